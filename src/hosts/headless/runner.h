@@ -1,0 +1,40 @@
+// The headless runner: plays an input script against the system on the
+// emulated machine, capturing PNG screens and JSON state dumps.
+//
+// Time runs in ticks: every call of mouse function 3 is one tick. At each
+// tick the capture entries that stand next are carried out, then the next
+// input entry is applied (one move, press, release or key, or one tick of an
+// `idle N`). When no input entry is left at a tick, the run ends there.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+struct Options {
+  std::string snapPath;   // --snap: PNG written at the end of the run ("" for none)
+  std::string statePath;  // --state: JSON written at the end of the run ("" for none)
+  bool noMouse = false;   // --no-mouse: the driver answers the reset as if none were installed
+};
+
+struct Result {
+  int exitCode = 0;      // 0 end of script or ShutDown, 1 start-up stop, 2 bad script line or capture failure
+  std::string end;       // "script", "shutdown" or "stop"; "" when the script was refused
+  uint64_t ticks = 0;
+  std::string output;    // the text screen's non-empty lines, each ending in '\n'
+  std::string error;     // a message for exit code 2, e.g. "script line 3: unknown entry 'jump'"
+};
+
+// Runs the system in the current directory with the script's text. The
+// machine and the system state are reset first and keep their final
+// contents afterwards, so a caller in the same process can inspect them.
+Result RunScript(std::string_view scriptText, const Options& options);
+
+// The state dump: end, ticks, globals, tables, program lines, mouse, screen.
+nlohmann::json StateJson(std::string_view end, uint64_t ticks);
+
+}  // namespace headless

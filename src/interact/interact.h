@@ -1,0 +1,28 @@
+// Interaction: the left-button dispatcher with focus and closing, window
+// dragging, widget activation, keyboard editing, text-field display and the
+// context menu.
+#pragma once
+
+#include "shell/state.h"
+
+namespace egadesk {
+
+void HandleMouse();
+// `window` is read before activeWindow changes, so passing activeWindow is safe.
+void CloseWindow(int& window);
+
+void DragWindow();
+// Corners by reference: the clamping is written back into the caller's variables.
+void DragOutline(double& x1, double& y1, double& x2, double& y2, int16_t style, int restore, int colour);
+
+void HandleWidgetClick();
+
+void HandleKeyboard();
+// Redraws text field `field` relative to the active window; caret 1 appends "_".
+void DrawTextField(int field, int caret);
+
+void ContextMenu();
+// "Load": opens the load dialog unless the last window created is one.
+void OpenLoadDialog();
+
+}  // namespace egadesk

@@ -1,0 +1,178 @@
+// The emulated PC: a 640 x 350 16-colour screen with its raster operations
+// and stroke interpreter, an 80 x 25 text screen, the mouse driver behind the
+// four-register call, the BIOS keyboard buffer and DOS-style text files.
+//
+// The machine knows nothing of windows. Everything it holds lives in the one
+// record `machine`; ResetMachine() puts it back to power-on state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace machine {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kGlyphWidth = 8;    // bitmap font cell used by PrintLine in graphics mode
+constexpr int kGlyphHeight = 14;  // 25 rows of 14 fill the 350 lines exactly
+constexpr int kKeyBufferSize = 16;  // the BIOS ring holds 15 keys; one slot stays empty
+
+// The standard EGA palette as 0xRRGGBB, indexed by colour number.
+constexpr std::array<uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+enum class ScreenMode { Text, Graphics };
+
+// Why the program ended; carried by ProgramEnd up to the host's main.
+enum class EndReason {
+  Exit,     // the program exited normally (ShutDown)
+  Stop,     // a start-up stop ("File not found", "Mouse not found", ...)
+  HostEnd,  // the host ended the run (end of script, window closed)
+};
+
+// Thrown by EndProgram: the program leaves to the operating system. Hosts
+// catch it around the system's entry point.
+struct ProgramEnd {
+  EndReason reason;
+  int code;
+};
+
+// Called by the mouse driver at the start of every function-3 call (the poll
+// every input loop makes); the host feeds input and paces time there.
+using PollHook = void (*)(void* user);
+
+struct MouseDriver {
+  bool installed = true;    // false: the reset answers as if no driver were loaded
+  int counter = -1;         // visibility: the pointer shows only at 0
+  int x = 320, y = 175;     // pointer position, always inside the range
+  int minX = 0, maxX = 639, minY = 0, maxY = 349;
+  int buttons = 0;          // bit 0 left, bit 1 right
+};
+
+struct KeyBuffer {
+  std::array<uint16_t, kKeyBufferSize> keys{};  // scan code << 8 | character
+  int head = 0, tail = 0;
+};
+
+struct StrokePen {
+  int x = 0, y = 0;
+  int colour = 15;
+  int scale = 4;  // one unit is scale/4 pixels
+};
+
+struct Machine {
+  ScreenMode mode = ScreenMode::Text;
+  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour index per pixel, row-major
+  std::array<std::array<char, kTextColumns>, kTextRows> text{};  // text screen; '\0' = empty cell
+  int cursorRow = 0, cursorColumn = 0;
+  StrokePen pen;
+  MouseDriver mouse;
+  KeyBuffer keyboard;
+  PollHook pollHook = nullptr;
+  void* pollUser = nullptr;
+  uint64_t frame = 0;  // raised by every change to the pixels or the text screen
+};
+
+inline Machine machine;
+
+void ResetMachine();
+
+// ---- numbers ------------------------------------------------------------
+
+// Nearest whole number, halves to the even neighbour; NaN gives 0 and values
+// are held to +-1e9 so no later sum overflows.
+int RoundHalfEven(double value);
+// A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
+int ColourOf(double value);
+
+// ---- display (Part of the platform: draws at once, never touches the pointer)
+
+void SetGraphicsMode();
+void SetTextMode();
+void DrawLine(double x1, double y1, double x2, double y2, double colour);
+void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t style);
+void FillBox(double x1, double y1, double x2, double y2, double colour);
+// borderColour -1: the fill colour is also the border colour.
+void FloodFill(double x, double y, double fillColour, double borderColour);
+void DrawCircle(double x, double y, double radius, double colour);
+// Block buffers are spans of four-byte elements. A w x h block needs
+// 4 + 4*h*ceil(w/8) bytes; a block that does not fit is not saved and the
+// buffer is marked empty, so its restore draws nothing. Pixels off the screen
+// are saved as colour 0; a restore writes only the pixels that land on the
+// screen, so a block put back where it was saved restores its on-screen part
+// exactly.
+void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> buffer);
+void RestoreBlock(double x, double y, std::span<const uint32_t> buffer);
+// Elements needed for a block of w x h pixels.
+constexpr size_t BlockElements(int w, int h) { return 1 + static_cast<size_t>(h) * ((w + 7) / 8); }
+void DrawStrokes(std::string_view commands);
+void PrintLine(std::string_view text);
+
+inline uint8_t PixelAt(int x, int y) { return machine.pixels[static_cast<size_t>(y) * kScreenWidth + x]; }
+// The text screen's row as a string, trailing empty cells dropped.
+std::string TextLine(int row);
+
+// ---- mouse driver (interrupt 33h) ---------------------------------------
+
+// Function in ax: 0 reset, 1 show, 2 hide, 3 buttons and position,
+// 7 horizontal range, 8 vertical range. Registers in and out, 16-bit.
+void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+bool PointerVisible();
+
+// Host side: the physical mouse. Positions are held to the driver's range.
+void HostMouseMove(int x, int y);
+void HostMouseButtons(int buttons);
+
+// ---- keyboard (BIOS buffer) ---------------------------------------------
+
+// "" when no key waits; one character; or "\0" followed by the scan code.
+std::string ReadKey();
+// Host side: a key into the buffer (character 0 for keys without one).
+// A full buffer drops the key, as the BIOS does.
+void HostPushKey(uint8_t character, uint8_t scanCode);
+
+// Scan codes of the keys that have no character.
+constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
+                  kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83,
+                  kScanF1 = 59;  // F1..F10 are 59..68
+
+// ---- DOS text files -----------------------------------------------------
+
+// A file opened for sequential reading: its bytes and the read position.
+struct TextFile {
+  std::string data;
+  size_t pos = 0;
+};
+
+// Opens the file of that name in the current directory, matched without
+// regard to case. Names holding a path separator, "..", NUL or nothing are
+// refused, so a name can never reach outside the folder.
+bool OpenTextFile(std::string_view name, TextFile& file);
+// True when nothing but an end-of-file mark (byte 26) or nothing at all is left.
+bool AtEndOfFile(const TextFile& file);
+// Reads one item as a DOS INPUT# into a string would: leading blanks skipped;
+// a quoted item runs to the closing quote; otherwise it ends at a comma or a
+// line end; the delimiter is consumed.
+std::string ReadItem(TextFile& file);
+// Reads one number as INPUT# into a number: leading blanks and line ends
+// skipped, the field ends at a comma, blank or line end. Returns false when
+// the file is at its end; `word` receives the field as read.
+bool ReadNumberField(TextFile& file, std::string& word);
+// The leading numeric part of a word: decimal with sign, point and exponent,
+// or "&H" hexadecimal (16-bit, as DOS reads it); 0 when there is none.
+double NumberValue(std::string_view word);
+// True when the whole word (blanks around it aside) is one number.
+bool IsWholeNumber(std::string_view word);
+
+// ---- the end ------------------------------------------------------------
+
+[[noreturn]] void EndProgram(EndReason reason, int code);
+
+}  // namespace machine

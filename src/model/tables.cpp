@@ -1,0 +1,98 @@
+// Creation operations: choose the slot, store the fields and the string.
+#include "model/model.h"
+
+namespace egadesk {
+
+namespace {
+
+// The first slot from 1 to `last` whose inUse is not 1; 0 when all are live.
+template <typename Table>
+int FreeSlot(const Table& table, int last) {
+  for (int slot = 1; slot <= last; ++slot)
+    if (table[slot].inUse != kLive) return slot;
+  return 0;
+}
+
+// The slot a creation fills: the search for -1, else the given slot if the
+// table has it; 0 for none.
+template <typename Table>
+int ChooseSlot(const Table& table, int slot, int searchLast, int tableLast) {
+  if (slot == -1) return FreeSlot(table, searchLast);
+  return slot >= 1 && slot <= tableLast ? slot : 0;
+}
+
+}  // namespace
+
+int CreateWindow(int slot, double x, double y, double width, double height, double movable, std::string_view title) {
+  slot = ChooseSlot(g.windowTable, slot, kWindowSlots, kWindowSlots);
+  if (slot == 0) return 0;
+  WindowRecord& w = g.windowTable[slot];
+  w.inUse = kLive;
+  w.x1 = ToField(x);
+  w.y1 = ToField(y);
+  w.x2 = ToField(x + width);
+  w.y2 = ToField(y + height);
+  w.movable = ToField(movable);
+  w.width = ToField(width);
+  w.height = ToField(height);
+  g.windowTitles[slot] = title;
+  g.lastCreatedWindow = slot;
+  return slot;
+}
+
+int AddButton(double x1, double y1, double x2, double y2, double window, double style, double enabled, int slot,
+              std::string_view caption) {
+  slot = ChooseSlot(g.buttonTable, slot, kSearchSlots, kButtonSlots);
+  if (slot == 0) return 0;
+  g.buttonTable[slot] = ButtonRecord{ToField(x1), ToField(y1),     ToField(x2),     ToField(y2),
+                                     ToField(style), ToField(window), kLive, ToField(enabled)};
+  g.buttonCaptions[slot] = caption;
+  return slot;
+}
+
+int AddCheckbox(double window, double x, double y, double checked, double enabled, std::string_view caption, int slot) {
+  if (slot < 1 || slot > kCheckboxSlots) return 0;  // a checkbox always names its slot
+  g.checkboxTable[slot] = CheckboxRecord{ToField(x), ToField(y), ToField(checked), ToField(enabled), ToField(window), kLive};
+  g.checkboxCaptions[slot] = caption;
+  return slot;
+}
+
+int AddRadio(double x, double y, double window, double selected, double group, int slot, std::string_view caption,
+             double enabled) {
+  slot = ChooseSlot(g.radioTable, slot, kSearchSlots, kRadioSlots);
+  if (slot == 0) return 0;
+  g.radioTable[slot] =
+      RadioRecord{ToField(x), ToField(y), ToField(enabled), kLive, ToField(selected), ToField(window), ToField(group)};
+  g.radioCaptions[slot] = caption;
+  return slot;
+}
+
+int AddFrame(double x1, double y1, double x2, double y2, double window, std::string_view caption, int slot) {
+  slot = ChooseSlot(g.frameTable, slot, kSearchSlots, kFrameSlots);
+  if (slot == 0) return 0;
+  g.frameTable[slot] = FrameRecord{ToField(x1), ToField(y1), ToField(x2), ToField(y2), ToField(window), kLive};
+  g.frameCaptions[slot] = caption;
+  return slot;
+}
+
+int AddLabel(double window, std::string_view text, double x, double y, double colour, int slot, double scale) {
+  slot = ChooseSlot(g.labelTable, slot, kSearchSlots, kLabelSlots);
+  if (slot == 0) return 0;
+  g.labelTable[slot] = LabelRecord{ToField(x), ToField(y), ToField(colour), ToField(window), kLive, ToField(scale)};
+  g.labelTexts[slot] = text;
+  return slot;
+}
+
+int AddTextField(double x, double y, double x2, double height, double window, double enabled, double password, int slot,
+                 double maxLength, std::string_view text, double multiLine) {
+  slot = ChooseSlot(g.textFieldTable, slot, kSearchSlots, kTextFieldSlots);
+  if (slot == 0) return 0;
+  g.textFieldTable[slot] = TextFieldRecord{ToField(x),       ToField(y),         ToField(x2),
+                                           ToField(password), ToField(window),   ToField(enabled),
+                                           ToField(maxLength), kLive,            ToField(multiLine),
+                                           ToField(height)};
+  g.textFieldTexts[slot] = text;
+  return slot;
+}
+
+}  // namespace egadesk

@@ -1,0 +1,85 @@
+#include "shell/services.h"
+
+#include <algorithm>
+
+#include "shell/state.h"
+
+#ifndef EGADESK_CONTACT_EMAIL
+#define EGADESK_CONTACT_EMAIL "mail@example.org"
+#endif
+#ifndef EGADESK_WEB_ADDRESS
+#define EGADESK_WEB_ADDRESS "https://www.example.org/"
+#endif
+
+namespace egadesk {
+
+const char* const kContactEmail = EGADESK_CONTACT_EMAIL;
+const char* const kWebAddress = EGADESK_WEB_ADDRESS;
+
+int16_t ToField(double value) {
+  return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
+}
+
+// The four registers go to the driver and come back as it left them. This
+// replaces the machine-code call routine a DOS program would build.
+void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) { machine::MouseCall(ax, bx, cx, dx); }
+
+int ResetMouse() {
+  int16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  return ax;
+}
+
+void ShowMouse() {
+  int16_t ax = 1, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+}
+
+void HideMouse() {
+  int16_t ax = 2, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+}
+
+void ReadMouse(int16_t& left, int16_t& right, int& x, int& y) {
+  int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  left = (bx & 1) ? -1 : 0;
+  right = (bx & 2) ? -1 : 0;
+  x = cx;
+  y = dx;
+}
+
+void SetMouseRange(int minX, int minY, int maxX, int maxY) {
+  int16_t ax = 7, bx = 0, cx = static_cast<int16_t>(minX), dx = static_cast<int16_t>(maxX);
+  MouseCall(ax, bx, cx, dx);
+  ax = 8, bx = 0, cx = static_cast<int16_t>(minY), dx = static_cast<int16_t>(maxY);
+  MouseCall(ax, bx, cx, dx);
+}
+
+void InstallMouse() {
+  if (ResetMouse() != -1) StopProgram("Mouse not found");
+}
+
+void StopProgram(const std::string& message) {
+  PrintLine(message);
+  machine::EndProgram(machine::EndReason::Stop, 1);
+}
+
+void ExitProgram() { machine::EndProgram(machine::EndReason::Exit, 0); }
+
+void PollMouse() {
+  int x = 0, y = 0;
+  ReadMouse(g.leftDown, g.rightDown, x, y);
+  g.lastKey = ReadKey();
+  g.mouseX = x;
+  g.mouseY = y;
+}
+
+void ShutDown() {
+  SetTextMode();
+  PrintLine(std::string("Email ") + kContactEmail + " for suggestions and comments. Or visit our web page!");
+  PrintLine(kWebAddress);
+  ExitProgram();
+}
+
+}  // namespace egadesk

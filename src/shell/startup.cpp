@@ -1,0 +1,84 @@
+// Start-up, the polls, the main loop and shut-down.
+#include <string>
+
+#include "interact/interact.h"
+#include "model/model.h"
+#include "programs/programs.h"
+#include "render/render.h"
+#include "shell/shell.h"
+
+namespace egadesk {
+
+namespace {
+
+// The three colours of KAV.CFG, in order; each must be a number.
+void ReadConfiguration() {
+  TextFile file;
+  if (!OpenTextFile("KAV.CFG", file)) StopProgram("File not found");
+  double* colours[3] = {&g.activeTitleColour, &g.inactiveTitleColour, &g.desktopColour};
+  for (double* colour : colours) {
+    std::string word;
+    if (!machine::ReadNumberField(file, word)) StopProgram("Input past end of file");
+    if (!machine::IsWholeNumber(word)) StopProgram("KAV.CFG: \"" + word + "\" is not a number");
+    *colour = NumberValue(word);
+  }
+}
+
+// The main loop's demonstration logic: "Show password" of window 4 shows
+// the content of text field 2 below the button.
+void ShowPassword() {
+  if (g.activeWindow != 4 || g.clickedButton != 4) return;
+  const std::string& content = g.textFieldTexts[2];
+  const WindowRecord& w = g.windowTable[g.activeWindow];
+  FillBox(w.x1 + 163, w.y1 + 56, w.x1 + 293, w.y1 + 64, 7);
+  DrawText("Password is " + content, w.x1 + 163, w.y1 + 56, 0, 1);
+  g.clickedButton = 0;
+}
+
+// The load dialog's "RUN": close the dialog and load the program it names.
+void FinishLoadDialog() {
+  if (g.loadWindow == 0 || g.loadWindow != g.activeWindow || g.clickedButton != kDialogSlot) return;
+  g.fieldHasFocus = 0;
+  std::string name = g.textFieldTexts[kDialogSlot];
+  CloseWindow(g.activeWindow);
+  g.loadWindow = 0;
+  g.clickedButton = 0;
+  LoadProgram(name);
+}
+
+}  // namespace
+
+void StartUp() {
+  ReadConfiguration();
+  InstallMouse();
+  g.activeWindow = 1;
+  SetMouseRange(0, 0, 639, 349);
+}
+
+void PaintDesktop() { FloodFill(0, 0, g.desktopColour, -1); }
+
+void PollInput() {
+  PollMouse();
+  if (g.leftDown == -1) HandleMouse();
+  if (g.rightDown == -1) ContextMenu();
+}
+
+void MainLoopTurn() {
+  PollInput();
+  HandleKeyboard();
+  ShowPassword();
+  FinishLoadDialog();
+}
+
+void RunSystem() {
+  ResetState();
+  SetGraphicsMode();
+  StartUp();
+  PaintDesktop();
+  ShowMouse();
+  BuildDemoDesktop();
+  RedrawAll();
+  for (;;) MainLoopTurn();
+}
+
+}  // namespace egadesk
