@@ -1,0 +1,125 @@
+// The desktop context menu, opened by the right button anywhere, and the
+// load dialog behind its "Load" item.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "interact/interact.h"
+#include "model/model.h"
+#include "render/render.h"
+
+namespace egadesk {
+
+namespace {
+
+// The menu covers (menuX, menuY)-(menuX + 60, menuY + 30), both corners
+// included. Near the right and bottom edges it is not moved: what lies off
+// the screen is clipped by the raster operations, saved as 0 and never
+// written back.
+constexpr int kMenuWidth = 60, kMenuHeight = 30;
+constexpr int kMenuItems = 3;
+constexpr std::array<std::string_view, kMenuItems + 1> kItemTexts = {"", "Refresh...", "Load", "Shut down"};
+constexpr int kItemLeft = 5, kFirstItemTop = 5, kItemPitch = 8;
+// Item n is selected while the pointer y lies strictly between
+// menuY + 2 + 8(n - 1) and 8 rows further down.
+constexpr int kFirstItemRow = 2;
+constexpr int kItemColour = 0, kSelectedColour = 15;
+
+enum MenuChoice { kNoChoice = 0, kRefresh = 1, kLoad = 2, kShutDown = 3 };
+
+using ItemColours = std::array<int, kMenuItems + 1>;
+
+// The load dialog.
+constexpr std::string_view kDialogTitle = "Load program...";
+constexpr int kDialogX = 80, kDialogY = 80, kDialogWidth = 105, kDialogHeight = 65;
+constexpr int kProgramNameLength = 8;
+
+// Draws the item texts over the old strokes, without clearing the face.
+void DrawItems(int menuX, int menuY, const ItemColours& colours) {
+  HideMouse();
+  for (int item = 1; item <= kMenuItems; ++item)
+    DrawText(kItemTexts[item], menuX + kItemLeft, menuY + kFirstItemTop + kItemPitch * (item - 1), colours[item], 1);
+  ShowMouse();
+}
+
+bool PointerInsideMenu(int menuX, int menuY) {
+  return g.mouseX > menuX && g.mouseX < menuX + kMenuWidth && g.mouseY > menuY && g.mouseY < menuY + kMenuHeight;
+}
+
+// The item under the pointer's row; 0 on the rows between items and at the
+// top and bottom margins.
+int ItemAtPointer(int menuY) {
+  for (int item = 1; item <= kMenuItems; ++item) {
+    int above = menuY + kFirstItemRow + kItemPitch * (item - 1);
+    if (g.mouseY > above && g.mouseY < above + kItemPitch) return item;
+  }
+  return kNoChoice;
+}
+
+// Waits until the button that `down` follows is up again.
+void WaitForRelease(const int16_t& down) {
+  while (down == -1) PollMouse();
+}
+
+}  // namespace
+
+// Turns: open (save the covered block, draw); wait for the opening right
+// button to come up; track the pointer, highlighting the item under it,
+// until either button goes down; close (restore the block); act on the
+// item chosen by that press, or swallow the press when it chose none.
+void ContextMenu() {
+  std::array<uint32_t, kMenuBufferElements> menuBuffer{};  // released on every way out, ShutDown included
+  HideMouse();
+  const int menuX = g.mouseX, menuY = g.mouseY;
+  const int right = menuX + kMenuWidth, bottom = menuY + kMenuHeight;
+  SaveBlock(menuX, menuY, right, bottom, menuBuffer);
+  FillBox(menuX, menuY, right, bottom, 7);
+  DrawRaisedBevel(menuX, menuY, right, bottom);
+  ItemColours colours{};
+  colours.fill(kItemColour);
+  DrawItems(menuX, menuY, colours);
+  ShowMouse();
+
+  do PollMouse();
+  while (g.rightDown != 0);
+
+  int menuChoice = kNoChoice;
+  do {
+    menuChoice = kNoChoice;
+    PollMouse();
+    if (PointerInsideMenu(menuX, menuY)) {
+      colours.fill(kItemColour);
+      menuChoice = ItemAtPointer(menuY);
+      if (menuChoice != kNoChoice) colours[menuChoice] = kSelectedColour;
+      DrawItems(menuX, menuY, colours);
+    }
+  } while (g.leftDown != -1 && g.rightDown != -1);
+
+  HideMouse();
+  RestoreBlock(menuX, menuY, menuBuffer);
+  ShowMouse();
+  PollMouse();
+
+  if (menuChoice == kRefresh) {
+    RedrawAll();
+  } else if (menuChoice == kLoad) {
+    OpenLoadDialog();
+  } else if (menuChoice == kShutDown) {
+    ShutDown();
+  } else {
+    WaitForRelease(g.leftDown);
+    WaitForRelease(g.rightDown);
+  }
+}
+
+void OpenLoadDialog() {
+  if (g.windowTitles[g.lastCreatedWindow] == kDialogTitle) return;
+  int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
+  if (window == 0) return;  // every window slot is taken
+  AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
+  AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
+  g.loadWindow = window;
+  RedrawAll();
+}
+
+}  // namespace egadesk
