@@ -40,6 +40,23 @@ struct Input {
 inline std::string Key(char c) { return std::string(1, c); }
 inline std::string Extended(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
+// The screen pixels in which two screens differ, as "x,y" texts (empty when equal).
+inline std::vector<std::string> Differences(const Screen& a, const Screen& b) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) out.push_back(std::to_string(i % machine::kScreenWidth) + "," +
+                                    std::to_string(i / machine::kScreenWidth));
+  return out;
+}
+
+// A rectangle of the screen, row by row, for comparing one widget's pixels.
+inline std::vector<uint8_t> Region(int x1, int y1, int x2, int y2) {
+  std::vector<uint8_t> out;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) out.push_back(machine::PixelAt(x, y));
+  return out;
+}
+
 class Desk : public ::testing::Test {
  protected:
   // What the entry point does before its main loop, with the colours of a
@@ -80,23 +97,6 @@ class Desk : public ::testing::Test {
   static Screen Now() { return machine::machine.pixels; }
   static int Pixel(int x, int y) { return machine::PixelAt(x, y); }
   const Screen& Snap(const std::string& name) { return snaps_.at(name); }
-
-  // The screen pixels in which two screens differ, as "x,y" texts (empty when equal).
-  static std::vector<std::string> Differences(const Screen& a, const Screen& b) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) out.push_back(std::to_string(i % machine::kScreenWidth) + "," +
-                                      std::to_string(i / machine::kScreenWidth));
-    return out;
-  }
-
-  // A rectangle of the screen, row by row, for comparing one widget's pixels.
-  static std::vector<uint8_t> Region(int x1, int y1, int x2, int y2) {
-    std::vector<uint8_t> out;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) out.push_back(machine::PixelAt(x, y));
-    return out;
-  }
 
   // A press at (x, y) that is held for `held` polls and then released there.
   static std::vector<Input> Click(int x, int y, int held = 2) {
