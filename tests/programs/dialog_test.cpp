@@ -1,0 +1,146 @@
+// The load dialog: opened by "Load", one at a time, closed by its RUN
+// button, which loads the program named in its field; driven through the
+// whole desktop by real input where it matters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interact/interact.h"
+#include "programs/programs.h"
+#include "support.h"
+#include "support/desktop_fixture.h"
+
+namespace {
+
+using egadesk::g;
+using egadesk::kDialogSlot;
+using programs_test::MouseStep;
+using programs_test::Screen;
+using programs_test::ScriptedMouse;
+
+// Closes window `slot` as its close box does, the left button already up.
+void CloseWith(int slot) {
+  ScriptedMouse mouse({{0, 0, 0}});
+  egadesk::CloseWindow(slot);
+}
+
+TEST(LoadDialog, OpensOnceWithItsFieldAndButton) {
+  programs_test::FreshDesktop(true);
+  egadesk::OpenLoadDialog();
+  egadesk::OpenLoadDialog();  // the last window created is the dialog: nothing more
+
+  ASSERT_EQ(g.loadWindow, 5);
+  EXPECT_EQ(g.windowTitles[5], "Load program...");
+  for (int slot = 6; slot <= egadesk::kWindowSlots; ++slot) EXPECT_NE(g.windowTable[slot].inUse, 1) << slot;
+  const egadesk::WindowRecord& w = g.windowTable[5];
+  EXPECT_EQ((std::array{w.x1, w.y1, w.x2, w.y2, w.movable}), (std::array<int16_t, 5>{80, 80, 185, 145, 1}));
+  EXPECT_EQ(g.activeWindow, 1) << "the dialog does not take the focus";
+
+  const egadesk::TextFieldRecord& f = g.textFieldTable[kDialogSlot];
+  EXPECT_EQ((std::array{f.x, f.y, f.x2, f.height, f.window, f.enabled, f.password, f.maxLength, f.inUse, f.multiLine}),
+            (std::array<int16_t, 10>{10, 10, 90, 10, 5, 1, -2, 8, 1, -2}));
+  EXPECT_EQ(g.textFieldTexts[kDialogSlot], "");
+  const egadesk::ButtonRecord& b = g.buttonTable[kDialogSlot];
+  EXPECT_EQ((std::array{b.x1, b.y1, b.x2, b.y2, b.style, b.window, b.inUse, b.enabled}),
+            (std::array<int16_t, 8>{32, 25, 72, 40, 1, 5, 1, 1}));
+  EXPECT_EQ(g.buttonCaptions[kDialogSlot], "RUN");
+
+  // Closing empties the title, so the next "Load" opens a fresh dialog.
+  g.textFieldTexts[kDialogSlot] = "OLD";
+  CloseWith(5);
+  egadesk::OpenLoadDialog();
+  EXPECT_EQ(g.windowTitles[5], "Load program...");
+  EXPECT_EQ(g.textFieldTexts[kDialogSlot], "");
+}
+
+TEST(LoadDialog, NoFreeWindowSlot) {
+  programs_test::FreshDesktop(false);
+  for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) egadesk::CreateWindow(slot, 0, 0, 10, 10, 1, "W");
+  egadesk::OpenLoadDialog();
+  EXPECT_EQ(g.loadWindow, 0);
+  EXPECT_NE(g.textFieldTable[kDialogSlot].inUse, 1);
+  EXPECT_NE(g.buttonTable[kDialogSlot].inUse, 1);
+}
+
+// The dialog's field and button live in slot 11, which no free-slot search
+// covers; closing the dialog must take them too, or the next window in the
+// dialog's slot would show them.
+TEST(LoadDialog, WindowInTheClosedDialogsSlotShowsNoDialogWidgets) {
+  programs_test::FreshDesktop(true);
+  egadesk::OpenLoadDialog();
+  CloseWith(g.loadWindow);
+  ASSERT_EQ(egadesk::CreateWindow(-1, 80, 80, 105, 65, 1, "Other"), 5);
+  egadesk::RedrawAll();
+  Screen after = machine::machine.pixels;
+
+  programs_test::FreshDesktop(true);
+  egadesk::CreateWindow(5, 80, 80, 105, 65, 1, "Other");
+  g.activeWindow = egadesk::NoWindow;  // as closing leaves it
+  egadesk::RedrawAll();
+  EXPECT_TRUE(after == machine::machine.pixels);
+}
+
+// The whole road through real input: a right press on the desktop, "Load",
+// a press that focuses the dialog, one into its field, the name typed, RUN.
+class LoadThroughTheDesktop : public testsupport::DesktopFixture {
+ protected:
+  // Menu at (500, 30); "Load" lies on rows 41 to 47 of it.
+  static constexpr const char* kOpenDialog =
+      "move 500 30\npress right\nrelease right\nmove 530 43\npress left\nrelease left\nidle 2\n";
+  // The dialog spans (80, 80)-(185, 145) over window 1 (50, 50)-(150, 130): a
+  // press outside window 1 focuses it. Its field is at (93, 106)-(173, 116),
+  // its RUN button at (115, 121)-(155, 136).
+  static std::string TypeAndRun(const std::string& name) {
+    return "move 170 140\npress left\nrelease left\nidle 2\nmove 120 110\npress left\nrelease left\nidle 2\n"
+           "type " + name + "\nidle 2\nmove 135 128\npress left\nrelease left\nidle 4\n";
+  }
+};
+
+TEST_F(LoadThroughTheDesktop, RunLoadsTheNamedProgram) {
+  WriteFile("HELLO.ZEP", "CREATEWINDOW 80 80 105 65 Hello\r\n");
+  headless::Result r = RunDesktop(std::string(kOpenDialog) + TypeAndRun("hello"));
+  ASSERT_EQ(r.end, "script") << r.error;
+
+  EXPECT_EQ(g.loadWindow, 0);
+  EXPECT_EQ(g.programLineCount, 1);
+  EXPECT_EQ(g.windowTitles[5], "Hello") << "the dialog's slot, freed by closing it";
+  EXPECT_EQ(g.windowTable[5].inUse, egadesk::kLive);
+  EXPECT_EQ(g.activeWindow, egadesk::NoWindow);
+  EXPECT_EQ(g.textFieldTable[kDialogSlot].inUse, egadesk::kRemoved);
+  EXPECT_EQ(g.buttonTable[kDialogSlot].inUse, egadesk::kRemoved);
+  Screen loaded = machine::machine.pixels;
+
+  // The same desktop built directly: the demo and the loaded window, none active.
+  programs_test::FreshDesktop(true);
+  egadesk::CreateWindow(5, 80, 80, 105, 65, 1, "Hello");
+  g.activeWindow = egadesk::NoWindow;
+  egadesk::RedrawAll();
+  EXPECT_TRUE(loaded == machine::machine.pixels);
+}
+
+TEST_F(LoadThroughTheDesktop, SecondLoadWhileTheDialogIsOpen) {
+  headless::Result r = RunDesktop(std::string(kOpenDialog) + kOpenDialog);
+  ASSERT_EQ(r.end, "script") << r.error;
+  EXPECT_EQ(g.loadWindow, 5);
+  EXPECT_NE(g.windowTable[6].inUse, egadesk::kLive);
+}
+
+// A name with no file: a message window says so, on top, and the desktop
+// goes on: its close box closes it like any window's.
+TEST_F(LoadThroughTheDesktop, MissingProgramIsReported) {
+  headless::Result r = RunDesktop(std::string(kOpenDialog) + TypeAndRun("nope"));
+  ASSERT_EQ(r.end, "script") << r.error;
+  ASSERT_EQ(g.windowTitles[5], "NOT FOUND: NOPE.ZEP");
+  ASSERT_EQ(g.activeWindow, 5);
+  const egadesk::WindowRecord& w = g.windowTable[5];
+  EXPECT_EQ(machine::PixelAt(w.x1 + 20, w.y1 + 12), 1) << "the active title colour of KAV.CFG \"1 8 3\"";
+
+  // The close box's inside is x from R - 11 to R - 5 and y from T + 5 to T + 10.
+  std::string close = "move " + std::to_string(w.x2 - 8) + " " + std::to_string(w.y1 + 8) + "\n";
+  r = RunDesktop(std::string(kOpenDialog) + TypeAndRun("nope") + close + "press left\nrelease left\nidle 2\n");
+  ASSERT_EQ(r.end, "script") << r.error;
+  EXPECT_EQ(g.windowTable[5].inUse, egadesk::kRemoved);
+  EXPECT_EQ(g.activeWindow, egadesk::NoWindow);
+}
+
+}  // namespace
