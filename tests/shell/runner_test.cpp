@@ -1,0 +1,390 @@
+// The headless runner: script lines, the timing of ticks and captures, and
+// the formats of the PNG and JSON it writes.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/desktop_fixture.h"
+
+namespace {
+
+using egadesk::g;
+using nlohmann::json;
+
+class RunnerTest : public testsupport::DesktopFixture {
+ protected:
+  json ReadJson(const std::string& name) { return json::parse(ReadFile(name)); }
+};
+
+// ---- script lines -------------------------------------------------------
+
+TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump 1 2", "script line 1: unknown entry 'jump'"},
+      {"snap early.png\nmove 1 1\n\n# note\n  wait 3", "script line 5: unknown entry 'wait'"},
+      {"move 10", "script line 1: move needs two whole numbers X Y"},
+      {"move 1.5 2", "script line 1: move needs two whole numbers X Y"},
+      {"move 1 99999999999", "script line 1: move needs two whole numbers X Y"},
+      {"move 1 2 3", "script line 1: unexpected '3' after move"},
+      {"press middle", "script line 1: press needs left or right"},
+      {"release", "script line 1: release needs left or right"},
+      {"key", "script line 1: key needs a key"},
+      {"key Escape", "script line 1: unknown key 'Escape'"},
+      {"key F11", "script line 1: unknown key 'F11'"},
+      {"key F0", "script line 1: unknown key 'F0'"},
+      {"key ab", "script line 1: unknown key 'ab'"},
+      {"key a b", "script line 1: unexpected 'b' after key"},
+      {"idle -1", "script line 1: idle needs a tick count of 0 or more"},
+      {"idle many", "script line 1: idle needs a tick count of 0 or more"},
+      {"type", "script line 1: type needs a text"},
+      {"type ", "script line 1: type needs a text"},
+      {"snap", "script line 1: snap needs a file name"},
+      {"state a.json b.json", "script line 1: unexpected 'b.json' after state"},
+      {"move 1 1\r\nbogus\r\n", "script line 2: unknown entry 'bogus'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    headless::Result r = RunDesktop(c.script, testsupport::RunOptions("end.png"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.end, "");
+    EXPECT_EQ(r.ticks, 0u);
+    // Nothing was carried out: not the capture ahead of the bad line, not
+    // the end file.
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "early.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "end.png"));
+  }
+}
+
+TEST_F(RunnerTest, CommentsBlankLinesCaseAndLineEndsAreAccepted) {
+  headless::Result r = RunDesktop(
+      "# a comment line\n"
+      "\n"
+      "   \t\n"
+      "  MOVE 12 34   # trailing comment\r\n"
+      "Press LEFT\n"
+      "idle 0\n"
+      "release left # done\n"
+      "KEY pgup\n"
+      "state s.json # capture");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(r.end, "script");
+  EXPECT_EQ(g.mouseX, 12);
+  EXPECT_EQ(g.mouseY, 34);
+  EXPECT_EQ(g.lastKey, std::string("\0I", 2));
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "s.json"));
+}
+
+// Named keys give their character, or a zero byte and their scan code; a
+// single character stands for itself, case kept.
+TEST_F(RunnerTest, KeyEntriesReachTheSystemAsTheKeyboardGivesThem) {
+  struct Case {
+    const char* entry;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"key Enter", "\r"},          {"key BACKSPACE", "\b"},      {"key tab", "\t"},
+      {"key Space", " "},           {"key a", "a"},               {"key A", "A"},
+      {"key #", "#"},               {"key Up", {'\0', 72}},       {"key Down", {'\0', 80}},
+      {"key Left", {'\0', 75}},     {"key Right", {'\0', 77}},    {"key Home", {'\0', 71}},
+      {"key End", {'\0', 79}},      {"key PgUp", {'\0', 73}},     {"key PgDn", {'\0', 81}},
+      {"key Ins", {'\0', 82}},      {"key Del", {'\0', 83}},      {"key F1", {'\0', 59}},
+      {"key f5", {'\0', 63}},       {"key F10", {'\0', 68}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    headless::Result r = RunDesktop(std::string(c.entry) + "\n");
+    ASSERT_EQ(r.end, "script") << r.error;
+    EXPECT_EQ(g.lastKey, c.key);
+  }
+}
+
+TEST_F(RunnerTest, EscKeyNameIsEscape) {
+  headless::Result r = RunDesktop("key esc\n");
+  EXPECT_EQ(r.end, "shutdown");
+}
+
+// `type` gives one key per byte of the rest of the line, inner blanks kept;
+// a focused demo field shows them arriving one by one.
+TEST_F(RunnerTest, TypeKeepsInnerBlanks) {
+  // Text field 1 of window 4 (x 10..150, y 10) is hit strictly inside
+  // x 13..153 and y 176..186; the first press focuses the window, the held
+  // button then focuses the field.
+  headless::Result r = RunDesktop(
+      "move 50 180\n"
+      "press left\n"
+      "idle 1\n"
+      "release left\n"
+      "type a b  c\n");
+  ASSERT_EQ(r.end, "script") << r.error;
+  EXPECT_EQ(g.focusField, 1);
+  EXPECT_EQ(g.textFieldTexts[1], "Textfield 1a b  c");
+  EXPECT_EQ(r.ticks, 4u + 6u + 1u);
+}
+
+TEST_F(RunnerTest, TypeTakesHashAsAKey) {
+  headless::Result r = RunDesktop("type x # y\n");
+  ASSERT_EQ(r.end, "script") << r.error;
+  EXPECT_EQ(g.lastKey, "y");
+  EXPECT_EQ(r.ticks, 5u + 1u);
+}
+
+// ---- ticks and captures -------------------------------------------------
+
+// Every mouse read is a tick: input entries take one each (an idle N
+// takes N), captures none, and the run ends at the first tick with no
+// input entry left.
+TEST_F(RunnerTest, TicksCountEveryMouseReadUpToTheEnd) {
+  struct Case {
+    const char* script;
+    uint64_t ticks;
+  };
+  const Case cases[] = {
+      {"", 1},
+      {"idle 0", 1},
+      {"snap a.png\nstate a.json", 1},
+      {"idle 3", 4},
+      {"move 1 1\nidle 2\nkey a", 5},
+      {"type abc", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    headless::Result r = RunDesktop(c.script);
+    ASSERT_EQ(r.end, "script") << r.error;
+    EXPECT_EQ(r.ticks, c.ticks);
+  }
+}
+
+// A capture between two entries sees the system after the first: the
+// entry applied at one tick is read by that tick's poll and handled before
+// the next tick carries out the capture.
+TEST_F(RunnerTest, CaptureBetweenEntriesSeesTheStateAfterTheFirst) {
+  headless::Result r = RunDesktop(
+      "state 0.json\n"
+      "move 300 105\n"  // title bar of window 2, which is inactive
+      "state 1.json\n"
+      "press left\n"
+      "state 2.json\n"
+      "release left\n"
+      "state 3.json\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  json s0 = ReadJson("0.json"), s1 = ReadJson("1.json"), s2 = ReadJson("2.json"), s3 = ReadJson("3.json");
+  EXPECT_EQ(s0["ticks"], 1);
+  EXPECT_EQ(s0["globals"]["mouseX"], 0);  // the first poll has not returned yet
+  EXPECT_EQ(s0["mouse"]["x"], 320);       // the driver's reset centres the pointer
+  EXPECT_EQ(s1["ticks"], 2);
+  EXPECT_EQ(s1["globals"]["mouseX"], 300);
+  EXPECT_EQ(s1["globals"]["activeWindow"], 1);
+  EXPECT_EQ(s2["globals"]["leftDown"], -1);
+  EXPECT_EQ(s2["globals"]["activeWindow"], 2);
+  EXPECT_EQ(s3["globals"]["leftDown"], 0);
+  for (const json* s : {&s0, &s1, &s2, &s3}) EXPECT_TRUE((*s)["end"].is_null());
+}
+
+TEST_F(RunnerTest, PressAndReleaseSetTheButtonsSeparately) {
+  headless::Result r = RunDesktop(
+      "move 600 20\n"
+      "press left\n"
+      "press right\n"
+      "state both.json\n"
+      "release left\n"
+      "state right.json\n"
+      "release right\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  json both = ReadJson("both.json"), right = ReadJson("right.json");
+  EXPECT_EQ(both["globals"]["leftDown"], -1);
+  EXPECT_EQ(both["globals"]["rightDown"], -1);
+  EXPECT_EQ(right["globals"]["leftDown"], 0);
+  EXPECT_EQ(right["globals"]["rightDown"], -1);
+}
+
+TEST_F(RunnerTest, CapturesStandingNextAreCarriedOutWhenTheSystemEnds) {
+  headless::Result r = RunDesktop("key Esc\nstate closing.json\nsnap closing.png\nkey a\nstate never.json\n");
+  EXPECT_EQ(r.end, "shutdown");
+  json closing = ReadJson("closing.json");
+  EXPECT_EQ(closing["end"], "shutdown");
+  EXPECT_EQ(closing["screen"]["mode"], "text");
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "closing.png"));
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "never.json"));
+}
+
+TEST_F(RunnerTest, EndFilesAreWrittenHoweverTheRunEnds) {
+  struct Case {
+    const char* script;
+    bool noMouse;
+    const char* end;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"move 5 5", false, "script", 0},
+      {"key Esc", false, "shutdown", 0},
+      {"move 5 5", true, "stop", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    std::filesystem::remove(Dir() / "end.png");
+    std::filesystem::remove(Dir() / "end.json");
+    headless::Result r = RunDesktop(c.script, testsupport::RunOptions("end.png", "end.json", c.noMouse));
+    EXPECT_EQ(r.end, c.end);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_TRUE(std::filesystem::exists(Dir() / "end.png"));
+    EXPECT_EQ(ReadJson("end.json")["end"], c.end);
+  }
+}
+
+TEST_F(RunnerTest, CaptureThatCannotBeWrittenEndsTheRunWithExitTwo) {
+  headless::Result r = RunDesktop("move 1 1\nsnap missing/a.png\nmove 2 2\n", testsupport::RunOptions("", "end.json"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.end, "script");
+  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png");
+  EXPECT_EQ(r.ticks, 2u);  // the second move is never applied
+  EXPECT_EQ(g.mouseX, 1);
+  EXPECT_EQ(ReadJson("end.json")["ticks"], 2);  // the end files are still written
+
+  r = RunDesktop("", testsupport::RunOptions("", "missing/end.json"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.error, "cannot write missing/end.json");
+}
+
+// ---- the formats ----------------------------------------------------------
+
+struct PngImage {
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colourType = 0;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> pixels;
+};
+
+bool ReadPng(const std::string& path, PngImage& image) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  png_get_IHDR(png, info, &image.width, &image.height, &image.bitDepth, &image.colourType, nullptr, nullptr, nullptr);
+  png_colorp palette = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &palette, &entries)) image.palette.assign(palette, palette + entries);
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (png_uint_32 y = 0; y < image.height; ++y) png_read_row(png, &image.pixels[y * image.width], nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+TEST_F(RunnerTest, SnapIsAPaletteImageWhosePixelsAreColourNumbers) {
+  headless::Result r = RunDesktop("move 100 60\n", testsupport::RunOptions("screen.png"));
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  PngImage image;
+  ASSERT_TRUE(ReadPng((Dir() / "screen.png").string(), image));
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 350u);
+  EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(image.bitDepth, 8);
+
+  // The standard 16 colours in colour-number order.
+  const uint32_t ega[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  ASSERT_EQ(image.palette.size(), 16u);
+  for (int i = 0; i < 16; ++i) {
+    const png_color& c = image.palette[static_cast<size_t>(i)];
+    EXPECT_EQ(static_cast<uint32_t>(c.red << 16 | c.green << 8 | c.blue), ega[i]) << "colour " << i;
+  }
+
+  // The desktop of KAV.CFG "1 8 3" is colour 3, and the picture is the
+  // screen pixel for pixel, without the pointer.
+  EXPECT_EQ(image.pixels[0], 3);
+  EXPECT_EQ(image.pixels[349 * 640 + 639], 3);
+  EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), machine::machine.pixels.begin()));
+}
+
+TEST_F(RunnerTest, StateHoldsEveryGlobalAndEverySlotOfEveryTable) {
+  headless::Result r = RunDesktop("move 7 8\nkey F1\n", testsupport::RunOptions("", "s.json"));
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  json s = ReadJson("s.json");
+  EXPECT_EQ(s["end"], "script");
+  EXPECT_EQ(s["ticks"], 3);
+
+  std::set<std::string> globals;
+  for (const auto& [name, value] : s["globals"].items()) globals.insert(name);
+  EXPECT_EQ(globals, (std::set<std::string>{"mouseX", "mouseY", "leftDown", "rightDown", "lastKey", "activeWindow",
+                                            "clickedButton", "activeTitleColour", "inactiveTitleColour",
+                                            "desktopColour", "fieldHasFocus", "focusField", "lastCreatedWindow",
+                                            "loadWindow"}));
+  EXPECT_EQ(s["globals"]["mouseX"], 7);
+  EXPECT_EQ(s["globals"]["lastKey"], std::string("\0;", 2));
+  EXPECT_EQ(s["globals"]["desktopColour"], 3);
+
+  struct Table {
+    const char* name;
+    size_t slots;
+    std::set<std::string> fields;
+  };
+  const Table tables[] = {
+      {"windows", 21, {"x1", "y1", "x2", "y2", "movable", "inUse", "width", "height", "title"}},
+      {"buttons", 11, {"x1", "y1", "x2", "y2", "style", "window", "inUse", "enabled", "caption"}},
+      {"checkboxes", 10, {"x", "y", "checked", "enabled", "window", "inUse", "caption"}},
+      {"radios", 10, {"x", "y", "enabled", "inUse", "selected", "window", "group", "caption"}},
+      {"frames", 10, {"x1", "y1", "x2", "y2", "window", "inUse", "caption"}},
+      {"labels", 11, {"x", "y", "colour", "window", "inUse", "scale", "text"}},
+      {"textFields", 11,
+       {"x", "y", "x2", "password", "window", "enabled", "maxLength", "inUse", "multiLine", "height", "text"}},
+  };
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.name);
+    const json& array = s[t.name];
+    ASSERT_EQ(array.size(), t.slots);
+    for (size_t i = 0; i < t.slots; ++i) {
+      std::set<std::string> fields;
+      for (const auto& [name, value] : array[i].items()) fields.insert(name);
+      std::set<std::string> expected = t.fields;
+      expected.insert("slot");
+      EXPECT_EQ(fields, expected);
+      EXPECT_EQ(array[i]["slot"], i + 1);
+    }
+  }
+  const json& window3 = s["windows"][2];
+  EXPECT_EQ(window3["title"], "Window demo 3");
+  EXPECT_EQ(window3["y2"], 350);
+  EXPECT_EQ(s["windows"][20]["inUse"], 0);
+  EXPECT_EQ(s["textFields"][1]["text"], "Quillmar");
+  EXPECT_EQ(s["labels"][1]["inUse"], 0);
+
+  EXPECT_EQ(s["programLines"].size(), 10u);
+  EXPECT_EQ(s["programLineCount"], 0);
+  EXPECT_EQ(s["mouse"], (json{{"x", 7}, {"y", 8}, {"visible", true}, {"counter", 0}}));
+  EXPECT_EQ(s["screen"]["mode"], "graphics");
+  EXPECT_EQ(s["screen"]["text"].size(), 25u);
+}
+
+// Text bytes of the PC character set become the code points of the same
+// value, so any byte survives the dump.
+TEST(StateJson, BytesBecomeCodePointsOfTheSameValue) {
+  egadesk::ResetState();
+  g.windowTitles[5] = "caf\xE9 \x01\xFF";  // bytes, one per character
+  g.textFieldTexts[11] = std::string("a\0b", 3);
+  g.activeTitleColour = 2.5;
+  g.inactiveTitleColour = -3;
+  json s = headless::StateJson("script", 0);
+  EXPECT_EQ(s["windows"][4]["title"], "caf\xC3\xA9 \x01\xC3\xBF");  // UTF-8 of U+00E9, U+0001, U+00FF
+  EXPECT_EQ(s["textFields"][10]["text"], std::string("a\0b", 3));
+  EXPECT_NO_THROW(s.dump());
+  EXPECT_EQ(s["globals"]["activeTitleColour"], 2.5);
+  EXPECT_TRUE(s["globals"]["inactiveTitleColour"].is_number_integer());
+  EXPECT_EQ(s["globals"]["inactiveTitleColour"], -3);
+}
+
+}  // namespace
