@@ -1,0 +1,37 @@
+#include "hosts/sdl/pointer.h"
+
+#include "machine/machine.h"
+
+namespace sdlhost {
+
+const char* const kPointerShape[kPointerHeight] = {
+    "X         ",
+    "XX        ",
+    "XoX       ",
+    "XooX      ",
+    "XoooX     ",
+    "XooooX    ",
+    "XoooooX   ",
+    "XooooooX  ",
+    "XoooooooX ",
+    "XooooXXXXX",
+    "XooXooX   ",
+    "XoX XooX  ",
+    "XX   XooX ",
+    "      XX  ",
+};
+
+void DrawPointer(std::span<uint32_t> picture, int x, int y) {
+  for (int row = 0; row < kPointerHeight; ++row) {
+    int py = y + row;
+    if (py < 0 || py >= machine::kScreenHeight) continue;
+    for (int column = 0; column < kPointerWidth && kPointerShape[row][column] != '\0'; ++column) {
+      int px = x + column;
+      char cell = kPointerShape[row][column];
+      if (px < 0 || px >= machine::kScreenWidth || cell == ' ') continue;
+      picture[static_cast<size_t>(py) * machine::kScreenWidth + px] = cell == 'X' ? kPointerOutline : kPointerBody;
+    }
+  }
+}
+
+}  // namespace sdlhost

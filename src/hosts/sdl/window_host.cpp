@@ -1,0 +1,473 @@
+#include "hosts/sdl/window_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/keymap.h"
+#include "hosts/sdl/layout.h"
+#include "hosts/sdl/pointer.h"
+#include "hosts/sdl/screenshot.h"
+#include "machine/machine.h"
+#include "shell/shell.h"
+
+namespace sdlhost {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The system polls without pause and is moved only by input. Once this many
+// polls in a row found nothing new, it has finished reacting, and the host
+// sleeps until the next input event.
+constexpr int kQuietPolls = 64;
+// Host events are fetched at most this often while the system is busy.
+constexpr auto kPumpGap = std::chrono::microseconds(100);
+// Shortest time between two presents: twice per 60 Hz display frame.
+constexpr auto kPresentGap = milliseconds(8);
+// Shortest time a button state lasts, so that a press and release that
+// arrive together still reach the system as a press of a person's length:
+// long enough to focus a window in one turn and act on it in the next.
+constexpr auto kButtonHold = milliseconds(30);
+constexpr int kLongestWaitMs = 1000;
+
+constexpr int kLeftBit = 1, kRightBit = 2;  // the driver's button bits
+
+// One input change, kept in arrival order until the system can take it.
+struct Step {
+  enum Kind { Move, Buttons, Key } kind;
+  Point point;  // Move: window points
+  int buttons = 0;
+  PcKey key;
+};
+
+// What a present shows: the screen's change count and the pointer.
+struct Shown {
+  uint64_t frame = 0;
+  bool pointerVisible = false;
+  int x = 0, y = 0;  // 0 while the pointer is hidden
+  bool operator==(const Shown&) const = default;
+};
+
+struct Host {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* screen = nullptr;  // 640 x 350: the screen with the pointer over it
+  SDL_Texture* scaled = nullptr;  // the screen enlarged by whole factors, nearest-neighbour
+  Size scaledSize;
+  int maxTexture = 0;
+  std::vector<uint32_t> picture;
+
+  std::deque<Step> steps;
+  int queuedButtons = 0;  // the button state after the last queued step
+  Clock::time_point lastButtonChange, lastPump, lastPresent;
+  int quietPolls = 0;
+  bool quit = false;
+  bool hostCursorShown = true;
+  bool mustPresent = true;  // the window needs drawing whatever the screen did
+  Shown presented, polled;
+};
+
+Host host;
+
+Size WindowPoints() {
+  Size s;
+  SDL_GetWindowSize(host.window, &s.w, &s.h);
+  return s;
+}
+
+Size DrawablePixels() {
+  Size s;
+  SDL_GetRendererOutputSize(host.renderer, &s.w, &s.h);
+  return s;
+}
+
+Shown NowShowing() {
+  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
+  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
+  return s;
+}
+
+bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented; }
+
+// ---- the picture --------------------------------------------------------
+
+void FillPicture() {
+  const auto& pixels = machine::machine.pixels;
+  for (size_t i = 0; i < pixels.size(); ++i) host.picture[i] = 0xFF000000u | machine::kPalette[pixels[i] & 15];
+  if (machine::PointerVisible()) DrawPointer(host.picture, machine::machine.mouse.x, machine::machine.mouse.y);
+}
+
+// The enlarged copy follows the destination's size; it is made again after
+// a resize or when the renderer lost its targets.
+SDL_Texture* ScaledTexture(Rect destination) {
+  Size wanted = PrescaleSize(destination, host.maxTexture);
+  if (host.scaled && wanted == host.scaledSize) return host.scaled;
+  if (host.scaled) SDL_DestroyTexture(host.scaled);
+  host.scaled = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wanted.w, wanted.h);
+  host.scaledSize = wanted;
+  if (host.scaled) SDL_SetTextureScaleMode(host.scaled, SDL_ScaleModeLinear);
+  return host.scaled;
+}
+
+// Nearest-neighbour up to whole factors, then smooth to the 4:3 rectangle.
+void Present() {
+  FillPicture();
+  SDL_UpdateTexture(host.screen, nullptr, host.picture.data(), machine::kScreenWidth * sizeof(uint32_t));
+  Rect d = DestinationRect(DrawablePixels());
+  SDL_Rect destination{d.x, d.y, d.w, d.h};
+  SDL_Texture* scaled = SDL_RenderTargetSupported(host.renderer) ? ScaledTexture(d) : nullptr;
+  if (scaled && SDL_SetRenderTarget(host.renderer, scaled) == 0) {
+    SDL_RenderCopy(host.renderer, host.screen, nullptr, nullptr);
+    SDL_SetRenderTarget(host.renderer, nullptr);
+  } else {
+    scaled = host.screen;
+  }
+  SDL_SetRenderDrawColor(host.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(host.renderer);
+  SDL_RenderCopy(host.renderer, scaled, nullptr, &destination);
+  SDL_RenderPresent(host.renderer);
+  host.presented = NowShowing();
+  host.mustPresent = false;
+  host.lastPresent = Clock::now();
+}
+
+// ---- host events --------------------------------------------------------
+
+void ToggleFullscreen() {
+  bool full = SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  host.mustPresent = true;
+}
+
+void Screenshot() {
+  std::string saved, error;
+  if (SaveScreenshot(saved, error))
+    std::fprintf(stderr, "egadesk: screen saved as %s\n", saved.c_str());
+  else
+    std::fprintf(stderr, "egadesk: screenshot failed: %s\n", error.c_str());
+}
+
+// True when the key belonged to the host.
+bool HandleHostKey(const SDL_KeyboardEvent& key) {
+  switch (HostKeyFor(key.keysym.sym, key.keysym.mod)) {
+    case HostKey::ToggleFullscreen:
+      if (!key.repeat) ToggleFullscreen();
+      return true;
+    case HostKey::Screenshot:
+      if (!key.repeat) Screenshot();
+      return true;
+    case HostKey::None:
+      return false;
+  }
+  return false;
+}
+
+void QueueButtons(int buttons) {
+  host.queuedButtons = buttons;
+  host.steps.push_back(Step{Step::Buttons, {}, buttons, {}});
+}
+
+void QueueMouseButton(const SDL_MouseButtonEvent& e) {
+  int bit = e.button == SDL_BUTTON_LEFT ? kLeftBit : e.button == SDL_BUTTON_RIGHT ? kRightBit : 0;
+  if (bit == 0) return;
+  host.steps.push_back(Step{Step::Move, {e.x, e.y}, 0, {}});
+  QueueButtons(e.state == SDL_PRESSED ? host.queuedButtons | bit : host.queuedButtons & ~bit);
+}
+
+void QueueText(const char* text) {
+  for (char c : TextToCodePage437(text))
+    host.steps.push_back(Step{Step::Key, {}, 0, PcKey{static_cast<uint8_t>(c), 0}});
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      host.quit = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:  // nothing stays held while another window has the input
+      if (host.queuedButtons != 0) QueueButtons(0);
+      break;
+    default:  // exposed, resized, restored, ...: draw the window again
+      host.mustPresent = true;
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      host.quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (host.scaled) SDL_DestroyTexture(host.scaled);
+      host.scaled = nullptr;
+      host.mustPresent = true;
+      break;
+    case SDL_MOUSEMOTION:
+      host.steps.push_back(Step{Step::Move, {e.motion.x, e.motion.y}, 0, {}});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      QueueMouseButton(e.button);
+      break;
+    case SDL_KEYDOWN:
+      if (HandleHostKey(e.key)) break;
+      if (auto key = KeyForPress(e.key.keysym.sym, e.key.keysym.mod))
+        host.steps.push_back(Step{Step::Key, {}, 0, *key});
+      break;
+    case SDL_TEXTINPUT:
+      QueueText(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  host.lastPump = Clock::now();
+}
+
+// ---- feeding the machine ------------------------------------------------
+
+bool KeyBufferFull() {
+  const machine::KeyBuffer& k = machine::machine.keyboard;
+  return (k.tail + 1) % machine::kKeyBufferSize == k.head;
+}
+
+bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
+
+void MovePointer(Point windowPoint) {
+  Size window = WindowPoints(), drawable = DrawablePixels();
+  Rect destination = DestinationRect(drawable);
+  const machine::MouseDriver& m = machine::machine.mouse;
+  Point p = MapPointer(windowPoint, window, drawable, destination, PointerRange{m.minX, m.maxX, m.minY, m.maxY});
+  machine::HostMouseMove(p.x, p.y);
+  bool over = OverPicture(windowPoint, window, drawable, destination);
+  if (over == host.hostCursorShown) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    host.hostCursorShown = !over;
+  }
+}
+
+// Hands queued steps to the machine in order. A button change ends the
+// batch, so the system's next read sees it at the position it happened;
+// a button change that comes too soon after the last, or a key while the
+// keyboard buffer is full, waits at the head of the queue.
+bool ApplySteps(Clock::time_point now) {
+  bool applied = false;
+  while (!host.steps.empty()) {
+    const Step& s = host.steps.front();
+    if (s.kind == Step::Move) {
+      MovePointer(s.point);
+    } else if (s.kind == Step::Key) {
+      if (KeyBufferFull()) break;
+      machine::HostPushKey(s.key.character, s.key.scanCode);
+    } else if (s.buttons != machine::machine.mouse.buttons) {
+      if (now - host.lastButtonChange < kButtonHold) break;
+      machine::HostMouseButtons(s.buttons);
+      host.lastButtonChange = now;
+      host.steps.pop_front();
+      return true;
+    }
+    host.steps.pop_front();
+    applied = true;
+  }
+  return applied;
+}
+
+// Sleeps until an input event arrives, a held-back step is due, or a
+// present that had to wait for its gap may be made.
+void WaitForInput() {
+  Clock::time_point now = Clock::now();
+  auto due = Clock::time_point::max();
+  if (NeedsPresent()) {
+    if (now - host.lastPresent >= kPresentGap)
+      Present();
+    else
+      due = host.lastPresent + kPresentGap;
+  }
+  if (!host.steps.empty()) due = std::min(due, host.lastButtonChange + kButtonHold);
+  int timeout = kLongestWaitMs;
+  if (due != Clock::time_point::max())
+    timeout = static_cast<int>(std::clamp<long long>(
+        std::chrono::duration_cast<milliseconds>(due - now).count() + 1, 1, kLongestWaitMs));
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, timeout)) {
+    HandleEvent(e);
+    Pump();
+    host.quietPolls = 0;
+  }
+}
+
+// Called at the start of every mouse read the system makes.
+void OnPoll(void*) {
+  Clock::time_point now = Clock::now();
+  if (now - host.lastPump >= kPumpGap) Pump();
+  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  bool news = ApplySteps(now) || KeysWaiting();
+  Shown seen = NowShowing();
+  if (seen != host.polled) {
+    host.polled = seen;
+    news = true;
+  }
+  host.quietPolls = news ? 0 : host.quietPolls + 1;
+  if (NeedsPresent() && now - host.lastPresent >= kPresentGap) Present();
+  if (host.quietPolls >= kQuietPolls) WaitForInput();
+}
+
+// ---- the window's life --------------------------------------------------
+
+// A GL driver that rasterises on the processor (as on a virtual X server)
+// spends far more time per present than SDL's own software renderer.
+bool RasterisesOnProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+bool CreateWindowAndRenderer(Size size) {
+  host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  return host.renderer != nullptr;
+}
+
+// The renderer SDL prefers, unless it turns out to draw on the processor
+// through GL: then SDL's software renderer straight into the window. A
+// renderer named in SDL_RENDER_DRIVER is left as chosen.
+bool OpenWindow(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{};
+  Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
+  bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
+    SDL_DestroyRenderer(host.renderer);
+    SDL_DestroyWindow(host.window);
+    host.renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    CreateWindowAndRenderer(size);
+  }
+  if (host.renderer)
+    host.screen = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    machine::kScreenWidth, machine::kScreenHeight);
+  if (!host.screen) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(host.screen, SDL_ScaleModeNearest);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
+  host.picture.assign(machine::machine.pixels.size(), 0);
+  SDL_StartTextInput();
+  return true;
+}
+
+void CloseWindow() {
+  if (host.scaled) SDL_DestroyTexture(host.scaled);
+  if (host.screen) SDL_DestroyTexture(host.screen);
+  if (host.renderer) SDL_DestroyRenderer(host.renderer);
+  if (host.window) SDL_DestroyWindow(host.window);
+  SDL_Quit();
+  host = Host{};
+}
+
+// The text screen's rows up to the last that holds anything.
+void PrintTextScreen(FILE* out) {
+  int last = machine::kTextRows - 1;
+  while (last >= 0 && machine::TextLine(last).empty()) --last;
+  for (int row = 0; row <= last; ++row) std::fprintf(out, "%s\n", machine::TextLine(row).c_str());
+  std::fflush(out);
+}
+
+bool IsModifier(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A start-up stop: the message stays in the window until a key is pressed
+// or the window is closed.
+void ShowStopUntilDismissed() {
+  host.mustPresent = true;
+  for (;;) {
+    if (NeedsPresent()) Present();
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) return;
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
+    if (e.type == SDL_KEYDOWN && !HandleHostKey(e.key) && !IsModifier(e.key.keysym.sym)) return;
+    if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+      HandleEvent(e);
+  }
+}
+
+}  // namespace
+
+int RunWindowHost() {
+  std::string error;
+  if (!OpenWindow(error)) {
+    std::fprintf(stderr,
+                 "egadesk: cannot open a window (%s).\n"
+                 "egadesk needs a graphical display; without one, use the headless runner egadesk-headless.\n",
+                 error.c_str());
+    CloseWindow();
+    return 1;
+  }
+  machine::ResetMachine();
+  machine::machine.pollHook = OnPoll;
+  Present();
+  machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
+  try {
+    egadesk::RunSystem();
+  } catch (const machine::ProgramEnd& e) {
+    end = e;
+  }
+  machine::machine.pollHook = nullptr;
+  switch (end.reason) {
+    case machine::EndReason::Exit:
+      CloseWindow();
+      PrintTextScreen(stdout);
+      return end.code;
+    case machine::EndReason::Stop:
+      PrintTextScreen(stderr);
+      ShowStopUntilDismissed();
+      CloseWindow();
+      return end.code;
+    case machine::EndReason::HostEnd:
+      break;
+  }
+  CloseWindow();
+  return 0;
+}
+
+}  // namespace sdlhost
