@@ -1,0 +1,95 @@
+// The headless runner's speed and memory, each beside a memset of the whole
+// 224,000-byte screen in the same run as the yardstick.
+//
+// Runner_IdleTicks plays `idle 1000000` in-process: its ticks_per_second
+// counter must reach 2 million. Runner_PeakMemory starts the real
+// egadesk-headless binary (found beside this one) on the same script and
+// reports the child's peak resident memory, which must stay below 16 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "hosts/headless/runner.h"
+#include "machine/machine.h"
+
+namespace {
+
+constexpr const char* kIdleScript = "idle 1000000\n";
+
+// A scratch folder holding KAV.CFG, made the current directory once.
+const std::filesystem::path& DesktopFolder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "egadesk-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::filesystem::path dir = pattern;
+    std::ofstream(dir / "KAV.CFG") << "1\n8\n3\n";
+    std::ofstream(dir / "idle.txt") << kIdleScript;
+    std::filesystem::current_path(dir);
+    return dir;
+  }();
+  return folder;
+}
+
+void Screen_Memset(benchmark::State& state) {
+  for (auto _ : state) {
+    std::memset(machine::machine.pixels.data(), static_cast<int>(state.iterations() & 15), machine::machine.pixels.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(machine::machine.pixels.size()));
+}
+BENCHMARK(Screen_Memset);
+
+void Runner_IdleTicks(benchmark::State& state) {
+  DesktopFolder();
+  uint64_t ticks = 0;
+  for (auto _ : state) {
+    headless::Result result = headless::RunScript(kIdleScript, {});
+    if (result.end != "script") state.SkipWithError(("run ended with " + result.end).c_str());
+    ticks += result.ticks;
+  }
+  state.counters["ticks_per_second"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(Runner_IdleTicks)->Unit(benchmark::kMillisecond);
+
+std::string HeadlessBinary() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "egadesk-headless").string();
+}
+
+// Runs the binary once and returns its peak resident memory in kilobytes.
+long PeakKilobytesOfOneRun(const std::string& binary) {
+  pid_t child = fork();
+  if (child == 0) {
+    execl(binary.c_str(), binary.c_str(), "--script", "idle.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void Runner_PeakMemory(benchmark::State& state) {
+  DesktopFolder();
+  std::string binary = HeadlessBinary();
+  long peak = 0;
+  for (auto _ : state) {
+    long kilobytes = PeakKilobytesOfOneRun(binary);
+    if (kilobytes < 0) {
+      state.SkipWithError(("cannot run " + binary).c_str());
+      break;
+    }
+    peak = std::max(peak, kilobytes);
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(Runner_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
