@@ -1,0 +1,71 @@
+// Fuzz target for the program-file loader: the input is written as a .ZEP
+// file into a scratch folder and loaded onto an empty desktop. Besides the
+// sanitizers, the loader's bounds are checked after every load.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "machine/machine.h"
+#include "programs/programs.h"
+#include "render/render.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr const char* kProgramName = "FUZZ";
+
+// The scratch folder becomes the current directory for the whole run and is
+// removed when the fuzzer exits.
+std::filesystem::path& ScratchFolder() {
+  static std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "egadesk-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::filesystem::current_path(pattern);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(ScratchFolder(), ec);
+    });
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ScratchFolder();
+  {
+    std::ofstream out(std::string(kProgramName) + ".ZEP", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  machine::ResetMachine();
+  egadesk::ResetState();
+  egadesk::SetGraphicsMode();
+  egadesk::g.activeTitleColour = 1;
+  egadesk::g.inactiveTitleColour = 8;
+  egadesk::g.desktopColour = 3;
+  egadesk::g.activeWindow = egadesk::NoWindow;
+  const int pointerCounter = machine::machine.mouse.counter;
+
+  egadesk::LoadProgram(kProgramName);
+
+  using egadesk::g;
+  Check(g.programLineCount >= 0 && g.programLineCount <= egadesk::kProgramLines);
+  Check(g.lastCreatedWindow >= 0 && g.lastCreatedWindow <= egadesk::kWindowSlots);
+  Check(g.activeWindow == egadesk::NoWindow);
+  Check(g.windowTable[egadesk::NoWindow].inUse == 0);
+  for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) {
+    Check(g.windowTable[slot].inUse == 0 || g.windowTable[slot].inUse == egadesk::kLive);
+    Check(g.windowTitles[slot].size() <= 128);
+  }
+  Check(machine::machine.mouse.counter == pointerCounter);  // every hide was shown again
+  return 0;
+}
