@@ -1,7 +1,11 @@
 // Screen modes, raster operations and block save/restore.
+//
+// Figures are clipped before they are drawn: only pixels that land on the
+// screen are visited, so a line-style mask advances only over those.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -11,29 +15,35 @@ namespace machine {
 namespace {
 
 constexpr int kCoordinateLimit = 1000000000;
+// A circle walk takes one step per pixel of its octant; larger radii are
+// held here so a stray value cannot stall the program.
+constexpr int kMaxRadius = 100000;
+constexpr uint16_t kSolid = 0xFFFF;
+// Set on a pixel while a flood fill runs: "already filled", whatever the
+// fill and border colours are. Cleared again before the fill returns.
+constexpr uint8_t kFillMark = 0x80;
 
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
-
-inline void Plot(int x, int y, uint8_t colour) {
-  if (OnScreen(x, y)) machine.pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour;
-}
+inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
+inline uint8_t Colour(double value) { return static_cast<uint8_t>(ColourOf(value)); }
 
 // A line-style mask: rotated left once per pixel, the pixel drawn when the
 // bit that left the top was 1.
 inline bool NextStyleBit(uint16_t& mask) {
   bool bit = (mask & 0x8000) != 0;
-  mask = static_cast<uint16_t>((mask << 1) | (bit ? 1 : 0));
+  mask = static_cast<uint16_t>(mask << 1 | (bit ? 1 : 0));
   return bit;
 }
 
+// From its left end.
 void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
   if (y < 0 || y >= kScreenHeight) return;
   if (xa > xb) std::swap(xa, xb);
   xa = std::max(xa, 0);
   xb = std::min(xb, kScreenWidth - 1);
   if (xa > xb) return;
-  uint8_t* row = &machine.pixels[static_cast<size_t>(y) * kScreenWidth];
-  if (mask == 0xFFFF) {
+  uint8_t* row = Row(y);
+  if (mask == kSolid) {
     std::memset(row + xa, colour, static_cast<size_t>(xb - xa + 1));
     return;
   }
@@ -41,81 +51,51 @@ void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
     if (NextStyleBit(mask)) row[x] = colour;
 }
 
+// From (x, ya) towards (x, yb).
 void VerticalRun(int x, int ya, int yb, uint8_t colour, uint16_t& mask) {
   if (x < 0 || x >= kScreenWidth) return;
   int step = ya <= yb ? 1 : -1;
-  int top = std::max(std::min(ya, yb), 0), bottom = std::min(std::max(ya, yb), kScreenHeight - 1);
-  if (top > bottom) return;
-  int from = step > 0 ? top : bottom, to = step > 0 ? bottom : top;
+  int from = std::clamp(ya, 0, kScreenHeight - 1), to = std::clamp(yb, 0, kScreenHeight - 1);
+  if ((ya < 0 && yb < 0) || (ya >= kScreenHeight && yb >= kScreenHeight)) return;
   for (int y = from;; y += step) {
-    if (NextStyleBit(mask)) machine.pixels[static_cast<size_t>(y) * kScreenWidth + x] = colour;
+    if (NextStyleBit(mask)) Row(y)[x] = colour;
     if (y == to) break;
   }
 }
 
-// Bresenham from (xa, ya) to (xb, yb), both ends drawn, off-screen pixels
-// skipped. Long lines are first cut to a margin around the screen so the
-// walk never runs far outside it.
-void SlopedRun(int xa, int ya, int xb, int yb, uint8_t colour, uint16_t& mask) {
-  const double margin = 2.0;
-  double x0 = xa, y0 = ya, x1 = xb, y1 = yb;
-  double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
-  auto clip = [&](double p, double q) {
-    if (p == 0) return q >= 0;
-    double r = q / p;
-    if (p < 0) {
-      if (r > t1) return false;
-      t0 = std::max(t0, r);
-    } else {
-      if (r < t0) return false;
-      t1 = std::min(t1, r);
+// A sloped solid line from (x0, y0), the end with the smaller x, to (x1, y1).
+// Along the major axis every step k has one pixel, its minor offset the
+// nearest whole number to k * minor / major, halves away from the start.
+// Computed per step from the start point, so a clipped line has exactly the
+// pixels the whole line has on the screen.
+void SlopedLine(int x0, int y0, int x1, int y1, uint8_t colour) {
+  const long long dx = static_cast<long long>(x1) - x0, dy = std::llabs(static_cast<long long>(y1) - y0);
+  const int sy = y1 > y0 ? 1 : -1;
+  if (dx >= dy) {
+    int from = std::max(x0, 0), to = std::min(x1, kScreenWidth - 1);
+    for (int x = from; x <= to; ++x) {
+      long long k = x - x0, y = y0 + sy * ((2 * k * dy + dx) / (2 * dx));
+      if (y >= 0 && y < kScreenHeight) Row(static_cast<int>(y))[x] = colour;
     }
-    return true;
-  };
-  if (std::abs(dx) > 4096 || std::abs(dy) > 4096) {
-    if (!clip(-dx, x0 + margin) || !clip(dx, kScreenWidth - 1 + margin - x0) || !clip(-dy, y0 + margin) ||
-        !clip(dy, kScreenHeight - 1 + margin - y0))
-      return;
-    xa = static_cast<int>(std::lround(x0 + t0 * dx));
-    ya = static_cast<int>(std::lround(y0 + t0 * dy));
-    xb = static_cast<int>(std::lround(x0 + t1 * dx));
-    yb = static_cast<int>(std::lround(y0 + t1 * dy));
-  }
-  int ddx = std::abs(xb - xa), ddy = -std::abs(yb - ya);
-  int sx = xa < xb ? 1 : -1, sy = ya < yb ? 1 : -1;
-  int err = ddx + ddy;
-  for (int x = xa, y = ya;;) {
-    bool draw = NextStyleBit(mask);
-    if (draw) Plot(x, y, colour);
-    if (x == xb && y == yb) break;
-    int e2 = 2 * err;
-    if (e2 >= ddy) { err += ddy; x += sx; }
-    if (e2 <= ddx) { err += ddx; y += sy; }
+  } else {
+    int from = std::max(std::min(y0, y1), 0), to = std::min(std::max(y0, y1), kScreenHeight - 1);
+    for (int y = from; y <= to; ++y) {
+      long long k = std::llabs(static_cast<long long>(y) - y0), x = x0 + (2 * k * dx + dy) / (2 * dy);
+      if (x >= 0 && x < kScreenWidth) Row(y)[x] = colour;
+    }
   }
 }
 
-// One line of the figure in drawing order: from the smaller x; a vertical
-// line from its first point.
-void StyledLine(int xa, int ya, int xb, int yb, uint8_t colour, uint16_t& mask) {
-  if (ya == yb) return HorizontalRun(xa, xb, ya, colour, mask);
-  if (xa == xb) return VerticalRun(xa, ya, yb, colour, mask);
-  if (xa > xb) {
-    std::swap(xa, xb);
-    std::swap(ya, yb);
-  }
-  SlopedRun(xa, ya, xb, yb, colour, mask);
+// A rectangle from two corners in any order, rounded.
+struct Rect {
+  int l, t, r, b;
+};
+Rect Corners(double x1, double y1, double x2, double y2) {
+  int xa = RoundHalfEven(x1), ya = RoundHalfEven(y1), xb = RoundHalfEven(x2), yb = RoundHalfEven(y2);
+  return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
-bool LineTouchesScreen(int xa, int ya, int xb, int yb) {
-  return std::max(xa, xb) >= 0 && std::min(xa, xb) < kScreenWidth && std::max(ya, yb) >= 0 &&
-         std::min(ya, yb) < kScreenHeight;
-}
-
-// Scratch for FloodFill: a visit stamp per pixel (so no per-call clearing)
-// and the seed stack.
-std::vector<uint16_t> fillStamp(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-uint16_t fillGeneration = 0;
-std::vector<std::pair<int16_t, int16_t>> fillSeeds;
+std::vector<std::pair<int16_t, int16_t>> fillSeeds;  // kept between fills so its storage is reused
 
 }  // namespace
 
@@ -131,9 +111,7 @@ int ColourOf(double value) {
   return c > 15 ? 15 : c;
 }
 
-void ResetMachine() {
-  machine = Machine{};
-}
+void ResetMachine() { machine = Machine{}; }
 
 void SetGraphicsMode() {
   machine.mode = ScreenMode::Graphics;
@@ -153,96 +131,107 @@ void SetTextMode() {
 }
 
 void DrawLine(double x1, double y1, double x2, double y2, double colour) {
-  uint16_t solid = 0xFFFF;
-  StyledLine(RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2),
-             static_cast<uint8_t>(ColourOf(colour)), solid);
+  int xa = RoundHalfEven(x1), ya = RoundHalfEven(y1), xb = RoundHalfEven(x2), yb = RoundHalfEven(y2);
+  uint8_t c = Colour(colour);
+  uint16_t solid = kSolid;
+  if (ya == yb) {
+    HorizontalRun(xa, xb, ya, c, solid);
+  } else if (xa == xb) {
+    VerticalRun(xa, ya, yb, c, solid);
+  } else if (xa < xb) {
+    SlopedLine(xa, ya, xb, yb, c);
+  } else {
+    SlopedLine(xb, yb, xa, ya, c);
+  }
   ++machine.frame;
 }
 
+// Bottom, top, right, left; the style count runs on from side to side.
 void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t style) {
   int l = RoundHalfEven(x1), t = RoundHalfEven(y1), r = RoundHalfEven(x2), b = RoundHalfEven(y2);
-  uint8_t c = static_cast<uint8_t>(ColourOf(colour));
+  uint8_t c = Colour(colour);
   uint16_t mask = static_cast<uint16_t>(style);
-  // Bottom, top, right, left; a side wholly off the screen does not count.
-  const int sides[4][4] = {{l, b, r, b}, {l, t, r, t}, {r, t, r, b}, {l, t, l, b}};
-  for (const auto& s : sides)
-    if (LineTouchesScreen(s[0], s[1], s[2], s[3])) StyledLine(s[0], s[1], s[2], s[3], c, mask);
+  HorizontalRun(l, r, b, c, mask);
+  HorizontalRun(l, r, t, c, mask);
+  VerticalRun(r, t, b, c, mask);
+  VerticalRun(l, t, b, c, mask);
   ++machine.frame;
 }
 
 void FillBox(double x1, double y1, double x2, double y2, double colour) {
-  int l = RoundHalfEven(x1), t = RoundHalfEven(y1), r = RoundHalfEven(x2), b = RoundHalfEven(y2);
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
+  auto [l, t, r, b] = Corners(x1, y1, x2, y2);
   l = std::max(l, 0);
   t = std::max(t, 0);
   r = std::min(r, kScreenWidth - 1);
   b = std::min(b, kScreenHeight - 1);
   if (l > r || t > b) return;
-  uint8_t c = static_cast<uint8_t>(ColourOf(colour));
+  uint8_t c = Colour(colour);
   size_t width = static_cast<size_t>(r - l + 1);
   if (width == kScreenWidth) {
-    std::memset(&machine.pixels[static_cast<size_t>(t) * kScreenWidth], c, width * static_cast<size_t>(b - t + 1));
+    std::memset(Row(t), c, width * static_cast<size_t>(b - t + 1));
   } else {
-    for (int y = t; y <= b; ++y) std::memset(&machine.pixels[static_cast<size_t>(y) * kScreenWidth + l], c, width);
+    for (int y = t; y <= b; ++y) std::memset(Row(y) + l, c, width);
   }
   ++machine.frame;
 }
 
-// Scanline fill. Where the fill colour is the border colour the filled
-// pixels stop the spread themselves; otherwise a visit stamp keeps each
-// pixel from being taken twice.
+// Scanline fill: each seed grows into the widest open run of its row, and
+// the open runs above and below it become seeds. A pixel is open when it is
+// not of the border colour and not yet filled; filled pixels carry
+// kFillMark until the end, so pixels of the fill colour that are not
+// border are still crossed (a separate border colour) and nothing is
+// taken twice.
 void FloodFill(double x, double y, double fillColour, double borderColour) {
   int sx = RoundHalfEven(x), sy = RoundHalfEven(y);
   if (!OnScreen(sx, sy)) return;
-  uint8_t fill = static_cast<uint8_t>(ColourOf(fillColour));
-  uint8_t border = RoundHalfEven(borderColour) == -1 ? fill : static_cast<uint8_t>(ColourOf(borderColour));
-  uint8_t* px = machine.pixels.data();
-  if (px[sy * kScreenWidth + sx] == border) return;
-  if (++fillGeneration == 0) {
-    std::fill(fillStamp.begin(), fillStamp.end(), 0);
-    fillGeneration = 1;
-  }
-  const uint16_t gen = fillGeneration;
-  auto open = [&](int i) { return px[i] != border && fillStamp[i] != gen; };
+  const uint8_t fill = Colour(fillColour);
+  const uint8_t border = RoundHalfEven(borderColour) == -1 ? fill : Colour(borderColour);
+  if (Row(sy)[sx] == border) return;
+  const uint8_t filled = fill | kFillMark;
+  auto open = [border](uint8_t p) { return p != border && !(p & kFillMark); };
+  int top = sy, bottom = sy;
   fillSeeds.clear();
   fillSeeds.emplace_back(static_cast<int16_t>(sx), static_cast<int16_t>(sy));
   while (!fillSeeds.empty()) {
     auto [cx, cy] = fillSeeds.back();
     fillSeeds.pop_back();
-    int rowStart = cy * kScreenWidth;
-    if (!open(rowStart + cx)) continue;
+    uint8_t* row = Row(cy);
+    if (!open(row[cx])) continue;
     int l = cx, r = cx;
-    while (l > 0 && open(rowStart + l - 1)) --l;
-    while (r < kScreenWidth - 1 && open(rowStart + r + 1)) ++r;
-    std::memset(px + rowStart + l, fill, static_cast<size_t>(r - l + 1));
-    for (int i = l; i <= r; ++i) fillStamp[rowStart + i] = gen;
+    while (l > 0 && open(row[l - 1])) --l;
+    while (r < kScreenWidth - 1 && open(row[r + 1])) ++r;
+    std::memset(row + l, filled, static_cast<size_t>(r - l + 1));
+    top = std::min(top, static_cast<int>(cy));
+    bottom = std::max(bottom, static_cast<int>(cy));
     for (int ny : {cy - 1, cy + 1}) {
       if (ny < 0 || ny >= kScreenHeight) continue;
-      int nRow = ny * kScreenWidth;
+      const uint8_t* next = Row(ny);
       for (int i = l; i <= r; ++i) {
-        if (!open(nRow + i)) continue;
+        if (!open(next[i])) continue;
         fillSeeds.emplace_back(static_cast<int16_t>(i), static_cast<int16_t>(ny));
-        while (i + 1 <= r && open(nRow + i + 1)) ++i;
+        while (i < r && open(next[i + 1])) ++i;
       }
     }
   }
+  for (uint8_t* p = Row(top); p < Row(bottom) + kScreenWidth; ++p) *p &= static_cast<uint8_t>(~kFillMark);
   ++machine.frame;
 }
 
+// The midpoint rule over one octant, mirrored eightfold, the vertical
+// offsets scaled by 187/256.
 void DrawCircle(double x, double y, double radius, double colour) {
-  int cx = RoundHalfEven(x), cy = RoundHalfEven(y), r = RoundHalfEven(radius);
-  uint8_t c = static_cast<uint8_t>(ColourOf(colour));
-  if (r < 0) r = -r;
-  r = std::min(r, 100000);
-  auto v = [](int n) { return (187 * static_cast<long long>(n) + 128) / 256; };
+  int cx = RoundHalfEven(x), cy = RoundHalfEven(y), r = std::min(std::abs(RoundHalfEven(radius)), kMaxRadius);
+  uint8_t c = Colour(colour);
+  auto v = [](int n) { return static_cast<int>((187LL * n + 128) / 256); };
+  auto plot = [c](int px, int py) {
+    if (OnScreen(px, py)) Row(py)[px] = c;
+  };
   int a = 0, b = r, d = 1 - r;
   for (;;) {
-    int vb = static_cast<int>(v(b)), va = static_cast<int>(v(a));
-    for (int sxs : {-1, 1})
-      for (int sys : {-1, 1}) {
-        Plot(cx + sxs * a, cy + sys * vb, c);
-        Plot(cx + sxs * b, cy + sys * va, c);
+    for (int s : {-1, 1})
+      for (int t : {-1, 1}) {
+        plot(cx + s * a, cy + t * v(b));
+        plot(cx + s * b, cy + t * v(a));
       }
     if (a >= b) break;
     if (d >= 0) {
@@ -256,46 +245,44 @@ void DrawCircle(double x, double y, double radius, double colour) {
 }
 
 // Block format: element 0 holds width | height << 16; then each row as
-// ceil(width / 8) elements of eight 4-bit pixels, the leftmost in the low bits.
+// ceil(width / 8) elements of eight 4-bit pixels, the leftmost in the low
+// bits. Pixels off the screen are kept as 0.
 void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> buffer) {
   if (buffer.empty()) return;
-  int l = RoundHalfEven(x1), t = RoundHalfEven(y1), r = RoundHalfEven(x2), b = RoundHalfEven(y2);
-  if (l > r) std::swap(l, r);
-  if (t > b) std::swap(t, b);
+  const auto [l, t, r, b] = Corners(x1, y1, x2, y2);
   long long w = static_cast<long long>(r) - l + 1, h = static_cast<long long>(b) - t + 1;
   buffer[0] = 0;
-  if (w > 0xFFFF || h > 0xFFFF) return;
-  long long perRow = (w + 7) / 8;
-  if (1 + h * perRow > static_cast<long long>(buffer.size())) return;
+  if (w > 0xFFFF || h > 0xFFFF || BlockElements(static_cast<int>(w), static_cast<int>(h)) > buffer.size()) return;
+  const int perRow = static_cast<int>((w + 7) / 8);
+  const int first = std::max(l, 0), last = std::min(r, kScreenWidth - 1);
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
-  uint32_t* out = buffer.data() + 1;
   for (int row = 0; row < h; ++row) {
+    uint32_t* out = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
+    std::fill(out, out + perRow, 0u);
     int y = t + row;
-    for (long long e = 0; e < perRow; ++e) {
-      uint32_t packed = 0;
-      for (int k = 0; k < 8; ++k) {
-        long long x = l + e * 8 + k;
-        if (e * 8 + k < w && OnScreen(static_cast<int>(x), y))
-          packed |= static_cast<uint32_t>(PixelAt(static_cast<int>(x), y)) << (4 * k);
-      }
-      *out++ = packed;
+    if (y < 0 || y >= kScreenHeight) continue;
+    const uint8_t* src = Row(y);
+    for (int x = first; x <= last; ++x) {
+      int i = x - l;
+      out[i / 8] |= static_cast<uint32_t>(src[x]) << (4 * (i % 8));
     }
   }
 }
 
+// Only the pixels that land on the screen are written.
 void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   if (buffer.empty()) return;
   int l = RoundHalfEven(x), t = RoundHalfEven(y);
   int w = static_cast<int>(buffer[0] & 0xFFFF), h = static_cast<int>(buffer[0] >> 16);
-  int perRow = (w + 7) / 8;
-  if (w == 0 || h == 0 || 1 + static_cast<size_t>(h) * perRow > buffer.size()) return;
-  const uint32_t* in = buffer.data() + 1;
-  for (int row = 0; row < h; ++row, in += perRow) {
+  if (w == 0 || h == 0 || BlockElements(w, h) > buffer.size()) return;
+  const int perRow = (w + 7) / 8;
+  const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
+  for (int row = 0; row < h; ++row) {
     int sy = t + row;
     if (sy < 0 || sy >= kScreenHeight) continue;
-    int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
-    uint8_t* dst = &machine.pixels[static_cast<size_t>(sy) * kScreenWidth];
-    for (int i = first; i <= last; ++i) dst[l + i] = static_cast<uint8_t>((in[i / 8] >> (4 * (i % 8))) & 0xF);
+    const uint32_t* in = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
+    uint8_t* dst = Row(sy);
+    for (int i = first; i <= last; ++i) dst[l + i] = static_cast<uint8_t>(in[i / 8] >> (4 * (i % 8)) & 0xF);
   }
   ++machine.frame;
 }

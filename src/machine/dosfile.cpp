@@ -86,19 +86,24 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool OpenTextFile(std::string_view name, TextFile& file) {
   if (!PlainName(name)) return false;
+  // A case-sensitive file system may hold several names that match: the
+  // exact spelling wins, else the first in name order.
+  std::filesystem::path found;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    std::string entryName = entry.path().filename().string();
-    if (!SameNameIgnoringCase(entryName, name) || !entry.is_regular_file(ec)) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    if (!in) return false;
-    file.data.assign(kMaxTextFileBytes, '\0');
-    in.read(file.data.data(), static_cast<std::streamsize>(kMaxTextFileBytes));
-    file.data.resize(static_cast<size_t>(in.gcount()));
-    file.pos = 0;
-    return !in.bad();
+  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    std::string entryName = path.filename().string();
+    if (!SameNameIgnoringCase(entryName, name) || !it->is_regular_file(ec)) continue;
+    if (found.empty() || entryName == name || (found.filename() != name && path < found)) found = path;
   }
-  return false;
+  if (found.empty()) return false;
+  std::ifstream in(found, std::ios::binary);
+  if (!in) return false;
+  file.data.assign(kMaxTextFileBytes, '\0');
+  in.read(file.data.data(), static_cast<std::streamsize>(kMaxTextFileBytes));
+  file.data.resize(static_cast<size_t>(in.gcount()));
+  file.pos = 0;
+  return !in.bad();
 }
 
 bool AtEndOfFile(const TextFile& file) {

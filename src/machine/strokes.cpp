@@ -1,6 +1,7 @@
 // The stroke interpreter: pen movements in units of scale/4 pixels from a
-// pen whose position, colour and scale persist between calls.
-#include <cctype>
+// pen whose position, colour and scale persist between calls. The command
+// string is read in place, one command at a time.
+#include <algorithm>
 
 #include "machine/machine.h"
 
@@ -8,64 +9,58 @@ namespace machine {
 
 namespace {
 
-constexpr long kCountLimit = 1000000;
+constexpr long kCountLimit = 1000000;  // longer counts are held here
+constexpr int kMaxScale = 255;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Reader {
   std::string_view s;
   size_t i = 0;
 
-  void SkipBlanks() {
+  // The next character after any blanks; '\0' at the end.
+  char Peek() {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return i < s.size() ? s[i] : '\0';
   }
-  bool AtDigit() {
-    SkipBlanks();
-    return i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
-  }
-  // A run of digits; `fallback` when there is none.
-  long Count(long fallback) {
-    if (!AtDigit()) return fallback;
+  // A run of digits; `missing` when there is none.
+  long Count(long missing) {
+    if (!IsDigit(Peek())) return missing;
     long n = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-      n = std::min(n * 10 + (s[i] - '0'), kCountLimit);
-      ++i;
-    }
+    for (; i < s.size() && IsDigit(s[i]); ++i) n = std::min(n * 10 + (s[i] - '0'), kCountLimit);
     return n;
   }
-  // An optional sign followed by digits; `sign` tells whether one was written.
-  long Signed(bool& sign) {
-    SkipBlanks();
-    sign = false;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      sign = true;
-      negative = s[i] == '-';
-      ++i;
-    }
-    long n = Count(0);
-    return negative ? -n : n;
+  // An optional sign, then a count; `hasSign` tells whether a sign was written.
+  long Number(long missing, bool& hasSign) {
+    char sign = Peek();
+    hasSign = sign == '+' || sign == '-';
+    if (hasSign) ++i;
+    long n = Count(missing);
+    return sign == '-' ? -n : n;
   }
 };
 
-int Scaled(long units) { return static_cast<int>(units * machine.pen.scale / 4); }
+long Scaled(long units) { return units * machine.pen.scale / 4; }
 
-void MovePen(int dx, int dy, bool draw) {
+void MovePen(long x, long y, bool draw) {
   StrokePen& pen = machine.pen;
-  int nx = RoundHalfEven(static_cast<double>(pen.x) + dx), ny = RoundHalfEven(static_cast<double>(pen.y) + dy);
+  int nx = RoundHalfEven(static_cast<double>(x)), ny = RoundHalfEven(static_cast<double>(y));
   if (draw) DrawLine(pen.x, pen.y, nx, ny, pen.colour);
   pen.x = nx;
   pen.y = ny;
 }
 
+// "M x,y": a pixel position, or with a signed x an offset in units.
 void MoveTo(Reader& r, bool draw) {
-  bool relative = false, ignored = false;
-  long x = r.Signed(relative);
-  r.SkipBlanks();
-  if (r.i < r.s.size() && r.s[r.i] == ',') ++r.i;
-  long y = r.Signed(ignored);
+  bool relative = false, ySign = false;
+  long x = r.Number(0, relative);
+  if (r.Peek() == ',') ++r.i;
+  long y = r.Number(0, ySign);
   if (relative) {
-    MovePen(Scaled(x), Scaled(y), draw);
+    MovePen(machine.pen.x + Scaled(x), machine.pen.y + Scaled(y), draw);
   } else {
-    MovePen(static_cast<int>(x - machine.pen.x), static_cast<int>(y - machine.pen.y), draw);
+    MovePen(x, y, draw);
   }
 }
 
@@ -73,11 +68,11 @@ void MoveTo(Reader& r, bool draw) {
 
 void DrawStrokes(std::string_view commands) {
   Reader r{commands};
-  bool blind = false;  // "B": the next movement moves without drawing
+  StrokePen& pen = machine.pen;
+  bool blind = false;  // "B" seen: the next movement moves without drawing
   while (r.i < r.s.size()) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(r.s[r.i++])));
     int dx = 0, dy = 0;
-    switch (c) {
+    switch (Upper(r.s[r.i++])) {
       case 'U': dy = -1; break;
       case 'D': dy = 1; break;
       case 'L': dx = -1; break;
@@ -87,22 +82,25 @@ void DrawStrokes(std::string_view commands) {
       case 'G': dx = -1, dy = 1; break;
       case 'H': dx = -1, dy = -1; break;
       case 'B': blind = true; continue;
-      case 'M': MoveTo(r, !blind); blind = false; continue;
-      case 'C': {
+      case 'M':
+        MoveTo(r, !blind);
+        blind = false;
+        continue;
+      case 'C': {  // a colour outside 0..15 is rejected: the pen keeps its colour
         bool sign = false;
-        long n = r.AtDigit() || (r.i < r.s.size() && (r.s[r.i] == '-' || r.s[r.i] == '+')) ? r.Signed(sign) : 1;
-        if (n >= 0 && n <= 15) machine.pen.colour = static_cast<int>(n);  // other colours are rejected
+        long n = r.Number(1, sign);
+        if (n >= 0 && n <= 15) pen.colour = static_cast<int>(n);
         continue;
       }
-      case 'S': {
-        long n = r.Count(4);
-        if (n >= 1 && n <= 255) machine.pen.scale = static_cast<int>(n);
+      case 'S': {  // likewise a scale outside 1..255
+        long n = r.Count(1);
+        if (n >= 1 && n <= kMaxScale) pen.scale = static_cast<int>(n);
         continue;
       }
       default: continue;  // blanks and anything outside the language are passed over
     }
-    long n = r.Count(1);
-    MovePen(Scaled(n) * dx, Scaled(n) * dy, !blind);
+    long step = Scaled(r.Count(1));
+    MovePen(pen.x + step * dx, pen.y + step * dy, !blind);
     blind = false;
   }
 }

@@ -1,0 +1,137 @@
+// The stroke interpreter: movement commands, counts, blanks, the B prefix,
+// absolute and relative M, the scale and the colour, all persisting in the
+// pen between calls.
+#include <string>
+
+#include "screen.h"
+
+namespace machinetest {
+namespace {
+
+using namespace machine;
+
+class Strokes : public Screen {
+ protected:
+  void SetUp() override {
+    Screen::SetUp();
+    DrawStrokes("bm100,100 s4 c15");
+  }
+};
+
+struct StrokeCase {
+  const char* commands;
+  Points drawn;
+  Point pen;
+};
+
+// Each case starts with the pen at (100, 100), colour 15, scale 4.
+TEST_F(Strokes, CommandsDrawFromThePenAndLeaveItAtTheEnd) {
+  const StrokeCase cases[] = {
+      {"d4", Vertical(100, 100, 104), {100, 104}},
+      {"U2 L3", Join({Vertical(100, 98, 100), Horizontal(98, 97, 100)}), {97, 98}},
+      {"r 3", Horizontal(100, 100, 103), {103, 100}},
+      {"u", Vertical(100, 99, 100), {100, 99}},
+      {"u0", {{100, 100}}, {100, 100}},
+      {"e2", {{100, 100}, {101, 99}, {102, 98}}, {102, 98}},
+      {"f2g2h2", {{100, 100}, {101, 101}, {102, 102}, {101, 103}, {100, 104}, {99, 103}, {98, 102}}, {98, 102}},
+      {"bd2r", Horizontal(102, 100, 101), {101, 102}},  // B covers only the next movement
+      {"bc3 c15 r", {}, {101, 100}},                     // ... which may come after other commands
+      {"bm 55,  20", {}, {55, 20}},
+      {"bm 10,-5", {}, {10, -5}},                        // a signed y alone stays absolute
+      {"m 103, 101", {{100, 100}, {101, 100}, {102, 101}, {103, 101}}, {103, 101}},
+      {"bm+5,-3", {}, {105, 97}},
+      {"BM -3 , +2", {}, {97, 102}},
+      {"m+0,+2", Vertical(100, 100, 102), {100, 102}},
+      {"d1 x9 ;r1", Join({Vertical(100, 100, 101), Horizontal(101, 100, 101)}), {101, 101}},
+      {"", {}, {100, 100}},
+  };
+  for (const StrokeCase& c : cases) {
+    SetUp();
+    DrawStrokes(c.commands);
+    EXPECT_EQ(PixelsNot(), c.drawn) << '"' << c.commands << '"';
+    EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), c.pen) << '"' << c.commands << '"';
+  }
+}
+
+// One unit is scale/4 pixels, truncated toward zero; absolute M positions
+// are pixels whatever the scale.
+TEST_F(Strokes, ScaleAppliesToDirectionsAndRelativeMoves) {
+  const StrokeCase cases[] = {
+      {"s8 d4", Vertical(100, 100, 108), {100, 108}},
+      {"s8 e2", {{100, 100}, {101, 99}, {102, 98}, {103, 97}, {104, 96}}, {104, 96}},
+      {"s8 bm+5,-3", {}, {110, 94}},
+      {"s8 bm-3,+1", {}, {94, 102}},
+      {"s8 bm 10,20", {}, {10, 20}},
+      {"s6 r3", Horizontal(100, 100, 104), {104, 100}},  // 4.5 pixels -> 4
+      {"s6 l3", Horizontal(100, 96, 100), {96, 100}},    // -4.5 -> -4, not -5
+      {"s6 bm-3,-1", {}, {96, 99}},                      // -4.5 -> -4, -1.5 -> -1
+      {"s3 r1", {{100, 100}}, {100, 100}},               // 0.75 -> 0
+      {"s5 r1", Horizontal(100, 100, 101), {101, 100}},  // 1.25 -> 1
+      {"s0 r1", Horizontal(100, 100, 101), {101, 100}},  // no scale 0: stays 4
+  };
+  for (const StrokeCase& c : cases) {
+    SetUp();
+    DrawStrokes(c.commands);
+    EXPECT_EQ(PixelsNot(), c.drawn) << '"' << c.commands << '"';
+    EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), c.pen) << '"' << c.commands << '"';
+  }
+}
+
+// A glyph as the font writes it ("L": d4r2), at one and two pixels a unit.
+TEST_F(Strokes, GlyphAtScalesFourAndEight) {
+  DrawStrokes("d4r2");
+  EXPECT_EQ(PixelsNot(), Join({Vertical(100, 100, 104), Horizontal(104, 100, 102)}));
+  SetUp();
+  DrawStrokes("S8");
+  DrawStrokes("d4r2");
+  EXPECT_EQ(PixelsNot(), Join({Vertical(100, 100, 108), Horizontal(108, 100, 104)}));
+}
+
+TEST_F(Strokes, PenScaleAndColourPersistBetweenCalls) {
+  DrawStrokes("c4");
+  DrawStrokes("s8");
+  DrawStrokes("r1");
+  DrawStrokes("d1");
+  EXPECT_EQ(PixelsNot(), Join({Horizontal(100, 100, 102), Vertical(102, 100, 102)}));
+  EXPECT_EQ(PixelAt(101, 100), 4);
+  EXPECT_EQ(machine::machine.pen.scale, 8);
+}
+
+TEST_F(Strokes, ColourCommandAcceptsOnly0To15) {
+  struct Case {
+    const char* commands;
+    int colour;
+  } cases[] = {{"c3", 3}, {"C 12", 12}, {"c0", 0}, {"c15", 15}, {"c3 c99", 3}, {"c3c16", 3}, {"c3 c-1", 3}, {"c3 c 100000000", 3}};
+  for (const Case& c : cases) {
+    SetUp();
+    FillBox(0, 0, 639, 349, 7);
+    DrawStrokes(std::string(c.commands) + " r1");
+    EXPECT_EQ(machine::machine.pen.colour, c.colour) << c.commands;
+    EXPECT_EQ(PixelAt(101, 100), c.colour) << c.commands;
+  }
+}
+
+// The "!" glyph with the colour appended after a blank: bar rows 0..2 and
+// dot row 4 in the colour, rows 5 and 6 black, then the colour back.
+TEST_F(Strokes, ExclamationGlyphSwitchesToBlackAndBack) {
+  FillBox(0, 0, 639, 349, 7);
+  DrawStrokes("c 13");
+  DrawStrokes("brd2bd2 d2c0uc 13");
+  const int column[] = {13, 13, 13, 7, 13, 0, 0, 7};  // rows 0..7 of column 1
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(PixelAt(101, 100 + row), column[row]) << "row " << row;
+  EXPECT_EQ(PixelsNot(7).size(), 6u);
+  EXPECT_EQ(machine::machine.pen.colour, 13);
+  EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), (Point{101, 105}));
+}
+
+TEST_F(Strokes, MovesOffTheScreenClipAndKeepThePen) {
+  DrawStrokes("bm 636,0 r10 bm 5,-3 d5");
+  EXPECT_EQ(PixelsNot(), Join({Horizontal(0, 636, 639), Vertical(5, 0, 2)}));
+  EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), (Point{5, 2}));
+  DrawStrokes("bm 0,0 s255 u999999999 l999999999");  // huge counts are held, nothing overflows
+  EXPECT_LT(machine::machine.pen.y, 0);
+  EXPECT_LT(machine::machine.pen.x, 0);
+}
+
+}  // namespace
+}  // namespace machinetest
