@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -136,6 +137,22 @@ TEST_F(RunnerTest, TypeTakesHashAsAKey) {
   ASSERT_EQ(r.end, "script") << r.error;
   EXPECT_EQ(g.lastKey, "y");
   EXPECT_EQ(r.ticks, 5u + 1u);
+}
+
+// The example script of the README does what its comments say.
+TEST_F(RunnerTest, ExampleTourEditsPressesTicksAndShutsDown) {
+  std::ifstream in(std::string(EGADESK_SOURCE_DIR) + "/examples/tour.txt", std::ios::binary);
+  std::string tour{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(tour.empty());
+  headless::Result r = RunDesktop(tour);
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(r.end, "shutdown");
+  EXPECT_EQ(g.textFieldTexts[1], "Textfield 2 IS HERE");
+  EXPECT_EQ(g.checkboxTable[1].checked, egadesk::kYes);
+  json password = ReadJson("tour-password.json");
+  EXPECT_EQ(password["globals"]["activeWindow"], 4);
+  EXPECT_EQ(password["globals"]["clickedButton"], 0);  // the main loop acted on the click
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "tour-checkbox.png"));
 }
 
 // ---- ticks and captures -------------------------------------------------
