@@ -20,9 +20,9 @@ using egadesk::g;
 using nlohmann::json;
 
 // One script entry. Input entries take one tick each (an idle takes
-// `count`); capture entries take none.
+// `count`, a type one per byte of its text); capture entries take none.
 struct Entry {
-  enum class Kind : uint8_t { Move, Press, Release, Key, Idle, Snap, State };
+  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State };
   Entry(Kind kind, int line) : kind(kind), line(line) {}
   Kind kind;
   int line;
@@ -30,7 +30,7 @@ struct Entry {
   int button = 0;                       // Press, Release: the button bit
   uint8_t character = 0, scanCode = 0;  // Key
   uint64_t count = 0;                   // Idle: ticks
-  std::string path;                     // Snap, State
+  std::string text;                     // Type: the bytes; Snap, State: the file
 };
 
 struct NamedKey {
@@ -98,7 +98,7 @@ bool ParseButton(std::string_view word, int& button) {
 }
 
 bool ParseKey(std::string_view word, uint8_t& character, uint8_t& scanCode) {
-  if (word.size() == 1) {
+  if (word.size() == 1 && word[0] != '\0') {
     character = static_cast<uint8_t>(word[0]);
     scanCode = 0;
     return true;
@@ -136,13 +136,10 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     // The text is the rest of the line after one blank, inner and outer
     // blanks included, so a '#' in it is typed too.
     if (rest.empty() || rest.size() == 1) return fail("type needs a text");
-    std::string_view typed = rest.substr(1);
-    for (char c : typed) {
-      if (c == '\0') return fail("type text holds a NUL byte");
-      Entry key{Entry::Kind::Key, line};
-      key.character = static_cast<uint8_t>(c);
-      entries.push_back(std::move(key));
-    }
+    Entry entry{Entry::Kind::Type, line};
+    entry.text = rest.substr(1);
+    if (entry.text.find('\0') != std::string::npos) return fail("type text holds a NUL byte");
+    entries.push_back(std::move(entry));
     return true;
   }
 
@@ -164,8 +161,8 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     if (!ParseNumber(word, entry.count)) return fail("idle needs a tick count of 0 or more");
   } else if (name == "snap" || name == "state") {
     entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
-    entry.path = std::string(NextWord(rest));
-    if (entry.path.empty()) return fail(name + " needs a file name");
+    entry.text = std::string(NextWord(rest));
+    if (entry.text.empty()) return fail(name + " needs a file name");
   } else {
     return fail("unknown entry '" + std::string(keyword) + "'");
   }
@@ -193,6 +190,7 @@ struct Run {
   std::vector<Entry> entries;
   size_t next = 0;        // the entry that stands next
   uint64_t idleLeft = 0;  // ticks left of the idle entry at `next`, once begun
+  size_t typed = 0;       // bytes of the type entry at `next` already keyed
   uint64_t ticks = 0;
   std::string error;      // a capture that failed ends the run with this
 };
@@ -211,9 +209,9 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
     const Entry& e = run.entries[run.next];
     std::string error;
     if (e.kind == Entry::Kind::Snap) {
-      if (!hosts::WriteScreenPng(e.path, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
+      if (!hosts::WriteScreenPng(e.text, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
     } else if (e.kind == Entry::Kind::State) {
-      if (!WriteState(e.path, end, run.ticks, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
+      if (!WriteState(e.text, end, run.ticks, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
     } else {
       return true;
     }
@@ -231,6 +229,11 @@ void ApplyInput(Run& run) {
     case Entry::Kind::Press: machine::HostMouseButtons(mouse.buttons | e.button); break;
     case Entry::Kind::Release: machine::HostMouseButtons(mouse.buttons & ~e.button); break;
     case Entry::Kind::Key: machine::HostPushKey(e.character, e.scanCode); break;
+    case Entry::Kind::Type:
+      machine::HostPushKey(static_cast<uint8_t>(e.text[run.typed]), 0);
+      if (++run.typed < e.text.size()) return;  // one key per tick until the text is spent
+      run.typed = 0;
+      break;
     case Entry::Kind::Idle:
       run.idleLeft = e.count - 1;
       if (run.idleLeft > 0) return;  // the entry stands next until its ticks are spent
