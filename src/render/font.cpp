@@ -13,17 +13,17 @@ namespace egadesk {
 namespace {
 
 struct Glyph {
-  const char* strokes = nullptr;  // nullptr: no glyph, the cell stays blank
-  int kerning = 0;                // added to penX after the glyph is drawn
+  std::string_view strokes;  // empty: no glyph, the cell stays blank
+  int kerning = 0;           // added to penX after the glyph is drawn
 };
 
 // The "!" glyph ends by switching back to the current colour, so its string
 // is finished per call (see DrawBang).
-constexpr const char* kBangStrokes = "brd2bd2 d2c0uc";
+constexpr std::string_view kBangStrokes = "brd2bd2 d2c0uc";
 
 constexpr std::array<Glyph, 256> MakeGlyphTable() {
   std::array<Glyph, 256> t{};
-  auto set = [&t](char key, const char* strokes, int kerning = 0) {
+  auto set = [&t](char key, std::string_view strokes, int kerning = 0) {
     t[static_cast<unsigned char>(key)] = Glyph{strokes, kerning};
   };
   set('A', "bd1d3u3erfd3u1l", 1);
@@ -189,7 +189,7 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
     if (t.underlineOn) DrawStrokes("bd6l5r5bu6");
     char u = Upper(text[static_cast<size_t>(i - 1)]);
     const Glyph& glyph = kGlyphs[static_cast<unsigned char>(u)];
-    if (glyph.strokes != nullptr) {
+    if (!glyph.strokes.empty()) {
       if (u == '!') {
         DrawBang(t.colour);
       } else {

@@ -1,5 +1,7 @@
 // The three edge primitives: line order, corner pixels, and rectangles one
 // pixel high or wide or too narrow for the inner outlines.
+#include <ostream>
+
 #include "render/render.h"
 #include "render_support.h"
 
@@ -28,6 +30,7 @@ struct BevelCase {
   int x1, y1, x2, y2;
   Rows expected;  // from (9, 9)
 };
+void PrintTo(const BevelCase& c, std::ostream* os) { *os << c.name; }
 
 class BevelShapeTest : public BevelTest, public ::testing::WithParamInterface<BevelCase> {};
 

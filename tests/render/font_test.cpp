@@ -1,5 +1,6 @@
 // The stroke font: glyph shapes, cell steps and kerning, every markup code,
 // and what the text leaves in the stroke interpreter.
+#include <ostream>
 #include <string>
 
 #include "glyphs.h"
@@ -28,6 +29,7 @@ struct GlyphCase {
   const Rows* pattern;
   int firstColumn;  // the pattern's column 0, relative to the cell origin
 };
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class GlyphShapeTest : public FontTest, public ::testing::WithParamInterface<GlyphCase> {};
 
@@ -72,6 +74,7 @@ struct SpacingCase {
   int scale;
   std::vector<Placed> cells;  // dx relative to the first cell's origin
 };
+void PrintTo(const SpacingCase& c, std::ostream* os) { *os << '"' << c.text << "\" scale " << c.scale; }
 
 class CellSpacingTest : public FontTest, public ::testing::WithParamInterface<SpacingCase> {};
 
@@ -102,6 +105,7 @@ struct MarkupCase {
   int scale;
   std::vector<Placed> cells;  // dx, dy relative to the first cell's origin
 };
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << '"' << c.text << "\" scale " << c.scale; }
 
 class MarkupTest : public FontTest, public ::testing::WithParamInterface<MarkupCase> {};
 

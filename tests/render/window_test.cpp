@@ -1,6 +1,7 @@
 // One window: its frame and title bar, the clamping of its left and top
 // edges, and each widget kind with its geometry, colours and flag tests.
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "glyphs.h"
@@ -83,6 +84,7 @@ struct ClampCase {
   int x, y, width, height;
   int x1, y1, x2, y2;  // the record afterwards
 };
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << "window at " << c.x << ", " << c.y; }
 
 class ClampTest : public WindowTest, public ::testing::WithParamInterface<ClampCase> {};
 
@@ -114,6 +116,9 @@ struct FieldCase {
   int background;
   std::vector<Placed> shown;  // relative to the first cell, (x+3, y+3) inside the box
 };
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << "enabled " << c.enabled << ", password " << c.password << ", \"" << c.content << '"';
+}
 
 class TextFieldTest : public WindowTest, public ::testing::WithParamInterface<FieldCase> {};
 
@@ -155,6 +160,7 @@ struct RadioCase {
   char fill, dot;
   int caption;
 };
+void PrintTo(const RadioCase& c, std::ostream* os) { *os << "selected " << c.selected << ", enabled " << c.enabled; }
 
 class RadioTest : public WindowTest, public ::testing::WithParamInterface<RadioCase> {};
 
@@ -206,6 +212,9 @@ struct ButtonCase {
   int firstCell;  // relative to cx + x1: d + 1
   int colour;
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+  *os << "x1 " << c.x1 << ", x2 " << c.x2 << ", \"" << c.caption << "\", enabled " << c.enabled;
+}
 
 class ButtonCaptionTest : public WindowTest, public ::testing::WithParamInterface<ButtonCase> {};
 
@@ -255,6 +264,7 @@ struct CheckboxCase {
   char square;
   bool cross;
 };
+void PrintTo(const CheckboxCase& c, std::ostream* os) { *os << "checked " << c.checked << ", enabled " << c.enabled; }
 
 class CheckboxTest : public WindowTest, public ::testing::WithParamInterface<CheckboxCase> {};
 
