@@ -1,0 +1,433 @@
+// The desktop as a person meets it: egadesk started in a folder with a
+// KAV.CFG, in a window on a virtual X display, driven with xdotool and
+// looked at through screenshots of the display.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// KAV.CFG for every run: active title red (4), inactive green (2), desktop
+// cyan (3); the three stand apart on the standard palette.
+constexpr const char* kConfig = "4,2,3\n";
+constexpr uint32_t kActiveRgb = 0xAA0000, kInactiveRgb = 0x00AA00, kDesktopRgb = 0x00AAAA;
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+constexpr int kScreenW = 640, kScreenH = 350;
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a shell command, returning its standard output.
+std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// The exit status once the process has ended within the limit.
+std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+  int status = 0;
+  bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit);
+  if (!ended) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts egadesk in `dir` with standard output and error into files there.
+// Each of `environment` is "NAME=value" to set or "NAME" to remove.
+pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  for (const std::string& e : environment) {
+    size_t eq = e.find('=');
+    if (eq == std::string::npos)
+      unsetenv(e.c_str());
+    else
+      setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(out, 1);
+  dup2(err, 2);
+  execl(EGADESK_BINARY_DIR "/egadesk", "egadesk", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+fs::path MakeTempFolder() {
+  char pattern[] = "/tmp/egadesk-window-XXXXXX";
+  return mkdtemp(pattern) ? fs::path(pattern) : fs::path();
+}
+
+// ---- the virtual display -----------------------------------------------
+
+struct Xvfb {
+  pid_t pid = -1;
+  std::string display;  // ":N", empty when it could not start
+};
+
+// Xvfb picks a free display number itself and writes it to the pipe.
+Xvfb StartXvfb() {
+  Xvfb x;
+  int fds[2];
+  if (pipe(fds) != 0) return x;
+  x.pid = fork();
+  if (x.pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (x.pid > 0 && poll(&p, 1, 10000) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  close(fds[0]);
+  if (!number.empty()) x.display = ":" + number;
+  return x;
+}
+
+// ---- what the display shows ---------------------------------------------
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+  }
+};
+
+bool Near(uint32_t a, uint32_t b) {
+  auto channel = [](uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF); };
+  for (int shift : {16, 8, 0})
+    if (std::abs(channel(a, shift) - channel(b, shift)) > 24) return false;
+  return true;
+}
+
+struct Geometry {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xvfb_ = StartXvfb();
+    if (!xvfb_.display.empty()) setenv("DISPLAY", xvfb_.display.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    if (xvfb_.pid > 0) {
+      kill(xvfb_.pid, SIGTERM);
+      waitpid(xvfb_.pid, nullptr, 0);
+    }
+  }
+
+  void SetUp() override {
+    if (xvfb_.display.empty()) GTEST_SKIP() << "Xvfb could not start a virtual display; the window is not tested";
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    // The server drops a killed client's window a moment later; the next
+    // test must not find it.
+    if (!window_.empty()) WaitUntil([&] { return Capture("xwininfo -id " + window_).empty(); }, 5s);
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the desktop and waits for its window.
+  void Start(bool withConfig = true) {
+    if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display});
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
+        << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
+  }
+
+  bool ReadGeometry() {
+    std::istringstream info(Capture("xwininfo -id " + window_));
+    geometry_ = {};
+    for (std::string line; std::getline(info, line);) {
+      auto value = [&](const char* key, int& into) {
+        if (line.find(key) != std::string::npos) into = std::atoi(line.substr(line.find(':') + 1).c_str());
+      };
+      value("Absolute upper-left X", geometry_.x);
+      value("Absolute upper-left Y", geometry_.y);
+      value("Width", geometry_.w);
+      value("Height", geometry_.h);
+    }
+    return geometry_.w > 0 && geometry_.h > 0;
+  }
+
+  // The window of this test's own process.
+  std::string WindowId() const {
+    std::string id = Capture("xdotool search --pid " + std::to_string(pid_) + " --name '^egadesk$'");
+    return id.substr(0, id.find('\n'));
+  }
+
+  Shot Screenshot() {
+    Shot shot;
+    fs::path file = dir_ / "display.png";
+    if (std::system(("import -window root png:" + file.string() + " 2>/dev/null").c_str()) != 0) return shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return shot;
+    image.format = PNG_FORMAT_RGB;
+    shot.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return Shot{};
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    fs::remove(file);
+    return shot;
+  }
+
+  // The display pixel in the middle of screen pixel (sx, sy): the picture
+  // fills the 4:3 window, 640 columns across its width, 350 lines down.
+  int DisplayX(int sx) const { return geometry_.x + (2 * sx + 1) * geometry_.w / (2 * kScreenW); }
+  int DisplayY(int sy) const { return geometry_.y + (2 * sy + 1) * geometry_.h / (2 * kScreenH); }
+
+  // Display pixels of colour near `rgb` over the screen rectangle given
+  // (inclusive), and how many display pixels it covers.
+  std::pair<int, int> Count(const Shot& shot, uint32_t rgb, int sx1, int sy1, int sx2, int sy2) const {
+    int found = 0, total = 0;
+    int x1 = geometry_.x + sx1 * geometry_.w / kScreenW, x2 = geometry_.x + (sx2 + 1) * geometry_.w / kScreenW;
+    int y1 = geometry_.y + sy1 * geometry_.h / kScreenH, y2 = geometry_.y + (sy2 + 1) * geometry_.h / kScreenH;
+    for (int y = y1; y < y2 && y < shot.height; ++y)
+      for (int x = x1; x < x2 && x < shot.width; ++x) {
+        ++total;
+        found += Near(shot.At(x, y), rgb);
+      }
+    return {found, total};
+  }
+
+  // The pointer shows at (sx, sy) when its black outline and white body
+  // both appear in the arrow's box there.
+  bool PointerAt(const Shot& shot, int sx, int sy) const {
+    return Count(shot, kBlack, sx, sy, sx + 9, sy + 13).first >= 8 && Count(shot, kWhite, sx, sy, sx + 9, sy + 13).first >= 8;
+  }
+
+  bool DesktopShown(const Shot& shot) const {
+    return shot.width > 0 && Near(shot.At(DisplayX(639), DisplayY(0)), kDesktopRgb);
+  }
+
+  void MoveTo(int sx, int sy) {
+    Capture("xdotool mousemove " + std::to_string(DisplayX(sx)) + " " + std::to_string(DisplayY(sy)));
+  }
+
+  void Keys(const std::string& keys) {
+    MoveTo(600, 20);  // the pointer over the window also gives it the keys without a window manager
+    Capture("xdotool windowfocus --sync " + window_);
+    Capture("xdotool key " + keys);
+  }
+
+  static inline Xvfb xvfb_;
+  fs::path dir_;
+  pid_t pid_ = -1;
+  std::string window_;
+  Geometry geometry_;
+};
+
+TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
+  Start();
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(shot = Screenshot()); }, 10s)) << "the desktop colour never showed";
+
+  EXPECT_EQ(geometry_.w * 3, geometry_.h * 4) << geometry_.w << "x" << geometry_.h;
+  EXPECT_GE(geometry_.w, 640);
+  // The picture reaches all four corners of the window: 350 lines fill the
+  // height of a 4:3 picture, not a flattened 640 x 350 one.
+  for (auto [x, y] : {std::pair{geometry_.x, geometry_.y}, {geometry_.x + geometry_.w - 1, geometry_.y},
+                      {geometry_.x, geometry_.y + geometry_.h - 1}, {geometry_.x + geometry_.w - 1, geometry_.y + geometry_.h - 1}})
+    EXPECT_TRUE(Near(shot.At(x, y), kDesktopRgb)) << "corner " << x << "," << y << " shows " << std::hex << shot.At(x, y);
+  // The four demo windows cover about a third of the screen.
+  auto [desktop, total] = Count(shot, kDesktopRgb, 0, 0, 639, 349);
+  EXPECT_GT(desktop, total * 55 / 100) << desktop << " of " << total;
+  // Outside the window the display stays black.
+  if (geometry_.x > 0) {
+    EXPECT_EQ(shot.At(geometry_.x - 1, geometry_.y + 10), kBlack);
+  }
+
+  // The driver centres its pointer on reset, over the bare desktop.
+  EXPECT_TRUE(PointerAt(shot, 320, 175));
+  EXPECT_FALSE(PointerAt(shot, 560, 300));
+}
+
+TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  MoveTo(560, 300);
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return PointerAt(shot = Screenshot(), 560, 300); }, 5s)) << "the pointer did not follow";
+  EXPECT_EQ(Count(shot, kBlack, 320, 175, 329, 188).first, 0) << "the old pointer was left behind";
+
+  // Ctrl+F5 saves the screen itself: no pointer in it, and a second file
+  // beside the first.
+  Keys("ctrl+F5 ctrl+F5");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / "egadesk-0002.png"); }, 5s)) << Read(dir_ / "stderr.txt");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / "egadesk-0001.png").c_str()));
+  EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_COLORMAP) << "not palette-indexed";
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 350u);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  for (auto [x, y] : {std::pair{560, 300}, {561, 303}, {563, 310}}) {
+    size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
+    EXPECT_EQ(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2], kDesktopRgb) << x << "," << y;
+  }
+  png_image_free(&image);
+}
+
+TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
+  Start();
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(shot = Screenshot()); }, 10s));
+  // Window 1's title bar: x 50 to 150, its top 16 rows from y 50.
+  auto titleIs = [&](const Shot& s, uint32_t rgb) {
+    auto [found, total] = Count(s, rgb, 52, 52, 148, 63);
+    return found > total / 2;
+  };
+  ASSERT_TRUE(titleIs(shot, kActiveRgb)) << "window 1 does not start active";
+  MoveTo(560, 300);
+  Capture("xdotool click 1");
+  EXPECT_TRUE(WaitUntil([&] { return titleIs(shot = Screenshot(), kInactiveRgb); }, 5s));
+  EXPECT_EQ(Count(shot, kActiveRgb, 52, 52, 148, 63).first, 0);
+}
+
+TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Keys("Escape");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after Esc";
+  EXPECT_EQ(*code, 0);
+  std::string out = Read(dir_ / "stdout.txt");
+  EXPECT_EQ(out.rfind("Email ", 0), 0u) << out;
+  EXPECT_NE(out.find(" for suggestions and comments. Or visit our web page!\n"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_TRUE(Capture("xwininfo -id " + window_).empty()) << "the window stayed open";
+  pid_ = -1;
+}
+
+TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
+  Start(/*withConfig=*/false);
+  Shot shot;
+  // "File not found" in white at the top-left of an otherwise black screen.
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, 0, 0, 13 * 8, 13).first > 20; }, 10s))
+      << "no message in the window";
+  auto [black, total] = Count(shot, kBlack, 0, 20, 639, 349);
+  EXPECT_EQ(black, total);
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "File not found\n");
+
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(WaitForExit(pid_, 0ms).has_value()) << "ended before a key was pressed";
+  Keys("shift");  // a modifier alone is no key
+  EXPECT_FALSE(WaitForExit(pid_, 500ms).has_value()) << "ended on Shift alone";
+  Keys("space");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after a key";
+  pid_ = -1;
+  EXPECT_EQ(*code, 1);
+  EXPECT_EQ(Read(dir_ / "stdout.txt"), "");
+}
+
+TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  kill(pid_, SIGTERM);  // SDL turns it into the same quit event as closing the window
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value());
+  pid_ = -1;
+  EXPECT_EQ(*code, 0);
+  EXPECT_EQ(Read(dir_ / "stdout.txt"), "");
+}
+
+// The main loop never pauses; the host must sleep in its polls once
+// nothing happens, not spin a core.
+TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  auto cpuTicks = [&] {
+    std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i)
+      if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
+    return ticks;
+  };
+  std::this_thread::sleep_for(500ms);
+  long before = cpuTicks();
+  std::this_thread::sleep_for(2s);
+  double seconds = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  EXPECT_LT(seconds, 0.3) << "the idle desktop used " << seconds << " s of processor time in 2 s";
+}
+
+TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
+  fs::path dir = MakeTempFolder();
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir / "KAV.CFG") << kConfig;
+  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+  std::optional<int> code = WaitForExit(pid, 10s);
+  if (!code) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_TRUE(code.has_value()) << "egadesk kept running without a display";
+  EXPECT_EQ(*code, 1);
+  std::string err = Read(dir / "stderr.txt");
+  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+  EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
+  EXPECT_EQ(Read(dir / "stdout.txt"), "");
+  fs::remove_all(dir);
+}
+
+}  // namespace
