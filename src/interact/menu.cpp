@@ -23,7 +23,7 @@ constexpr int kItemLeft = 5, kFirstItemTop = 5, kItemPitch = 8;
 // Item n is selected while the pointer y lies strictly between
 // menuY + 2 + 8(n - 1) and 8 rows further down.
 constexpr int kFirstItemRow = 2;
-constexpr int kItemColour = 0, kSelectedColour = 15;
+constexpr int kFaceColour = 7, kItemColour = 0, kSelectedColour = 15;
 
 enum MenuChoice { kNoChoice = 0, kRefresh = 1, kLoad = 2, kShutDown = 3 };
 
@@ -73,14 +73,14 @@ void ContextMenu() {
   const int menuX = g.mouseX, menuY = g.mouseY;
   const int right = menuX + kMenuWidth, bottom = menuY + kMenuHeight;
   SaveBlock(menuX, menuY, right, bottom, menuBuffer);
-  FillBox(menuX, menuY, right, bottom, 7);
+  FillBox(menuX, menuY, right, bottom, kFaceColour);
   DrawRaisedBevel(menuX, menuY, right, bottom);
   ItemColours colours{};
   colours.fill(kItemColour);
   DrawItems(menuX, menuY, colours);
   ShowMouse();
 
-  do PollMouse();
+  do PollMouse();  // the button that opened the menu never chooses
   while (g.rightDown != 0);
 
   int menuChoice = kNoChoice;
