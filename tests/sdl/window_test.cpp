@@ -33,6 +33,11 @@ constexpr uint32_t kActiveRgb = 0xAA0000, kInactiveRgb = 0x00AA00, kDesktopRgb =
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 constexpr int kScreenW = 640, kScreenH = 350;
 
+// In a sanitizer build, what the display libraries keep at exit is theirs;
+// full stacks let the suppressions see the library frames.
+const std::string kLeakOptions =
+    "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" EGADESK_SOURCE_DIR "/tests/sdl/lsan.supp";
+
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -185,7 +190,7 @@ class WindowTest : public ::testing::Test {
   // Starts the desktop and waits for its window.
   void Start(bool withConfig = true) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
-    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display});
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions});
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
         << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
@@ -415,7 +420,7 @@ TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
   fs::path dir = MakeTempFolder();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "KAV.CFG") << kConfig;
-  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"});
+  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", kLeakOptions});
   std::optional<int> code = WaitForExit(pid, 10s);
   if (!code) {
     kill(pid, SIGKILL);
