@@ -72,8 +72,8 @@ void Programs_RedrawAllDemo(benchmark::State& state) {
 }
 BENCHMARK(Programs_RedrawAllDemo);
 
-// A scratch folder holding TEN.ZEP, ten lines of one command each, as the
-// current directory while the benchmark runs.
+// A scratch folder holding TEN.ZEP, ten lines of one command each, and an
+// empty EMPTY.ZEP, as the current directory while the benchmark runs.
 class TenLineProgram {
  public:
   TenLineProgram() {
@@ -85,6 +85,7 @@ class TenLineProgram {
     std::ofstream out("TEN.ZEP", std::ios::binary);
     for (int i = 0; i < 10; ++i)
       out << "CREATEWINDOW " << 300 + 10 * i << " " << 20 + 25 * i << " 200 80 Program" << i << "\r\n";
+    std::ofstream("EMPTY.ZEP", std::ios::binary);
   }
   ~TenLineProgram() {
     std::filesystem::current_path(previous_);
@@ -111,6 +112,17 @@ void Programs_LoadTenLines(benchmark::State& state) {
   }
 }
 BENCHMARK(Programs_LoadTenLines);
+
+// What finding, opening and reading a file costs: an empty one repaints nothing.
+void Programs_LoadEmptyFile(benchmark::State& state) {
+  TenLineProgram program;
+  PrepareDesktop(true);
+  for (auto _ : state) {
+    egadesk::LoadProgram("EMPTY");
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(Programs_LoadEmptyFile);
 
 // Ten repaints of the desktop that the load leaves: the demo and the ten
 // windows. The load's own repaints grow from 5 to 14 windows.
