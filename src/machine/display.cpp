@@ -3,6 +3,7 @@
 // Figures are clipped before they are drawn: only pixels that land on the
 // screen are visited, so a line-style mask advances only over those.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -27,12 +28,19 @@ inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
 inline uint8_t Colour(double value) { return static_cast<uint8_t>(ColourOf(value)); }
 
-// A line-style mask: rotated left once per pixel, the pixel drawn when the
-// bit that left the top was 1.
-inline bool NextStyleBit(uint16_t& mask) {
-  bool bit = (mask & 0x8000) != 0;
-  mask = static_cast<uint16_t>(mask << 1 | (bit ? 1 : 0));
-  return bit;
+// `count` pixels from `first`, `stride` apart, under a line-style mask: the
+// mask is rotated left once per pixel and the pixel drawn when the bit that
+// left the top was 1. So pixel k takes bit 15 - k mod 16, each set bit's
+// pixels lie sixteen apart, and afterwards the mask stands rotated by the count.
+void StyledPixels(uint8_t* first, ptrdiff_t stride, int count, uint8_t colour, uint16_t& mask) {
+  if (mask == kSolid) {
+    for (int k = 0; k < count; ++k) first[k * stride] = colour;
+    return;
+  }
+  for (int phase = 0; phase < 16 && phase < count; ++phase)
+    if (mask >> (15 - phase) & 1)
+      for (int k = phase; k < count; k += 16) first[k * stride] = colour;
+  mask = std::rotl(mask, count % 16);
 }
 
 // From its left end.
@@ -47,8 +55,7 @@ void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
     std::memset(row + xa, colour, static_cast<size_t>(xb - xa + 1));
     return;
   }
-  for (int x = xa; x <= xb; ++x)
-    if (NextStyleBit(mask)) row[x] = colour;
+  StyledPixels(row + xa, 1, xb - xa + 1, colour, mask);
 }
 
 // From (x, ya) towards (x, yb).
@@ -57,10 +64,7 @@ void VerticalRun(int x, int ya, int yb, uint8_t colour, uint16_t& mask) {
   int step = ya <= yb ? 1 : -1;
   int from = std::clamp(ya, 0, kScreenHeight - 1), to = std::clamp(yb, 0, kScreenHeight - 1);
   if ((ya < 0 && yb < 0) || (ya >= kScreenHeight && yb >= kScreenHeight)) return;
-  for (int y = from;; y += step) {
-    if (NextStyleBit(mask)) Row(y)[x] = colour;
-    if (y == to) break;
-  }
+  StyledPixels(Row(from) + x, step * kScreenWidth, std::abs(to - from) + 1, colour, mask);
 }
 
 // A sloped solid line from (x0, y0), the end with the smaller x, to (x1, y1).
@@ -93,6 +97,46 @@ struct Rect {
 Rect Corners(double x1, double y1, double x2, double y2) {
   int xa = RoundHalfEven(x1), ya = RoundHalfEven(y1), xb = RoundHalfEven(x2), yb = RoundHalfEven(y2);
   return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
+}
+
+// Up to eight pixels of one byte each as one block element, four bits a
+// pixel, the leftmost in the low bits; and back. Both touch eight bytes at
+// `pixels` whatever the count (the unpack writes the bytes past the count
+// back unchanged), so the caller makes sure eight bytes lie in the screen.
+static_assert(std::endian::native == std::endian::little);  // bytes are read low first
+inline uint32_t PackPixels(const uint8_t* pixels, int count) {
+  uint64_t v;
+  std::memcpy(&v, pixels, 8);
+  v &= 0x0F0F0F0F0F0F0F0FULL;
+  v = (v | v >> 4) & 0x00FF00FF00FF00FFULL;
+  v = (v | v >> 8) & 0x0000FFFF0000FFFFULL;
+  uint32_t packed = static_cast<uint32_t>(v | v >> 16);
+  return count >= 8 ? packed : packed & ((1u << 4 * count) - 1);
+}
+inline void UnpackPixels(uint32_t element, uint8_t* pixels, int count) {
+  uint64_t v = element;
+  v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
+  v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
+  v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL;
+  if (count < 8) {
+    uint64_t old, keep = ~0ULL << 8 * count;
+    std::memcpy(&old, pixels, 8);
+    v = (v & ~keep) | (old & keep);
+  }
+  std::memcpy(pixels, &v, 8);
+}
+// The same for the last few pixels of the screen, one at a time.
+inline uint32_t PackFew(const uint8_t* pixels, int count) {
+  uint32_t packed = 0;
+  for (int k = 0; k < count; ++k) packed |= static_cast<uint32_t>(pixels[k] & 0xF) << 4 * k;
+  return packed;
+}
+inline void UnpackFew(uint32_t element, uint8_t* pixels, int count) {
+  for (int k = 0; k < count; ++k) pixels[k] = static_cast<uint8_t>(element >> 4 * k & 0xF);
+}
+// True when eight bytes from column x of row y lie within the screen memory.
+inline bool EightFit(int x, int y) {
+  return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x) + 8 <= machine.pixels.size();
 }
 
 std::vector<std::pair<int16_t, int16_t>> fillSeeds;  // kept between fills so its storage is reused
@@ -175,6 +219,8 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   ++machine.frame;
 }
 
+// The midpoint rule over one octant, mirrored eightfold, the vertical
+// offsets scaled by 187/256.
 // Scanline fill: each seed grows into the widest open run of its row, and
 // the open runs above and below it become seeds. A pixel is open when it is
 // not of the border colour and not yet filled; filled pixels carry
@@ -254,17 +300,36 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   buffer[0] = 0;
   if (w > 0xFFFF || h > 0xFFFF || BlockElements(static_cast<int>(w), static_cast<int>(h)) > buffer.size()) return;
   const int perRow = static_cast<int>((w + 7) / 8);
-  const int first = std::max(l, 0), last = std::min(r, kScreenWidth - 1);
+  // The block's columns i that lie on the screen, at x = l + i.
+  const int first = std::max(0, -l), last = static_cast<int>(std::min<long long>(w - 1, kScreenWidth - 1 - l));
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
+  if (first == 0 && last == w - 1 && t >= 0 && b < kScreenHeight) {  // wholly on the screen: the fast way
+    const int whole = static_cast<int>(w / 8), rest = static_cast<int>(w % 8);
+    uint32_t* out = buffer.data() + 1;
+    for (int y = t; y <= b; ++y, out += perRow) {
+      const uint8_t* src = Row(y) + l;
+      for (int e = 0; e < whole; ++e) out[e] = PackPixels(src + 8 * e, 8);
+      if (rest != 0) out[whole] = EightFit(l + 8 * whole, y) ? PackPixels(src + 8 * whole, rest) : PackFew(src + 8 * whole, rest);
+    }
+    return;
+  }
   for (int row = 0; row < h; ++row) {
     uint32_t* out = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
-    std::fill(out, out + perRow, 0u);
     int y = t + row;
-    if (y < 0 || y >= kScreenHeight) continue;
+    if (y < 0 || y >= kScreenHeight) {
+      std::fill(out, out + perRow, 0u);
+      continue;
+    }
     const uint8_t* src = Row(y);
-    for (int x = first; x <= last; ++x) {
-      int i = x - l;
-      out[i / 8] |= static_cast<uint32_t>(src[x]) << (4 * (i % 8));
+    for (int e = 0; e < perRow; ++e) {
+      int i0 = 8 * e, from = std::max(i0, first), to = std::min(i0 + 7, last);
+      if (from == i0 && to >= from && EightFit(l + i0, y)) {
+        out[e] = PackPixels(src + l + i0, to - i0 + 1);
+        continue;
+      }
+      uint32_t packed = 0;
+      for (int i = from; i <= to; ++i) packed |= static_cast<uint32_t>(src[l + i] & 0xF) << (4 * (i - i0));
+      out[e] = packed;
     }
   }
 }
@@ -277,12 +342,34 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   if (w == 0 || h == 0 || BlockElements(w, h) > buffer.size()) return;
   const int perRow = (w + 7) / 8;
   const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
+  if (first == 0 && last == w - 1 && t >= 0 && t + h <= kScreenHeight) {  // wholly on the screen: the fast way
+    const int whole = w / 8, rest = w % 8;
+    const uint32_t* in = buffer.data() + 1;
+    for (int y = t; y < t + h; ++y, in += perRow) {
+      uint8_t* dst = Row(y) + l;
+      for (int e = 0; e < whole; ++e) UnpackPixels(in[e], dst + 8 * e, 8);
+      if (rest == 0) continue;
+      if (EightFit(l + 8 * whole, y))
+        UnpackPixels(in[whole], dst + 8 * whole, rest);
+      else
+        UnpackFew(in[whole], dst + 8 * whole, rest);
+    }
+    ++machine.frame;
+    return;
+  }
   for (int row = 0; row < h; ++row) {
     int sy = t + row;
     if (sy < 0 || sy >= kScreenHeight) continue;
     const uint32_t* in = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
     uint8_t* dst = Row(sy);
-    for (int i = first; i <= last; ++i) dst[l + i] = static_cast<uint8_t>(in[i / 8] >> (4 * (i % 8)) & 0xF);
+    for (int e = first / 8; e <= last / 8 && first <= last; ++e) {
+      int i0 = 8 * e, from = std::max(i0, first), to = std::min(i0 + 7, last);
+      if (from == i0 && EightFit(l + i0, sy)) {
+        UnpackPixels(in[e], dst + l + i0, to - i0 + 1);
+        continue;
+      }
+      for (int i = from; i <= to; ++i) dst[l + i] = static_cast<uint8_t>(in[e] >> (4 * (i - i0)) & 0xF);
+    }
   }
   ++machine.frame;
 }
