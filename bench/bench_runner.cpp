@@ -23,28 +23,37 @@ namespace {
 
 constexpr const char* kIdleScript = "idle 1000000\n";
 
-// A scratch folder holding KAV.CFG, made the current directory once.
-const std::filesystem::path& DesktopFolder() {
-  static const std::filesystem::path folder = [] {
+// A scratch folder holding KAV.CFG, made once and removed when the
+// benchmarks end; each benchmark here makes it the current directory.
+struct ScratchFolder {
+  std::filesystem::path dir;
+  ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "egadesk-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    std::filesystem::path dir = pattern;
+    dir = pattern;
     std::ofstream(dir / "KAV.CFG") << "1\n8\n3\n";
     std::ofstream(dir / "idle.txt") << kIdleScript;
-    std::filesystem::current_path(dir);
-    return dir;
-  }();
-  return folder;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (std::filesystem::current_path(ignored) == dir) std::filesystem::current_path(dir.parent_path(), ignored);
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+void DesktopFolder() {
+  static ScratchFolder folder;
+  std::filesystem::current_path(folder.dir);
 }
 
-void Screen_Memset(benchmark::State& state) {
+void Runner_ScreenMemset(benchmark::State& state) {
   for (auto _ : state) {
     std::memset(machine::machine.pixels.data(), static_cast<int>(state.iterations() & 15), machine::machine.pixels.size());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(machine::machine.pixels.size()));
 }
-BENCHMARK(Screen_Memset);
+BENCHMARK(Runner_ScreenMemset);
 
 void Runner_IdleTicks(benchmark::State& state) {
   DesktopFolder();
