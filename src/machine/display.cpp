@@ -219,8 +219,6 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   ++machine.frame;
 }
 
-// The midpoint rule over one octant, mirrored eightfold, the vertical
-// offsets scaled by 187/256.
 // Scanline fill: each seed grows into the widest open run of its row, and
 // the open runs above and below it become seeds. A pixel is open when it is
 // not of the border colour and not yet filled; filled pixels carry
