@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "machine/machine.h"
 
@@ -20,9 +19,6 @@ constexpr int kCoordinateLimit = 1000000000;
 // held here so a stray value cannot stall the program.
 constexpr int kMaxRadius = 100000;
 constexpr uint16_t kSolid = 0xFFFF;
-// Set on a pixel while a flood fill runs: "already filled", whatever the
-// fill and border colours are. Cleared again before the fill returns.
-constexpr uint8_t kFillMark = 0x80;
 
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
@@ -139,8 +135,6 @@ inline bool EightFit(int x, int y) {
   return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x) + 8 <= machine.pixels.size();
 }
 
-std::vector<std::pair<int16_t, int16_t>> fillSeeds;  // kept between fills so its storage is reused
-
 }  // namespace
 
 int RoundHalfEven(double value) {
@@ -216,48 +210,6 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   } else {
     for (int y = t; y <= b; ++y) std::memset(Row(y) + l, c, width);
   }
-  ++machine.frame;
-}
-
-// Scanline fill: each seed grows into the widest open run of its row, and
-// the open runs above and below it become seeds. A pixel is open when it is
-// not of the border colour and not yet filled; filled pixels carry
-// kFillMark until the end, so pixels of the fill colour that are not
-// border are still crossed (a separate border colour) and nothing is
-// taken twice.
-void FloodFill(double x, double y, double fillColour, double borderColour) {
-  int sx = RoundHalfEven(x), sy = RoundHalfEven(y);
-  if (!OnScreen(sx, sy)) return;
-  const uint8_t fill = Colour(fillColour);
-  const uint8_t border = RoundHalfEven(borderColour) == -1 ? fill : Colour(borderColour);
-  if (Row(sy)[sx] == border) return;
-  const uint8_t filled = fill | kFillMark;
-  auto open = [border](uint8_t p) { return p != border && !(p & kFillMark); };
-  int top = sy, bottom = sy;
-  fillSeeds.clear();
-  fillSeeds.emplace_back(static_cast<int16_t>(sx), static_cast<int16_t>(sy));
-  while (!fillSeeds.empty()) {
-    auto [cx, cy] = fillSeeds.back();
-    fillSeeds.pop_back();
-    uint8_t* row = Row(cy);
-    if (!open(row[cx])) continue;
-    int l = cx, r = cx;
-    while (l > 0 && open(row[l - 1])) --l;
-    while (r < kScreenWidth - 1 && open(row[r + 1])) ++r;
-    std::memset(row + l, filled, static_cast<size_t>(r - l + 1));
-    top = std::min(top, static_cast<int>(cy));
-    bottom = std::max(bottom, static_cast<int>(cy));
-    for (int ny : {cy - 1, cy + 1}) {
-      if (ny < 0 || ny >= kScreenHeight) continue;
-      const uint8_t* next = Row(ny);
-      for (int i = l; i <= r; ++i) {
-        if (!open(next[i])) continue;
-        fillSeeds.emplace_back(static_cast<int16_t>(i), static_cast<int16_t>(ny));
-        while (i < r && open(next[i + 1])) ++i;
-      }
-    }
-  }
-  for (uint8_t* p = Row(top); p < Row(bottom) + kScreenWidth; ++p) *p &= static_cast<uint8_t>(~kFillMark);
   ++machine.frame;
 }
 

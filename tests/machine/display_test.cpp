@@ -1,7 +1,10 @@
 // Raster operations: rounding, the colour rule, lines, boxes with a style
 // mask, fills, circles and block save/restore.
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "screen.h"
@@ -213,6 +216,39 @@ TEST_F(Screen, FloodFillOfTheWholeScreenAndOfAMaze) {
       bool wall = x >= 2 && x % 2 == 0 && (x % 4 == 2 ? y <= 348 : y >= 1);
       ASSERT_EQ(PixelAt(x, y), wall ? 7 : 12) << x << "," << y;
     }
+}
+
+// Random screens of a few colours, at several densities, against a plain
+// breadth-first walk of the same rule: every pixel reachable through
+// horizontally and vertically adjacent pixels that are not border.
+TEST_F(Screen, FloodFillMatchesAWalkOfTheRuleOnRandomScreens) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 24; ++round) {
+    const int colours = 2 + round % 4;
+    for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % colours);
+    const int sx = static_cast<int>(random() % kScreenWidth), sy = static_cast<int>(random() % kScreenHeight);
+    const int fill = static_cast<int>(random() % colours);
+    const int border = round % 2 ? -1 : static_cast<int>(random() % colours);
+    const uint8_t stop = static_cast<uint8_t>(border == -1 ? fill : border);
+
+    std::vector<uint8_t> expected(machine::machine.pixels.begin(), machine::machine.pixels.end());
+    std::vector<bool> seen(expected.size());
+    std::deque<Point> queue;
+    if (PixelAt(sx, sy) != stop) queue.push_back({sx, sy});
+    while (!queue.empty()) {
+      auto [x, y] = queue.front();
+      queue.pop_front();
+      size_t i = static_cast<size_t>(y) * kScreenWidth + x;
+      if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight || seen[i] || machine::machine.pixels[i] == stop)
+        continue;
+      seen[i] = true;
+      expected[i] = static_cast<uint8_t>(fill);
+      queue.insert(queue.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+    FloodFill(sx, sy, fill, border);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), machine::machine.pixels.begin()))
+        << "round " << round << ": seed " << sx << "," << sy << " fill " << fill << " border " << border;
+  }
 }
 
 TEST_F(Screen, FloodFillFromOffTheScreenDoesNothing) {

@@ -1,0 +1,125 @@
+// The machine's hot paths, each beside a plain memset of the 224,000-byte
+// screen measured in the same run: the whole-screen fill and flood fill,
+// and the stroke interpreter as text drawing drives it (one absolute move
+// and one glyph per character).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace {
+
+using namespace machine;
+
+void Fresh() {
+  ResetMachine();
+  SetGraphicsMode();
+}
+
+void BM_MemsetScreen(benchmark::State& state) {
+  Fresh();
+  uint8_t colour = 0;
+  for (auto _ : state) {
+    std::memset(machine::machine.pixels.data(), ++colour & 15, machine::machine.pixels.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_MemsetScreen);
+
+void BM_FillBoxScreen(benchmark::State& state) {
+  Fresh();
+  int colour = 0;
+  for (auto _ : state) {
+    FillBox(0, 0, 639, 349, ++colour & 15);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_FillBoxScreen);
+
+// Each fill covers the whole screen: the colours alternate, so every pixel
+// is open to the next fill, as on a cleared screen.
+void BM_FloodFillScreen(benchmark::State& state) {
+  Fresh();
+  int colour = 0;
+  for (auto _ : state) {
+    colour = colour == 1 ? 2 : 1;
+    FloodFill(0, 0, colour, -1);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_FloodFillScreen);
+
+// The worst case for a scanline fill: a serpentine of one-pixel corridors,
+// with a separate border colour so already-filled pixels must be told apart.
+void BM_FloodFillMaze(benchmark::State& state) {
+  Fresh();
+  for (int x = 2; x < kScreenWidth; x += 2) DrawLine(x, x % 4 == 2 ? 0 : 1, x, x % 4 == 2 ? 348 : 349, 7);
+  int colour = 0;
+  for (auto _ : state) {
+    colour = colour == 1 ? 2 : 1;
+    FloodFill(0, 0, colour, 7);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
+}
+BENCHMARK(BM_FloodFillMaze);
+
+void BM_StrokesMove(benchmark::State& state) {
+  Fresh();
+  for (auto _ : state) {
+    DrawStrokes("bm 55,  20");
+    benchmark::DoNotOptimize(machine::machine.pen.x);
+  }
+}
+BENCHMARK(BM_StrokesMove);
+
+void BM_StrokesGlyph(benchmark::State& state) {
+  Fresh();
+  for (auto _ : state) {
+    DrawStrokes("bm 55,  20");
+    DrawStrokes("bd1d3u3erfd3u1l");  // "A"
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokesGlyph);
+
+// What a 40-character title costs the interpreter: per character an
+// absolute move to its cell and its glyph, at both scales.
+void BM_StrokesTitle40(benchmark::State& state) {
+  static const char* const glyphs[] = {"d4rrehleh",    "bdd2frlhu2er",    "d4r2l2u2r2l2u2r2", "d4u2r2u2d4",
+                                       "bdd2freu2hl",  "d3fefeu3",        "brrlgfrfgl2",      "r2ld4"};
+  Fresh();
+  const bool doubled = state.range(0) == 2;
+  char move[32];
+  for (auto _ : state) {
+    if (doubled) DrawStrokes("S8");
+    DrawStrokes("C 15");
+    for (int i = 0; i < 40; ++i) {
+      int n = std::snprintf(move, sizeof move, "bm %d,  20", 10 + i * (doubled ? 8 : 5));
+      DrawStrokes(std::string_view(move, static_cast<size_t>(n)));
+      DrawStrokes(glyphs[i % 8]);
+    }
+    DrawStrokes("S4");
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokesTitle40)->Arg(1)->Arg(2);
+
+// The drag outline's strip: saved and put back at every pointer move.
+void BM_SaveRestoreStrip(benchmark::State& state) {
+  Fresh();
+  std::vector<uint32_t> buffer(BlockElements(640, 3));
+  for (auto _ : state) {
+    SaveBlock(0, 100, 639, 102, buffer);
+    RestoreBlock(0, 100, buffer);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_SaveRestoreStrip);
+
+}  // namespace
