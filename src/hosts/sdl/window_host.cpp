@@ -30,8 +30,9 @@ using std::chrono::milliseconds;
 constexpr int kQuietPolls = 64;
 // Host events are fetched at most this often while the system is busy.
 constexpr auto kPumpGap = std::chrono::microseconds(100);
-// Shortest time between two presents: twice per 60 Hz display frame.
-constexpr auto kPresentGap = milliseconds(8);
+// Presents come at most once per display frame: more could never be seen.
+// Displays that do not tell their rate count as 60 Hz.
+constexpr int kAssumedRefreshHz = 60;
 // Shortest time a button state lasts, so that a press and release that
 // arrive together still reach the system as a press of a person's length:
 // long enough to focus a window in one turn and act on it in the next.
@@ -68,6 +69,7 @@ struct Host {
   std::deque<Step> steps;
   int queuedButtons = 0;  // the button state after the last queued step
   Clock::time_point lastButtonChange, lastPump, lastPresent;
+  Clock::duration presentGap = std::chrono::microseconds(1000000 / kAssumedRefreshHz);
   int quietPolls = 0;
   bool quit = false;
   bool hostCursorShown = true;
@@ -295,10 +297,10 @@ void WaitForInput() {
   Clock::time_point now = Clock::now();
   auto due = Clock::time_point::max();
   if (NeedsPresent()) {
-    if (now - host.lastPresent >= kPresentGap)
+    if (now - host.lastPresent >= host.presentGap)
       Present();
     else
-      due = host.lastPresent + kPresentGap;
+      due = host.lastPresent + host.presentGap;
   }
   if (!host.steps.empty()) due = std::min(due, host.lastButtonChange + kButtonHold);
   int timeout = kLongestWaitMs;
@@ -325,7 +327,7 @@ void OnPoll(void*) {
     news = true;
   }
   host.quietPolls = news ? 0 : host.quietPolls + 1;
-  if (NeedsPresent() && now - host.lastPresent >= kPresentGap) Present();
+  if (NeedsPresent() && now - host.lastPresent >= host.presentGap) Present();
   if (host.quietPolls >= kQuietPolls) WaitForInput();
 }
 
@@ -382,6 +384,9 @@ bool OpenWindow(std::string& error) {
     return false;
   }
   SDL_SetTextureScaleMode(host.screen, SDL_ScaleModeNearest);
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > kAssumedRefreshHz)
+    host.presentGap = std::chrono::microseconds(1000000 / mode.refresh_rate);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
   host.picture.assign(machine::machine.pixels.size(), 0);
