@@ -35,9 +35,9 @@ void RemoveWidgets(Table& table, int lastSlot, int window) {
 // still down) works its title bar or widget.
 void HandleMouse() {
   if (IsOpen(g.activeWindow) && !ContainsWithEdges(g.windowTable[g.activeWindow])) {
-    int left = g.activeWindow;
+    int lostFocus = g.activeWindow;
     g.activeWindow = NoWindow;
-    DrawWindow(left);  // in place, with the inactive title colour
+    DrawWindow(lostFocus);  // in place, with the inactive title colour
   }
   if (!IsOpen(g.activeWindow)) {
     for (int slot = kWindowSlots; slot >= 1; --slot) {
