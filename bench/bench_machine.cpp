@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "machine/machine.h"
@@ -95,13 +96,13 @@ void BM_StrokesTitle40(benchmark::State& state) {
                                        "bdd2freu2hl",  "d3fefeu3",        "brrlgfrfgl2",      "r2ld4"};
   Fresh();
   const bool doubled = state.range(0) == 2;
-  char move[32];
+  std::vector<std::string> moves;
+  for (int i = 0; i < 40; ++i) moves.push_back("bm " + std::to_string(10 + i * (doubled ? 8 : 5)) + ",  20");
   for (auto _ : state) {
     if (doubled) DrawStrokes("S8");
     DrawStrokes("C 15");
     for (int i = 0; i < 40; ++i) {
-      int n = std::snprintf(move, sizeof move, "bm %d,  20", 10 + i * (doubled ? 8 : 5));
-      DrawStrokes(std::string_view(move, static_cast<size_t>(n)));
+      DrawStrokes(moves[static_cast<size_t>(i)]);
       DrawStrokes(glyphs[i % 8]);
     }
     DrawStrokes("S4");

@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "machine/machine.h"
+#include "machine/raster.h"
 
 namespace machine {
 
 namespace {
 
-constexpr int kCoordinateLimit = 1000000000;
 // A circle walk takes one step per pixel of its octant; larger radii are
 // held here so a stray value cannot stall the program.
 constexpr int kMaxRadius = 100000;
@@ -168,19 +168,21 @@ void SetTextMode() {
   ++machine.frame;
 }
 
-void DrawLine(double x1, double y1, double x2, double y2, double colour) {
-  int xa = RoundHalfEven(x1), ya = RoundHalfEven(y1), xb = RoundHalfEven(x2), yb = RoundHalfEven(y2);
-  uint8_t c = Colour(colour);
+void SolidLine(int xa, int ya, int xb, int yb, uint8_t colour) {
   uint16_t solid = kSolid;
   if (ya == yb) {
-    HorizontalRun(xa, xb, ya, c, solid);
+    HorizontalRun(xa, xb, ya, colour, solid);
   } else if (xa == xb) {
-    VerticalRun(xa, ya, yb, c, solid);
+    VerticalRun(xa, ya, yb, colour, solid);
   } else if (xa < xb) {
-    SlopedLine(xa, ya, xb, yb, c);
+    SlopedLine(xa, ya, xb, yb, colour);
   } else {
-    SlopedLine(xb, yb, xa, ya, c);
+    SlopedLine(xb, yb, xa, ya, colour);
   }
+}
+
+void DrawLine(double x1, double y1, double x2, double y2, double colour) {
+  SolidLine(RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2), Colour(colour));
   ++machine.frame;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "machine/machine.h"
+#include "machine/raster.h"
 
 namespace machine {
 
@@ -45,8 +46,12 @@ long Scaled(long units) { return units * machine.pen.scale / 4; }
 
 void MovePen(long x, long y, bool draw) {
   StrokePen& pen = machine.pen;
-  int nx = RoundHalfEven(static_cast<double>(x)), ny = RoundHalfEven(static_cast<double>(y));
-  if (draw) DrawLine(pen.x, pen.y, nx, ny, pen.colour);
+  int nx = static_cast<int>(std::clamp<long>(x, -kCoordinateLimit, kCoordinateLimit));
+  int ny = static_cast<int>(std::clamp<long>(y, -kCoordinateLimit, kCoordinateLimit));
+  if (draw) {
+    SolidLine(pen.x, pen.y, nx, ny, static_cast<uint8_t>(pen.colour));
+    ++machine.frame;
+  }
   pen.x = nx;
   pen.y = ny;
 }
