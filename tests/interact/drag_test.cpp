@@ -99,6 +99,19 @@ TEST_F(Drag, OutlineFollowsEveryMoveAndGivesTheScreenBack) {
   EXPECT_EQ(Differences(Snap("first"), Snap("back")), std::vector<std::string>{});
 }
 
+TEST_F(Drag, OutlineNarrowsByTheOvershootForOneStep) {
+  // Window 1 (x1 50, width 100) taken at x 100 and moved to x 10: newLeft
+  // would be -40 and is held at 2, but the right side comes from -40 + 100.
+  Play({{100, 55, kLeft, "", "before"},
+        {10, 55, kLeft},
+        {10, 55, kLeft, "", "overshoot"},
+        {20, 55, kLeft},
+        {20, 55, kLeft, "", "next"},
+        {20, 55, kUp}});
+  EXPECT_GT(ExpectOnlyOutline(Snap("before"), Snap("overshoot"), {2, 50, 60, 130}), 0);
+  EXPECT_GT(ExpectOnlyOutline(Snap("before"), Snap("next"), {12, 50, 112, 130}), 0);
+}
+
 TEST_F(Drag, WindowLargerThanAScreenQuarterRestoresExactly) {
   // 600 x 300: its top edge is wider and its sides taller than small strip
   // buffers would hold.
