@@ -19,12 +19,12 @@ OutlineBuffer& StripBuffer(int strip) {
   return *buffers[strip];
 }
 
-// Saves the part of the strip (left, top)-(right, bottom) that lies on the
-// screen and remembers where. Clipping first keeps every strip within a
-// buffer sized for one full screen edge, whatever the window's size or place.
 // A strip wholly off the screen clips to nothing and is not saved.
 bool HoldsPixels(const int* block) { return block[0] <= block[2] && block[1] <= block[3]; }
 
+// Saves the part of the strip (left, top)-(right, bottom) that lies on the
+// screen and remembers where. Clipping first keeps every strip within a
+// buffer sized for one full screen edge, whatever the window's size or place.
 void SaveStrip(int strip, int left, int top, int right, int bottom) {
   int* block = g.outlineBlocks[strip];
   block[0] = std::max(left, 0);
