@@ -343,7 +343,8 @@ TEST_F(Blocks, RestoreReplacesPixelsAtTheNewPlace) {
 // on-screen part returns exactly and nothing else changes; put back at a
 // place where part of them falls off, nothing wraps to another row.
 TEST_F(Blocks, PartlyOffScreenBlocksRestoreTheirOnScreenPart) {
-  const int blocks[][4] = {{-5, -3, 10, 6}, {630, 340, 645, 355}, {-20, 100, 4, 101}, {600, -10, 660, 0}};
+  // The last is wholly on the screen, in its bottom-right corner.
+  const int blocks[][4] = {{-5, -3, 10, 6}, {630, 340, 645, 355}, {-20, 100, 4, 101}, {600, -10, 660, 0}, {633, 347, 639, 349}};
   for (const auto& b : blocks) {
     SetUp();
     SaveBlock(b[0], b[1], b[2], b[3], outline);

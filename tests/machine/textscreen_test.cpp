@@ -74,12 +74,24 @@ TEST_F(TextScreen, LongLinesWrapAtEightyColumns) {
   EXPECT_EQ(machine::machine.cursorRow, 2);
 }
 
-TEST_F(TextScreen, ModeSwitchClearsAndHomesTheCursor) {
+TEST_F(TextScreen, ModeSwitchesClearTheScreenAndHomeTheCursor) {
   PrintLine("gone");
   SetGraphicsMode();
+  EXPECT_EQ(TextLine(0), "");
+  FillBox(0, 0, 639, 349, 5);
+  PrintLine("Mouse not found");
+  PrintLine("second");
+  SetGraphicsMode();
+  EXPECT_TRUE(machinetest::PixelsNot(0).empty());
   PrintLine("Mouse not found");
   EXPECT_EQ(TextLine(0), "Mouse not found");
   EXPECT_EQ(TextLine(1), "");
+
+  SetTextMode();
+  EXPECT_TRUE(machinetest::PixelsNot(0).empty());
+  EXPECT_EQ(TextLine(0), "");
+  PrintLine("Email");
+  EXPECT_EQ(TextLine(0), "Email");
 }
 
 class GraphicsText : public Screen {};
