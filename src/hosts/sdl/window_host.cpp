@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/layout.h"
 #include "hosts/sdl/pointer.h"
@@ -21,7 +21,6 @@ namespace sdlhost {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // The system polls without pause and is moved only by input. Once this many
@@ -33,21 +32,7 @@ constexpr auto kPumpGap = std::chrono::microseconds(100);
 // Presents come at most once per display frame: more could never be seen.
 // Displays that do not tell their rate count as 60 Hz.
 constexpr int kAssumedRefreshHz = 60;
-// Shortest time a button state lasts, so that a press and release that
-// arrive together still reach the system as a press of a person's length:
-// long enough to focus a window in one turn and act on it in the next.
-constexpr auto kButtonHold = milliseconds(30);
 constexpr int kLongestWaitMs = 1000;
-
-constexpr int kLeftBit = 1, kRightBit = 2;  // the driver's button bits
-
-// One input change, kept in arrival order until the system can take it.
-struct Step {
-  enum Kind { Move, Buttons, Key } kind;
-  Point point;  // Move: window points
-  int buttons = 0;
-  PcKey key;
-};
 
 // What a present shows: the screen's change count and the pointer.
 struct Shown {
@@ -66,9 +51,8 @@ struct Host {
   int maxTexture = 0;
   std::vector<uint32_t> picture;
 
-  std::deque<Step> steps;
-  int queuedButtons = 0;  // the button state after the last queued step
-  Clock::time_point lastButtonChange, lastPump, lastPresent;
+  InputQueue input;
+  Clock::time_point lastPump, lastPresent;
   Clock::duration presentGap = std::chrono::microseconds(1000000 / kAssumedRefreshHz);
   int quietPolls = 0;
   bool quit = false;
@@ -157,50 +141,25 @@ void Screenshot() {
     std::fprintf(stderr, "egadesk: screenshot failed: %s\n", error.c_str());
 }
 
+void DoHostKey(HostKey key) {
+  if (key == HostKey::ToggleFullscreen) ToggleFullscreen();
+  if (key == HostKey::Screenshot) Screenshot();
+}
+
 // True when the key belonged to the host.
 bool HandleHostKey(const SDL_KeyboardEvent& key) {
-  switch (HostKeyFor(key.keysym.sym, key.keysym.mod)) {
-    case HostKey::ToggleFullscreen:
-      if (!key.repeat) ToggleFullscreen();
-      return true;
-    case HostKey::Screenshot:
-      if (!key.repeat) Screenshot();
-      return true;
-    case HostKey::None:
-      return false;
-  }
-  return false;
+  HostKey host = HostKeyFor(key.keysym.sym, key.keysym.mod);
+  if (!key.repeat) DoHostKey(host);
+  return host != HostKey::None;
 }
 
-void QueueButtons(int buttons) {
-  host.queuedButtons = buttons;
-  host.steps.push_back(Step{Step::Buttons, {}, buttons, {}});
-}
-
-void QueueMouseButton(const SDL_MouseButtonEvent& e) {
-  int bit = e.button == SDL_BUTTON_LEFT ? kLeftBit : e.button == SDL_BUTTON_RIGHT ? kRightBit : 0;
-  if (bit == 0) return;
-  host.steps.push_back(Step{Step::Move, {e.x, e.y}, 0, {}});
-  QueueButtons(e.state == SDL_PRESSED ? host.queuedButtons | bit : host.queuedButtons & ~bit);
-}
-
-void QueueText(const char* text) {
-  for (char c : TextToCodePage437(text))
-    host.steps.push_back(Step{Step::Key, {}, 0, PcKey{static_cast<uint8_t>(c), 0}});
-}
-
+// Closing ends the run; anything else (exposed, resized, restored, ...)
+// draws the window again.
 void HandleWindowEvent(const SDL_WindowEvent& e) {
-  switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      host.quit = true;
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:  // nothing stays held while another window has the input
-      if (host.queuedButtons != 0) QueueButtons(0);
-      break;
-    default:  // exposed, resized, restored, ...: draw the window again
-      host.mustPresent = true;
-      break;
-  }
+  if (e.event == SDL_WINDOWEVENT_CLOSE)
+    host.quit = true;
+  else
+    host.mustPresent = true;
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -210,6 +169,7 @@ void HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       HandleWindowEvent(e.window);
+      QueueEvent(host.input, e);  // losing the focus lets go of the buttons
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -217,22 +177,8 @@ void HandleEvent(const SDL_Event& e) {
       host.scaled = nullptr;
       host.mustPresent = true;
       break;
-    case SDL_MOUSEMOTION:
-      host.steps.push_back(Step{Step::Move, {e.motion.x, e.motion.y}, 0, {}});
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      QueueMouseButton(e.button);
-      break;
-    case SDL_KEYDOWN:
-      if (HandleHostKey(e.key)) break;
-      if (auto key = KeyForPress(e.key.keysym.sym, e.key.keysym.mod))
-        host.steps.push_back(Step{Step::Key, {}, 0, *key});
-      break;
-    case SDL_TEXTINPUT:
-      QueueText(e.text.text);
-      break;
     default:
+      if (HostKey key = QueueEvent(host.input, e); key != HostKey::None && !e.key.repeat) DoHostKey(key);
       break;
   }
 }
@@ -245,51 +191,14 @@ void Pump() {
 
 // ---- feeding the machine ------------------------------------------------
 
-bool KeyBufferFull() {
-  const machine::KeyBuffer& k = machine::machine.keyboard;
-  return (k.tail + 1) % machine::kKeyBufferSize == k.head;
+// The host's own pointer shows only beside the picture.
+void ShowHostCursor(bool show) {
+  if (show == host.hostCursorShown) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  host.hostCursorShown = show;
 }
 
 bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
-
-void MovePointer(Point windowPoint) {
-  Size window = WindowPoints(), drawable = DrawablePixels();
-  Rect destination = DestinationRect(drawable);
-  const machine::MouseDriver& m = machine::machine.mouse;
-  Point p = MapPointer(windowPoint, window, drawable, destination, PointerRange{m.minX, m.maxX, m.minY, m.maxY});
-  machine::HostMouseMove(p.x, p.y);
-  bool over = OverPicture(windowPoint, window, drawable, destination);
-  if (over == host.hostCursorShown) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-    host.hostCursorShown = !over;
-  }
-}
-
-// Hands queued steps to the machine in order. A button change ends the
-// batch, so the system's next read sees it at the position it happened;
-// a button change that comes too soon after the last, or a key while the
-// keyboard buffer is full, waits at the head of the queue.
-bool ApplySteps(Clock::time_point now) {
-  bool applied = false;
-  while (!host.steps.empty()) {
-    const Step& s = host.steps.front();
-    if (s.kind == Step::Move) {
-      MovePointer(s.point);
-    } else if (s.kind == Step::Key) {
-      if (KeyBufferFull()) break;
-      machine::HostPushKey(s.key.character, s.key.scanCode);
-    } else if (s.buttons != machine::machine.mouse.buttons) {
-      if (now - host.lastButtonChange < kButtonHold) break;
-      machine::HostMouseButtons(s.buttons);
-      host.lastButtonChange = now;
-      host.steps.pop_front();
-      return true;
-    }
-    host.steps.pop_front();
-    applied = true;
-  }
-  return applied;
-}
 
 // Sleeps until an input event arrives, a held-back step is due, or a
 // present that had to wait for its gap may be made.
@@ -302,7 +211,7 @@ void WaitForInput() {
     else
       due = host.lastPresent + host.presentGap;
   }
-  if (!host.steps.empty()) due = std::min(due, host.lastButtonChange + kButtonHold);
+  due = std::min(due, NextStepDue(host.input));
   int timeout = kLongestWaitMs;
   if (due != Clock::time_point::max())
     timeout = static_cast<int>(std::clamp<long long>(
@@ -320,7 +229,8 @@ void OnPoll(void*) {
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
-  bool news = ApplySteps(now) || KeysWaiting();
+  bool news = ApplySteps(host.input, now, WindowPoints(), DrawablePixels()) || KeysWaiting();
+  ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {
     host.polled = seen;
