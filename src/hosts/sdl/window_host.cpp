@@ -229,7 +229,8 @@ void OnPoll(void*) {
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
-  bool news = ApplySteps(host.input, now, WindowPoints(), DrawablePixels()) || KeysWaiting();
+  bool news = KeysWaiting();
+  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
   ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {
