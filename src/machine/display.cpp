@@ -257,11 +257,19 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
   if (first == 0 && last == w - 1 && t >= 0 && b < kScreenHeight) {  // wholly on the screen: the fast way
     const int whole = static_cast<int>(w / 8), rest = static_cast<int>(w % 8);
+    // Only the last row's final element can reach past the end of the screen.
+    const int eightRows = rest != 0 && !EightFit(l + 8 * whole, b) ? b : b + 1;
     uint32_t* out = buffer.data() + 1;
+    if (whole == 0) {  // a narrow column, one element a row
+      for (int y = t; y < eightRows; ++y) *out++ = PackPixels(Row(y) + l, rest);
+      if (eightRows == b) *out = PackFew(Row(b) + l, rest);
+      return;
+    }
     for (int y = t; y <= b; ++y, out += perRow) {
       const uint8_t* src = Row(y) + l;
       for (int e = 0; e < whole; ++e) out[e] = PackPixels(src + 8 * e, 8);
-      if (rest != 0) out[whole] = EightFit(l + 8 * whole, y) ? PackPixels(src + 8 * whole, rest) : PackFew(src + 8 * whole, rest);
+      if (rest == 0) continue;
+      out[whole] = y < eightRows ? PackPixels(src + 8 * whole, rest) : PackFew(src + 8 * whole, rest);
     }
     return;
   }
@@ -296,12 +304,20 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
   if (first == 0 && last == w - 1 && t >= 0 && t + h <= kScreenHeight) {  // wholly on the screen: the fast way
     const int whole = w / 8, rest = w % 8;
+    // Only the last row's final element can reach past the end of the screen.
+    const int eightRows = rest != 0 && !EightFit(l + 8 * whole, t + h - 1) ? t + h - 1 : t + h;
     const uint32_t* in = buffer.data() + 1;
+    if (whole == 0) {  // a narrow column, one element a row
+      for (int y = t; y < eightRows; ++y) UnpackPixels(*in++, Row(y) + l, rest);
+      if (eightRows < t + h) UnpackFew(*in, Row(eightRows) + l, rest);
+      ++machine.frame;
+      return;
+    }
     for (int y = t; y < t + h; ++y, in += perRow) {
       uint8_t* dst = Row(y) + l;
       for (int e = 0; e < whole; ++e) UnpackPixels(in[e], dst + 8 * e, 8);
       if (rest == 0) continue;
-      if (EightFit(l + 8 * whole, y))
+      if (y < eightRows)
         UnpackPixels(in[whole], dst + 8 * whole, rest);
       else
         UnpackFew(in[whole], dst + 8 * whole, rest);
