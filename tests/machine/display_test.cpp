@@ -343,13 +343,16 @@ TEST_F(Blocks, RestoreReplacesPixelsAtTheNewPlace) {
 // on-screen part returns exactly and nothing else changes; put back at a
 // place where part of them falls off, nothing wraps to another row.
 TEST_F(Blocks, PartlyOffScreenBlocksRestoreTheirOnScreenPart) {
-  // The last is wholly on the screen, in its bottom-right corner.
-  const int blocks[][4] = {{-5, -3, 10, 6}, {630, 340, 645, 355}, {-20, 100, 4, 101}, {600, -10, 660, 0}, {633, 347, 639, 349}};
+  // The last three lie wholly on the screen: in its bottom-right corner, and
+  // full-height side strips at both edges.
+  const int blocks[][4] = {{-5, -3, 10, 6},     {630, 340, 645, 355}, {-20, 100, 4, 101}, {600, -10, 660, 0},
+                           {633, 347, 639, 349}, {637, 0, 639, 349},   {0, 0, 2, 349}};
+  std::vector<uint32_t> buffer(BlockElements(3, 350));
   for (const auto& b : blocks) {
     SetUp();
-    SaveBlock(b[0], b[1], b[2], b[3], outline);
+    SaveBlock(b[0], b[1], b[2], b[3], buffer);
     FillBox(b[0], b[1], b[2], b[3], 0);
-    RestoreBlock(b[0], b[1], outline);
+    RestoreBlock(b[0], b[1], buffer);
     EXPECT_TRUE(ScreenIsPattern()) << b[0] << "," << b[1];
   }
 
