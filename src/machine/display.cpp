@@ -24,6 +24,20 @@ inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
 inline uint8_t Colour(double value) { return static_cast<uint8_t>(ColourOf(value)); }
 
+// `n` pixels of one colour from `p`. Rows of windows and widgets are short,
+// and a memset of unknown length compiles to a string store whose start-up
+// costs more than the row; 32-byte stores with an overlapping last one don't.
+inline void FillRun(uint8_t* p, size_t n, uint8_t colour) {
+  if (n < 32) {
+    std::memset(p, colour, n);
+    return;
+  }
+  uint8_t pattern[32];
+  std::memset(pattern, colour, sizeof pattern);
+  for (size_t i = 0; i + 32 <= n; i += 32) std::memcpy(p + i, pattern, 32);
+  std::memcpy(p + n - 32, pattern, 32);
+}
+
 // `count` pixels from `first`, `stride` apart, under a line-style mask: the
 // mask is rotated left once per pixel and the pixel drawn when the bit that
 // left the top was 1. So pixel k takes bit 15 - k mod 16, each set bit's
@@ -48,7 +62,7 @@ void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
   if (xa > xb) return;
   uint8_t* row = Row(y);
   if (mask == kSolid) {
-    std::memset(row + xa, colour, static_cast<size_t>(xb - xa + 1));
+    FillRun(row + xa, static_cast<size_t>(xb - xa + 1), colour);
     return;
   }
   StyledPixels(row + xa, 1, xb - xa + 1, colour, mask);
@@ -210,7 +224,7 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   if (width == kScreenWidth) {
     std::memset(Row(t), c, width * static_cast<size_t>(b - t + 1));
   } else {
-    for (int y = t; y <= b; ++y) std::memset(Row(y) + l, c, width);
+    for (int y = t; y <= b; ++y) FillRun(Row(y) + l, width, c);
   }
   ++machine.frame;
 }

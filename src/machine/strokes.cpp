@@ -2,6 +2,9 @@
 // pen whose position, colour and scale persist between calls. The command
 // string is read in place, one command at a time.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "machine/machine.h"
 #include "machine/raster.h"
@@ -69,9 +72,125 @@ void MoveTo(Reader& r, bool draw) {
   }
 }
 
+// Strings made only of the eight directions, "B" and counts (the font's
+// glyphs) always draw the same pixels relative to the pen at a given scale.
+// They are parsed once per scale into a list of pixel offsets and then
+// stamped at the pen; a string that does not fit an entry is interpreted.
+constexpr size_t kCachedLength = 32;   // longest string kept
+constexpr size_t kCachedPixels = 160;  // most pixels kept per string
+constexpr size_t kCacheEntries = 512;
+constexpr int kCachedScaleLimit = 16;  // keeps every offset within int8
+
+struct StampedStrokes {
+  uint32_t hash = 0;
+  int scale = 0;  // 0: the entry is empty
+  uint8_t length = 0;
+  char text[kCachedLength];
+  int8_t endX = 0, endY = 0;  // where the pen ends, from where it started
+  int8_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+  uint16_t count = 0;
+  std::array<int8_t, 2 * kCachedPixels> offsets;
+};
+
+std::array<StampedStrokes, kCacheEntries> stampCache;
+
+bool IsMovementOnly(char c) {
+  switch (Upper(c)) {
+    case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
+      return true;
+    default:
+      return IsDigit(c);
+  }
+}
+
+// FNV-1a over the string and the scale; 0 when the string cannot be stamped.
+uint32_t StampHash(std::string_view s, int scale) {
+  if (s.size() > kCachedLength || scale > kCachedScaleLimit) return 0;
+  uint32_t h = 2166136261u ^ static_cast<uint32_t>(scale);
+  for (char c : s) {
+    if (!IsMovementOnly(c)) return 0;
+    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  }
+  return h | 1;
+}
+
+// Walks the string from (0, 0) as the interpreter would, recording the
+// pixels of every drawn line. Lines here run along an axis or at 45 degrees,
+// so each is one pixel per step. False when the string outgrows the entry.
+bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
+  Reader r{s};
+  int x = 0, y = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
+  size_t count = 0;
+  bool blind = false;
+  while (r.i < r.s.size()) {
+    int dx = 0, dy = 0;
+    switch (Upper(r.s[r.i++])) {
+      case 'U': dy = -1; break;
+      case 'D': dy = 1; break;
+      case 'L': dx = -1; break;
+      case 'R': dx = 1; break;
+      case 'E': dx = 1, dy = -1; break;
+      case 'F': dx = 1, dy = 1; break;
+      case 'G': dx = -1, dy = 1; break;
+      case 'H': dx = -1, dy = -1; break;
+      case 'B': blind = true; continue;
+      default: continue;
+    }
+    long step = r.Count(1) * scale / 4;
+    if (step > 100) return false;
+    for (long k = 0; !blind && k <= step; ++k) {
+      if (count == kCachedPixels) return false;
+      int px = x + static_cast<int>(k) * dx, py = y + static_cast<int>(k) * dy;
+      e.offsets[2 * count] = static_cast<int8_t>(px);
+      e.offsets[2 * count + 1] = static_cast<int8_t>(py);
+      ++count;
+      minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    x += static_cast<int>(step) * dx, y += static_cast<int>(step) * dy;
+    if (std::abs(x) > 100 || std::abs(y) > 100) return false;
+    blind = false;
+  }
+  e.endX = static_cast<int8_t>(x), e.endY = static_cast<int8_t>(y);
+  e.minX = static_cast<int8_t>(minX), e.minY = static_cast<int8_t>(minY);
+  e.maxX = static_cast<int8_t>(maxX), e.maxY = static_cast<int8_t>(maxY);
+  e.count = static_cast<uint16_t>(count);
+  return true;
+}
+
+const StampedStrokes* FindStamp(std::string_view s) {
+  int scale = machine.pen.scale;
+  uint32_t hash = StampHash(s, scale);
+  if (hash == 0) return nullptr;
+  StampedStrokes& e = stampCache[hash % kCacheEntries];
+  if (e.hash == hash && e.scale == scale && e.length == s.size() && std::memcmp(e.text, s.data(), s.size()) == 0)
+    return &e;
+  StampedStrokes fresh;
+  if (!Stamp(s, scale, fresh)) return nullptr;
+  fresh.hash = hash, fresh.scale = scale, fresh.length = static_cast<uint8_t>(s.size());
+  std::memcpy(fresh.text, s.data(), s.size());
+  e = fresh;
+  return &e;
+}
+
+void DrawStamp(const StampedStrokes& e) {
+  StrokePen& pen = machine.pen;
+  const uint8_t colour = static_cast<uint8_t>(pen.colour);
+  const bool inside = pen.x + e.minX >= 0 && pen.x + e.maxX < kScreenWidth && pen.y + e.minY >= 0 &&
+                      pen.y + e.maxY < kScreenHeight;
+  for (size_t k = 0; k < e.count; ++k) {
+    int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
+    if (inside || (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight))
+      machine.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = colour;
+  }
+  if (e.count > 0) ++machine.frame;
+  pen.x += e.endX;
+  pen.y += e.endY;
+}
+
 }  // namespace
 
 void DrawStrokes(std::string_view commands) {
+  if (const StampedStrokes* stamp = FindStamp(commands)) return DrawStamp(*stamp);
   Reader r{commands};
   StrokePen& pen = machine.pen;
   bool blind = false;  // "B" seen: the next movement moves without drawing

@@ -54,7 +54,11 @@ TEST_F(TextScreen, EachLineStartsTheNextAndTheBottomScrolls) {
   EXPECT_EQ(machine::machine.cursorRow, 3);
 
   SetTextMode();
-  for (int i = 0; i < 25; ++i) PrintLine("L" + std::to_string(i));
+  for (int i = 0; i < 25; ++i) {
+    std::string line = "L";
+    line += std::to_string(i);
+    PrintLine(line);
+  }
   EXPECT_EQ(TextLine(0), "L1");  // the 25th line's end scrolled L0 away
   EXPECT_EQ(TextLine(23), "L24");
   EXPECT_EQ(TextLine(24), "");

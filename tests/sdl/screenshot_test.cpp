@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -47,7 +48,8 @@ std::string Contents(const fs::path& p) {
 // 640 x 350 palette image.
 std::vector<uint8_t> ReadIndexedPng(const std::string& name) {
   std::vector<uint8_t> pixels;
-  FILE* f = std::fopen(name.c_str(), "rb");
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+  FILE* f = file.get();
   if (!f) {
     ADD_FAILURE() << "cannot open " << name;
     return pixels;
@@ -57,7 +59,6 @@ std::vector<uint8_t> ReadIndexedPng(const std::string& name) {
   if (setjmp(png_jmpbuf(png))) {
     ADD_FAILURE() << "bad PNG " << name;
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return {};
   }
   png_init_io(png, f);
@@ -72,7 +73,6 @@ std::vector<uint8_t> ReadIndexedPng(const std::string& name) {
     for (int y = 0; y < 350; ++y) png_read_row(png, &pixels[static_cast<size_t>(y) * 640], nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
   return pixels;
 }
 
