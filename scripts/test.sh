@@ -7,16 +7,24 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
 
+# Each ctest run's summary is kept so the closing line can add them up.
+summaries="$(mktemp)"
+trap 'rm -f "$summaries"' EXIT
+run_ctest() {
+  ctest "$@" 2>&1 | tee -a "$summaries"
+  return "${PIPESTATUS[0]}"
+}
+
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build" -j"$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+run_ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DEGADESK_SANITIZE=ON -DEGADESK_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
+  run_ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
 echo "== fuzz targets"
 if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
@@ -33,3 +41,8 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
     rm -rf "$work"
   done
 fi
+
+awk '/tests passed, [0-9]+ tests failed out of/ {
+       total += $NF; failed += $4
+     }
+     END { printf "summary: %d passed, %d failed\n", total - failed, failed }' "$summaries"
