@@ -18,20 +18,11 @@ namespace {
 
 constexpr const char* kProgramName = "FUZZ";
 
-// The scratch folder becomes the current directory for the whole run and is
-// removed when the fuzzer exits.
-std::filesystem::path& ScratchFolder() {
-  static std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "egadesk-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::filesystem::current_path(pattern);
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(ScratchFolder(), ec);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+std::filesystem::path scratchFolder;
+
+void RemoveScratchFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(scratchFolder, ec);
 }
 
 void Check(bool holds) {
@@ -40,10 +31,20 @@ void Check(bool holds) {
 
 }  // namespace
 
+// The scratch folder is the current directory only while a program loads,
+// so the fuzzer's own folders may be given relative to where it started. It
+// is removed when the fuzzer exits.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "egadesk-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  scratchFolder = pattern;
+  std::atexit(RemoveScratchFolder);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ScratchFolder();
   {
-    std::ofstream out(std::string(kProgramName) + ".ZEP", std::ios::binary | std::ios::trunc);
+    std::ofstream out(scratchFolder / (std::string(kProgramName) + ".ZEP"), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   machine::ResetMachine();
@@ -55,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   egadesk::g.activeWindow = egadesk::NoWindow;
   const int pointerCounter = machine::machine.mouse.counter;
 
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(scratchFolder);
   egadesk::LoadProgram(kProgramName);
+  std::filesystem::current_path(started);
 
   using egadesk::g;
   Check(g.programLineCount >= 0 && g.programLineCount <= egadesk::kProgramLines);
