@@ -1,5 +1,6 @@
 // DOS-style text files: found by name in the current directory without
 // regard to case, read item by item as INPUT# reads them.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -99,9 +100,11 @@ bool OpenTextFile(std::string_view name, TextFile& file) {
   if (found.empty()) return false;
   std::ifstream in(found, std::ios::binary);
   if (!in) return false;
-  file.data.assign(kMaxTextFileBytes, '\0');
-  in.read(file.data.data(), static_cast<std::streamsize>(kMaxTextFileBytes));
-  file.data.resize(static_cast<size_t>(in.gcount()));
+  // Read in pieces, so a small file costs only its own size.
+  file.data.clear();
+  char piece[4096];
+  while (file.data.size() < kMaxTextFileBytes && in.read(piece, sizeof piece).gcount() > 0)
+    file.data.append(piece, std::min(static_cast<size_t>(in.gcount()), kMaxTextFileBytes - file.data.size()));
   file.pos = 0;
   return !in.bad();
 }
