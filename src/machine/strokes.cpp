@@ -76,14 +76,18 @@ void MoveTo(Reader& r, bool draw) {
 // glyphs) always draw the same pixels relative to the pen at a given scale.
 // They are parsed once per scale into a list of pixel offsets and then
 // stamped at the pen; a string that does not fit an entry is interpreted.
+// Entries are found by the string's address, as the font passes the same
+// literals again and again; the text is compared as well, so a buffer that
+// is reused with other commands is never mistaken for what it held before.
 constexpr size_t kCachedLength = 32;   // longest string kept
 constexpr size_t kCachedPixels = 160;  // most pixels kept per string
 constexpr size_t kCacheEntries = 512;
-constexpr int kCachedScaleLimit = 16;  // keeps every offset within int8
+constexpr int kCachedScaleLimit = 16;
+constexpr int kStampReach = 100;  // farthest a stamped pixel or pen end lies from the start; fits int8
 
 struct StampedStrokes {
-  uint32_t hash = 0;
-  int scale = 0;  // 0: the entry is empty
+  const char* address = nullptr;  // nullptr: the entry is empty
+  int scale = 0;
   uint8_t length = 0;
   char text[kCachedLength];
   int8_t endX = 0, endY = 0;  // where the pen ends, from where it started
@@ -94,24 +98,36 @@ struct StampedStrokes {
 
 std::array<StampedStrokes, kCacheEntries> stampCache;
 
-bool IsMovementOnly(char c) {
-  switch (Upper(c)) {
-    case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
-      return true;
-    default:
-      return IsDigit(c);
+bool IsMovementOnly(std::string_view s) {
+  for (char c : s) {
+    switch (Upper(c)) {
+      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
+        continue;
+      default:
+        if (!IsDigit(c)) return false;
+    }
   }
+  return true;
 }
 
-// FNV-1a over the string and the scale; 0 when the string cannot be stamped.
-uint32_t StampHash(std::string_view s, int scale) {
-  if (s.size() > kCachedLength || scale > kCachedScaleLimit) return 0;
-  uint32_t h = 2166136261u ^ static_cast<uint32_t>(scale);
-  for (char c : s) {
-    if (!IsMovementOnly(c)) return 0;
-    h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  }
-  return h | 1;
+// The entry a string at this address, of this length, at this scale goes to.
+size_t SlotOf(const char* address, size_t length, int scale) {
+  uint64_t key = reinterpret_cast<uintptr_t>(address) ^ length << 48 ^ static_cast<uint64_t>(scale) << 56;
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55) % kCacheEntries;
+}
+
+// Equal texts of n <= kCachedLength bytes, compared eight bytes at a time
+// (the last word overlapping the one before) so no library call is made.
+bool SameText(const char* a, const char* b, size_t n) {
+  if (n < 8) return std::equal(a, a + n, b);
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (word(a + i) != word(b + i)) return false;
+  return word(a + n - 8) == word(b + n - 8);
 }
 
 // Walks the string from (0, 0) as the interpreter would, recording the
@@ -137,7 +153,7 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
       default: continue;
     }
     long step = r.Count(1) * scale / 4;
-    if (step > 100) return false;
+    if (step > kStampReach) return false;
     for (long k = 0; !blind && k <= step; ++k) {
       if (count == kCachedPixels) return false;
       int px = x + static_cast<int>(k) * dx, py = y + static_cast<int>(k) * dy;
@@ -147,7 +163,7 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
       minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
     }
     x += static_cast<int>(step) * dx, y += static_cast<int>(step) * dy;
-    if (std::abs(x) > 100 || std::abs(y) > 100) return false;
+    if (std::abs(x) > kStampReach || std::abs(y) > kStampReach) return false;
     blind = false;
   }
   e.endX = static_cast<int8_t>(x), e.endY = static_cast<int8_t>(y);
@@ -157,18 +173,24 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
   return true;
 }
 
+// The stamp for this string at the pen's scale, made on first use; nullptr
+// when the string has to be interpreted. Near the coordinate limits the
+// interpreter holds the pen at every move, so a stamp would end elsewhere.
 const StampedStrokes* FindStamp(std::string_view s) {
-  int scale = machine.pen.scale;
-  uint32_t hash = StampHash(s, scale);
-  if (hash == 0) return nullptr;
-  StampedStrokes& e = stampCache[hash % kCacheEntries];
-  if (e.hash == hash && e.scale == scale && e.length == s.size() && std::memcmp(e.text, s.data(), s.size()) == 0)
+  const StrokePen& pen = machine.pen;
+  const int scale = pen.scale;
+  if (s.size() > kCachedLength || scale > kCachedScaleLimit) return nullptr;
+  if (std::abs(pen.x) > kCoordinateLimit - kStampReach || std::abs(pen.y) > kCoordinateLimit - kStampReach)
+    return nullptr;
+  StampedStrokes& e = stampCache[SlotOf(s.data(), s.size(), scale)];
+  if (e.address == s.data() && e.length == s.size() && e.scale == scale && SameText(e.text, s.data(), s.size()))
     return &e;
-  StampedStrokes fresh;
-  if (!Stamp(s, scale, fresh)) return nullptr;
-  fresh.hash = hash, fresh.scale = scale, fresh.length = static_cast<uint8_t>(s.size());
-  std::memcpy(fresh.text, s.data(), s.size());
-  e = fresh;
+  if (!IsMovementOnly(s) || !Stamp(s, scale, e)) {
+    e.address = nullptr;  // Stamp may have left the entry half written
+    return nullptr;
+  }
+  e.address = s.data(), e.scale = scale, e.length = static_cast<uint8_t>(s.size());
+  std::memcpy(e.text, s.data(), s.size());
   return &e;
 }
 
@@ -177,10 +199,15 @@ void DrawStamp(const StampedStrokes& e) {
   const uint8_t colour = static_cast<uint8_t>(pen.colour);
   const bool inside = pen.x + e.minX >= 0 && pen.x + e.maxX < kScreenWidth && pen.y + e.minY >= 0 &&
                       pen.y + e.maxY < kScreenHeight;
-  for (size_t k = 0; k < e.count; ++k) {
-    int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
-    if (inside || (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight))
-      machine.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = colour;
+  if (inside) {
+    uint8_t* origin = &machine.pixels[static_cast<size_t>(pen.y) * kScreenWidth + static_cast<size_t>(pen.x)];
+    for (size_t k = 0; k < e.count; ++k) origin[e.offsets[2 * k + 1] * kScreenWidth + e.offsets[2 * k]] = colour;
+  } else {
+    for (size_t k = 0; k < e.count; ++k) {
+      int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
+      if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+        machine.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = colour;
+    }
   }
   if (e.count > 0) ++machine.frame;
   pen.x += e.endX;

@@ -1,6 +1,7 @@
 // The stroke interpreter: movement commands, counts, blanks, the B prefix,
 // absolute and relative M, the scale and the colour, all persisting in the
 // pen between calls.
+#include <cstring>
 #include <string>
 
 #include "screen.h"
@@ -131,6 +132,61 @@ TEST_F(Strokes, MovesOffTheScreenClipAndKeepThePen) {
   DrawStrokes("bm 0,0 s255 u999999999 l999999999");  // huge counts are held, nothing overflows
   EXPECT_LT(machine::machine.pen.y, 0);
   EXPECT_LT(machine::machine.pen.x, 0);
+}
+
+// Strings of movements only are parsed once and stamped at the pen; a blind
+// relative move by zero appended to the same string changes nothing but
+// sends it through the interpreter. Both ways must leave the same screen and
+// the same pen, wherever the pen stands and whatever the scale.
+TEST_F(Strokes, StampedStringsDrawWhatTheInterpreterDraws) {
+  const char* const strings[] = {
+      // the font's glyphs, the underline and the "//" mark
+      "bd1d3u3erfd3u1l", "d4rrehleh", "bdd2frlhu2er", "d4reu2hl", "d4r2l2u2r2l2u2r2", "d4u2r2l2u2r2",
+      "brrlgd2fe", "d4u2r2u2d4", "r2l1d4l1r2", "r2l1d3g", "d4u2f2h2e2", "d4r2", "bdd3u3efefd3", "d4u4fffdu4",
+      "bdd2freu2hl", "d4u2reh", "bdd2fruf2heu2hl2", "d4u4rfg2efd", "brrlgfrfgl2", "r2ld4", "d3freu3", "d3feu3",
+      "d3fefeu3", "f4h2e2g4", "F2E2G2d2", "bderFGd2", "l3r3g3dr3", "blbded4", "blr3d2l3d2r3", "brr2d2l2r2d2l2",
+      "d2r3u2d4", "r3l3d2r3dgl2", "d4r3u2l3d2", "r3d4", "r3d4l3u4d2r3", "d2r3u2l3r3d4", "r3d4l3u4", "brbd3d",
+      "brbd3g", "brdbd2d", "brgd2f", "brfd2g", "br2d4u2l2r4lud2l2u2", "bd4r3", "bd6l5r5bu6", "br3dg3",
+      // blanks, tabs, long counts, doubled B, zero counts, nothing drawn, too big to keep
+      " r 12\td 3 ", "B u10 e 7", "bbr3d0", "f15g15h15e15", "R0U0", "bu20bl20", "", "d99r99u99", "e30f30g30h30",
+  };
+  const int scales[] = {1, 3, 4, 5, 8, 16, 17};
+  const Point pens[] = {{320, 175}, {1, 175}, {636, 175}, {320, 1}, {320, 347}, {-3, -2},
+                        {638, 348}, {-40, 175}, {320, 400}, {999999997, 175}, {175, -999999998}};
+  for (const char* s : strings)
+    for (int scale : scales)
+      for (Point pen : pens) {
+        auto drawFrom = [&](const std::string& commands) {
+          SetUp();
+          machine::machine.pen = StrokePen{pen.first, pen.second, 13, scale};
+          DrawStrokes(commands);
+        };
+        drawFrom(s);  // the same literal each time, as the font passes its glyphs
+        const auto stamped = machine::machine.pixels;
+        const StrokePen stampedPen = machine::machine.pen;
+        drawFrom(std::string(s) + "BM+0,0");
+        const auto interpreted = machine::machine.pixels;
+        const StrokePen interpretedPen = machine::machine.pen;
+        const std::string where = '"' + std::string(s) + "\" at scale " + std::to_string(scale) + " from (" +
+                                  std::to_string(pen.first) + ", " + std::to_string(pen.second) + ")";
+        EXPECT_TRUE(stamped == interpreted) << where;
+        EXPECT_EQ((Point{stampedPen.x, stampedPen.y}), (Point{interpretedPen.x, interpretedPen.y})) << where;
+      }
+}
+
+// A buffer reused with other movements at the same address draws what it
+// holds now, not what was stamped from it before.
+TEST_F(Strokes, AReusedBufferIsReadAfresh) {
+  char buffer[] = "d4r2";
+  DrawStrokes(buffer);
+  std::memcpy(buffer, "r2d4", 4);
+  SetUp();
+  DrawStrokes(buffer);
+  EXPECT_EQ(PixelsNot(), Join({Horizontal(100, 100, 102), Vertical(102, 100, 104)}));
+  std::memcpy(buffer, "u1c4", 4);  // no longer movements only: interpreted, colour 4 taken
+  DrawStrokes(buffer);
+  EXPECT_EQ(machine::machine.pen.colour, 4);
+  EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), (Point{102, 103}));
 }
 
 }  // namespace
