@@ -1,11 +1,13 @@
 // FloodFill: a scanline fill over bit rows.
 //
-// Each row the fill reaches is first read into a bit row of its border
-// pixels; a second bit row records what the fill has taken. A pixel is open
-// when neither bit is set, so pixels of the fill colour that are not border
-// are still crossed, and nothing is taken twice. Seeds grow into the widest
-// open run of their row; the open runs just above and below become seeds.
-// Runs are found a word of 64 pixels at a time.
+// Each row the fill reaches gets a bit row of its border pixels, read from
+// the screen a word of 64 pixels at a time when the fill first looks there;
+// a second bit row records what the fill has taken. A pixel is open when
+// neither bit is set, so pixels of the fill colour that are not border are
+// still crossed, and nothing is taken twice. Seeds grow into the widest open
+// run of their row; the open runs just above and below become seeds. A run
+// that spans the whole row takes, in one sweep, every row beyond it that the
+// fill has not reached yet and that holds no border pixel at all.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -25,13 +27,16 @@ namespace {
 
 constexpr int kRowWords = kScreenWidth / 64;
 static_assert(kScreenWidth % 64 == 0);
+constexpr uint16_t kAllWords = (1u << kRowWords) - 1;
 
 using BitRow = std::array<uint64_t, kRowWords>;
 
 struct FillRows {
   std::array<BitRow, kScreenHeight> border, taken;
-  std::array<uint32_t, kScreenHeight> stamp{};  // a row is read once per fill: stamp == generation
+  std::array<uint16_t, kScreenHeight> wordsRead{};  // bit w: border[y][w] holds the screen's word w
+  std::array<uint32_t, kScreenHeight> stamp{};      // the row is part of this fill: stamp == generation
   uint32_t generation = 0;
+  uint8_t borderColour = 0;
 };
 FillRows rows;
 
@@ -47,42 +52,56 @@ inline uint64_t From(int x) { return ~0ULL << (x & 63); }
 // Bits from the start of the word up to x (x's own bit included).
 inline uint64_t UpTo(int x) { return ~0ULL >> (63 - (x & 63)); }
 
-// Bit i of word w: pixel 64w + i of the row is of the border colour.
-void ReadRow(int y, uint8_t borderColour) {
-  const uint8_t* pixels = &machine.pixels[static_cast<size_t>(y) * kScreenWidth];
-  BitRow& bits = rows.border[y];
+inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
+
+// Bit i: pixel 64w + i of row y is of the border colour.
+uint64_t ReadWord(int y, int w) {
+  const uint8_t* pixels = Row(y) + 64 * w;
+  uint64_t word = 0;
 #if defined(__SSE2__)
-  // Sixteen pixels per compare; a row without any border pixel, the common
-  // case, costs one pass of compares.
-  const __m128i border = _mm_set1_epi8(static_cast<char>(borderColour));
-  auto equal = [&](int i) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * i)), border);
-  };
-  __m128i any = _mm_setzero_si128();
-  for (int i = 0; i < kScreenWidth / 16; i += 4)
-    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(equal(i), equal(i + 1)), _mm_or_si128(equal(i + 2), equal(i + 3))));
-  if (_mm_movemask_epi8(any) == 0) {
-    bits.fill(0);
-  } else {
-    for (int w = 0; w < kRowWords; ++w) {
-      uint64_t word = 0;
-      for (int k = 0; k < 4; ++k)
-        word |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(equal(4 * w + k)))) << (16 * k);
-      bits[w] = word;
-    }
+  const __m128i border = _mm_set1_epi8(static_cast<char>(rows.borderColour));
+  for (int k = 0; k < 4; ++k) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * k));
+    word |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, border)))) << (16 * k);
   }
 #else
-  for (int w = 0; w < kRowWords; ++w) {
-    uint64_t word = 0;
-    for (int i = 0; i < 64; ++i) word |= static_cast<uint64_t>(pixels[64 * w + i] == borderColour) << i;
-    bits[w] = word;
-  }
+  for (int i = 0; i < 64; ++i) word |= static_cast<uint64_t>(pixels[i] == rows.borderColour) << i;
 #endif
-  rows.taken[y].fill(0);
-  rows.stamp[y] = rows.generation;
+  return word;
 }
 
-inline uint64_t Blocked(int y, int w) { return rows.border[y][w] | rows.taken[y][w]; }
+// Makes row y part of this fill, nothing of it read or taken yet.
+void Reach(int y) {
+  if (rows.stamp[y] == rows.generation) return;
+  rows.stamp[y] = rows.generation;
+  rows.wordsRead[y] = 0;
+  rows.taken[y].fill(0);
+}
+
+// A row not reached before and without a single border pixel: the whole of
+// it is open, and taken.
+bool TakeIfWholeOpen(int y) {
+  if (rows.stamp[y] == rows.generation || std::memchr(Row(y), rows.borderColour, kScreenWidth) != nullptr)
+    return false;
+  rows.stamp[y] = rows.generation;
+  rows.wordsRead[y] = kAllWords;
+  rows.border[y].fill(0);
+  rows.taken[y].fill(~0ULL);
+  return true;
+}
+
+// Kept out of line: the callers' loops stay small, and each word is read
+// only once a fill.
+[[gnu::noinline]] void ReadBorderWord(int y, int w) {
+  rows.border[y][w] = ReadWord(y, w);
+  rows.wordsRead[y] |= static_cast<uint16_t>(1u << w);
+}
+
+inline uint64_t Blocked(int y, int w) {
+  if (!(rows.wordsRead[y] >> w & 1)) [[unlikely]]
+    ReadBorderWord(y, w);
+  return rows.border[y][w] | rows.taken[y][w];
+}
 
 // The open run of row y around the open pixel x.
 std::pair<int, int> RunAround(int y, int x) {
@@ -122,6 +141,19 @@ void SeedRuns(int y, int l, int r, int from) {
   }
 }
 
+// Seeds in row ny for the run l..r just taken in row `from` next to it; the
+// part of ny the seed was found from is not searched again.
+void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
+  if (ny < 0 || ny >= kScreenHeight) return;
+  Reach(ny);
+  if (ny == s.fromRow) {
+    SeedRuns(ny, l, std::min(r, s.fromLeft - 1), from);
+    SeedRuns(ny, std::max(l, s.fromRight + 1), r, from);
+  } else {
+    SeedRuns(ny, l, r, from);
+  }
+}
+
 }  // namespace
 
 void FloodFill(double x, double y, double fillColour, double borderColour) {
@@ -134,8 +166,9 @@ void FloodFill(double x, double y, double fillColour, double borderColour) {
     rows.stamp.fill(0);
     rows.generation = 1;
   }
+  rows.borderColour = border;
   seeds.clear();
-  ReadRow(sy, border);
+  Reach(sy);
   seeds.push_back(Seed{static_cast<int16_t>(sx), static_cast<int16_t>(sy), -1, 0, -1});
   while (!seeds.empty()) {
     const Seed s = seeds.back();
@@ -143,17 +176,14 @@ void FloodFill(double x, double y, double fillColour, double borderColour) {
     if (Blocked(s.y, s.x / 64) >> (s.x & 63) & 1) continue;  // taken since it was seeded
     auto [l, r] = RunAround(s.y, s.x);
     Take(s.y, l, r);
-    std::memset(&machine.pixels[static_cast<size_t>(s.y) * kScreenWidth + l], fill, static_cast<size_t>(r - l + 1));
-    for (int ny : {s.y - 1, s.y + 1}) {
-      if (ny < 0 || ny >= kScreenHeight) continue;
-      if (rows.stamp[ny] != rows.generation) ReadRow(ny, border);
-      if (ny == s.fromRow) {
-        SeedRuns(ny, l, std::min(r, s.fromLeft - 1), s.y);
-        SeedRuns(ny, std::max(l, s.fromRight + 1), r, s.y);
-      } else {
-        SeedRuns(ny, l, r, s.y);
-      }
+    int top = s.y, bottom = s.y;  // rows taken whole above and below join the run
+    if (l == 0 && r == kScreenWidth - 1) {
+      while (top > 0 && TakeIfWholeOpen(top - 1)) --top;
+      while (bottom < kScreenHeight - 1 && TakeIfWholeOpen(bottom + 1)) ++bottom;
     }
+    std::memset(Row(top) + l, fill, static_cast<size_t>(bottom - top) * kScreenWidth + static_cast<size_t>(r - l + 1));
+    SeedBeside(top - 1, top, s, l, r);
+    SeedBeside(bottom + 1, bottom, s, l, r);
   }
   ++machine.frame;
 }

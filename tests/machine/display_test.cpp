@@ -220,15 +220,28 @@ TEST_F(Screen, FloodFillOfTheWholeScreenAndOfAMaze) {
 
 // Random screens of a few colours, at several densities, against a plain
 // breadth-first walk of the same rule: every pixel reachable through
-// horizontally and vertically adjacent pixels that are not border.
+// horizontally and vertically adjacent pixels that are not border. The
+// later rounds are open screens crossed by a few lines, so whole open rows
+// are swept beside rows the fill has to search.
 TEST_F(Screen, FloodFillMatchesAWalkOfTheRuleOnRandomScreens) {
   std::mt19937 random(7);
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 40; ++round) {
     const int colours = 2 + round % 4;
-    for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % colours);
+    if (round < 24) {
+      for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % colours);
+    } else {
+      machine::machine.pixels.fill(0);
+      for (int line = 0; line < 1 + round % 6; ++line) {  // short ones, some of them reaching off the screen
+        const int x = static_cast<int>(random() % kScreenWidth), y = static_cast<int>(random() % kScreenHeight);
+        DrawLine(x, y, x + static_cast<int>(random() % 61) - 30, y + static_cast<int>(random() % 61) - 30,
+                 1 + random() % (colours - 1));
+      }
+    }
     const int sx = static_cast<int>(random() % kScreenWidth), sy = static_cast<int>(random() % kScreenHeight);
-    const int fill = static_cast<int>(random() % colours);
-    const int border = round % 2 ? -1 : static_cast<int>(random() % colours);
+    // On the open screens the walls are of the lines' colours, never the background.
+    const int lowest = round < 24 ? 0 : 1;
+    const int fill = lowest + static_cast<int>(random() % (colours - lowest));
+    const int border = round % 2 ? -1 : lowest + static_cast<int>(random() % (colours - lowest));
     const uint8_t stop = static_cast<uint8_t>(border == -1 ? fill : border);
 
     std::vector<uint8_t> expected(machine::machine.pixels.begin(), machine::machine.pixels.end());
