@@ -92,8 +92,9 @@ struct StampedStrokes {
   char text[kCachedLength];
   int8_t endX = 0, endY = 0;  // where the pen ends, from where it started
   int8_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-  uint16_t count = 0;
-  std::array<int8_t, 2 * kCachedPixels> offsets;
+  uint16_t count = 0;                                 // pixels, each once
+  std::array<int8_t, 2 * kCachedPixels> offsets;      // x, y of each pixel from the pen
+  std::array<int32_t, kCachedPixels> screenOffsets;  // the same as distances in the screen's memory
 };
 
 std::array<StampedStrokes, kCacheEntries> stampCache;
@@ -119,7 +120,11 @@ size_t SlotOf(const char* address, size_t length, int scale) {
 // Equal texts of n <= kCachedLength bytes, compared eight bytes at a time
 // (the last word overlapping the one before) so no library call is made.
 bool SameText(const char* a, const char* b, size_t n) {
-  if (n < 8) return std::equal(a, a + n, b);
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   auto word = [](const char* p) {
     uint64_t w;
     std::memcpy(&w, p, 8);
@@ -128,6 +133,19 @@ bool SameText(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i + 8 < n; i += 8)
     if (word(a + i) != word(b + i)) return false;
   return word(a + n - 8) == word(b + n - 8);
+}
+
+// Adds a pixel to the entry unless a line drawn before covered it: the
+// whole string draws in one colour, so each pixel needs writing only once.
+bool AddPixel(StampedStrokes& e, size_t& count, int x, int y) {
+  for (size_t k = 0; k < count; ++k)
+    if (e.offsets[2 * k] == x && e.offsets[2 * k + 1] == y) return true;
+  if (count == kCachedPixels) return false;
+  e.offsets[2 * count] = static_cast<int8_t>(x);
+  e.offsets[2 * count + 1] = static_cast<int8_t>(y);
+  e.screenOffsets[count] = y * kScreenWidth + x;
+  ++count;
+  return true;
 }
 
 // Walks the string from (0, 0) as the interpreter would, recording the
@@ -155,11 +173,8 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
     long step = r.Count(1) * scale / 4;
     if (step > kStampReach) return false;
     for (long k = 0; !blind && k <= step; ++k) {
-      if (count == kCachedPixels) return false;
       int px = x + static_cast<int>(k) * dx, py = y + static_cast<int>(k) * dy;
-      e.offsets[2 * count] = static_cast<int8_t>(px);
-      e.offsets[2 * count + 1] = static_cast<int8_t>(py);
-      ++count;
+      if (!AddPixel(e, count, px, py)) return false;
       minX = std::min(minX, px), maxX = std::max(maxX, px), minY = std::min(minY, py), maxY = std::max(maxY, py);
     }
     x += static_cast<int>(step) * dx, y += static_cast<int>(step) * dy;
@@ -185,7 +200,8 @@ const StampedStrokes* FindStamp(std::string_view s) {
   StampedStrokes& e = stampCache[SlotOf(s.data(), s.size(), scale)];
   if (e.address == s.data() && e.length == s.size() && e.scale == scale && SameText(e.text, s.data(), s.size()))
     return &e;
-  if (!IsMovementOnly(s) || !Stamp(s, scale, e)) {
+  if (!IsMovementOnly(s)) return nullptr;
+  if (!Stamp(s, scale, e)) {
     e.address = nullptr;  // Stamp may have left the entry half written
     return nullptr;
   }
@@ -201,7 +217,8 @@ void DrawStamp(const StampedStrokes& e) {
                       pen.y + e.maxY < kScreenHeight;
   if (inside) {
     uint8_t* origin = &machine.pixels[static_cast<size_t>(pen.y) * kScreenWidth + static_cast<size_t>(pen.x)];
-    for (size_t k = 0; k < e.count; ++k) origin[e.offsets[2 * k + 1] * kScreenWidth + e.offsets[2 * k]] = colour;
+    const int32_t* offset = e.screenOffsets.data();
+    for (const int32_t* end = offset + e.count; offset != end; ++offset) origin[*offset] = colour;
   } else {
     for (size_t k = 0; k < e.count; ++k) {
       int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
@@ -214,9 +231,40 @@ void DrawStamp(const StampedStrokes& e) {
   pen.y += e.endY;
 }
 
+// "BM x, y" with an unsigned x, the font's move to each character cell, read
+// by a tight loop. False, and nothing done, for a string of any other shape;
+// the general loop reads it.
+bool BlindMoveTo(std::string_view s) {
+  if (s.size() < 5 || Upper(s[0]) != 'B' || Upper(s[1]) != 'M') return false;
+  size_t i = 2;
+  auto blanks = [&] {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  };
+  auto number = [&](long& n) {  // as Reader::Count: false when there is no digit
+    const size_t first = i;
+    for (n = 0; i < s.size() && IsDigit(s[i]); ++i) n = std::min(n * 10 + (s[i] - '0'), kCountLimit);
+    return i > first;
+  };
+  long x = 0, y = 0;
+  blanks();
+  if (!number(x)) return false;
+  blanks();
+  if (i == s.size() || s[i] != ',') return false;
+  ++i;
+  blanks();
+  const bool negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  if (!number(y)) return false;
+  blanks();
+  if (i != s.size()) return false;
+  MovePen(x, negative ? -y : y, false);
+  return true;
+}
+
 }  // namespace
 
 void DrawStrokes(std::string_view commands) {
+  if (BlindMoveTo(commands)) return;
   if (const StampedStrokes* stamp = FindStamp(commands)) return DrawStamp(*stamp);
   Reader r{commands};
   StrokePen& pen = machine.pen;

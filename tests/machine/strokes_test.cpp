@@ -174,6 +174,26 @@ TEST_F(Strokes, StampedStringsDrawWhatTheInterpreterDraws) {
       }
 }
 
+// A blind absolute move, the font's way to each character cell, is read by
+// a short path of its own; with a blank in front the general loop reads it.
+// Both must move the pen alike, whatever the blanks, signs and counts.
+TEST_F(Strokes, BlindMovesReadAsTheGeneralLoopReadsThem) {
+  const char* const moves[] = {
+      "bm 55, 20", "BM 0,0", "bm\t7 ,\t-3", "bM  12 ,  +4", "Bm 639, 349 ", "bm 5,-0", "bm 99999999999, -99999999999",
+      "bm 5", "bm 5,", "bm ,5", "bm 5,5r3", "bm -5, 3", "bm+5,+3", "bm 5 5", "bm 5,- 3", "b m 5,5", "bm", "bmr2",
+  };
+  for (const char* move : moves) {
+    SetUp();
+    DrawStrokes(move);
+    const Point direct{machine::machine.pen.x, machine::machine.pen.y};
+    const Points drawn = PixelsNot();
+    SetUp();
+    DrawStrokes(std::string(" ") + move);
+    EXPECT_EQ(direct, (Point{machine::machine.pen.x, machine::machine.pen.y})) << '"' << move << '"';
+    EXPECT_EQ(drawn, PixelsNot()) << '"' << move << '"';
+  }
+}
+
 // A buffer reused with other movements at the same address draws what it
 // holds now, not what was stamped from it before.
 TEST_F(Strokes, AReusedBufferIsReadAfresh) {
