@@ -155,6 +155,8 @@ int RoundHalfEven(double value) {
   if (std::isnan(value)) return 0;
   if (value > kCoordinateLimit) return kCoordinateLimit;
   if (value < -kCoordinateLimit) return -kCoordinateLimit;
+  const int whole = static_cast<int>(value);  // most positions arrive whole; no rounding call for them
+  if (whole == value) return whole;
   return static_cast<int>(std::nearbyint(value));
 }
 
