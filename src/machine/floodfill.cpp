@@ -90,16 +90,12 @@ bool TakeIfWholeOpen(int y) {
   return true;
 }
 
-// Kept out of line: the callers' loops stay small, and each word is read
-// only once a fill.
-[[gnu::noinline]] void ReadBorderWord(int y, int w) {
-  rows.border[y][w] = ReadWord(y, w);
-  rows.wordsRead[y] |= static_cast<uint16_t>(1u << w);
-}
-
+// Border or taken; each word of border bits is read once a fill.
 inline uint64_t Blocked(int y, int w) {
-  if (!(rows.wordsRead[y] >> w & 1)) [[unlikely]]
-    ReadBorderWord(y, w);
+  if (!(rows.wordsRead[y] >> w & 1)) [[unlikely]] {
+    rows.border[y][w] = ReadWord(y, w);
+    rows.wordsRead[y] |= static_cast<uint16_t>(1u << w);
+  }
   return rows.border[y][w] | rows.taken[y][w];
 }
 
@@ -127,7 +123,7 @@ void Take(int y, int l, int r) {
 
 // A seed at the start of every open run of row y within columns l..r, found
 // from row `from` where it was taken over l..r.
-void SeedRuns(int y, int l, int r, int from) {
+inline void SeedRuns(int y, int l, int r, int from) {
   if (l > r) return;
   uint64_t carry = 0;  // the last pixel of the previous word was open
   for (int w = l / 64; w <= r / 64; ++w) {
@@ -143,7 +139,7 @@ void SeedRuns(int y, int l, int r, int from) {
 
 // Seeds in row ny for the run l..r just taken in row `from` next to it; the
 // part of ny the seed was found from is not searched again.
-void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
+inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
   if (ny < 0 || ny >= kScreenHeight) return;
   Reach(ny);
   if (ny == s.fromRow) {
