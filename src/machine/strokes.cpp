@@ -92,9 +92,11 @@ struct StampedStrokes {
   char text[kCachedLength];
   int8_t endX = 0, endY = 0;  // where the pen ends, from where it started
   int8_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-  uint16_t count = 0;                                 // pixels, each once
-  std::array<int8_t, 2 * kCachedPixels> offsets;      // x, y of each pixel from the pen
-  std::array<int32_t, kCachedPixels> screenOffsets;  // the same as distances in the screen's memory
+  uint16_t count = 0;  // pixels, each once
+  // Distances in the screen's memory first: a stamp wholly on the screen
+  // reads only these, from the cache lines next to the header.
+  std::array<int32_t, kCachedPixels> screenOffsets;
+  std::array<int8_t, 2 * kCachedPixels> offsets;  // x, y of each pixel from the pen
 };
 
 std::array<StampedStrokes, kCacheEntries> stampCache;
