@@ -4,25 +4,13 @@
 // keystroke's redraw of a text field (target within 5%).
 #include <benchmark/benchmark.h>
 
+#include "demo_desktop.h"
 #include "interact/interact.h"
 #include "machine/machine.h"
 #include "model/model.h"
 #include "render/render.h"
 
 namespace {
-
-// The demo desktop as start-up leaves it, in the example colours.
-void PrepareDemoDesktop(int active) {
-  machine::ResetMachine();
-  egadesk::ResetState();
-  machine::SetGraphicsMode();
-  egadesk::g.activeTitleColour = 1;
-  egadesk::g.inactiveTitleColour = 8;
-  egadesk::g.desktopColour = 3;
-  egadesk::g.activeWindow = active;
-  egadesk::BuildDemoDesktop();
-  egadesk::RedrawAll();
-}
 
 void Interact_RedrawAllDemo(benchmark::State& state) {
   PrepareDemoDesktop(1);

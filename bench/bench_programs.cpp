@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "demo_desktop.h"
 #include "interact/interact.h"
 #include "machine/machine.h"
 #include "model/model.h"
@@ -19,18 +20,6 @@
 #include "shell/shell.h"
 
 namespace {
-
-void PrepareDesktop(bool demo) {
-  machine::ResetMachine();
-  egadesk::ResetState();
-  machine::SetGraphicsMode();
-  egadesk::g.activeTitleColour = 1;
-  egadesk::g.inactiveTitleColour = 8;
-  egadesk::g.desktopColour = 3;
-  egadesk::g.activeWindow = demo ? 1 : egadesk::NoWindow;
-  if (demo) egadesk::BuildDemoDesktop();
-  egadesk::RedrawAll();
-}
 
 // The mouse of one menu: the right press that opens it at (450, 20) over
 // the bare desktop, its release, a left press on the menu's corner (no
@@ -51,7 +40,7 @@ struct MenuMouse {
 };
 
 void Programs_MenuOpenClose(benchmark::State& state) {
-  PrepareDesktop(true);
+  PrepareDemoDesktop();
   MenuMouse mouse;
   machine::machine.pollHook = &MenuMouse::Poll;
   machine::machine.pollUser = &mouse;
@@ -64,7 +53,7 @@ void Programs_MenuOpenClose(benchmark::State& state) {
 BENCHMARK(Programs_MenuOpenClose);
 
 void Programs_RedrawAllDemo(benchmark::State& state) {
-  PrepareDesktop(true);
+  PrepareDemoDesktop();
   for (auto _ : state) {
     egadesk::RedrawAll();
     benchmark::ClobberMemory();
@@ -101,7 +90,7 @@ class TenLineProgram {
 // left out of the time.
 void Programs_LoadTenLines(benchmark::State& state) {
   TenLineProgram program;
-  PrepareDesktop(true);
+  PrepareDemoDesktop();
   const egadesk::SystemState demo = egadesk::g;
   for (auto _ : state) {
     state.PauseTiming();
@@ -116,7 +105,7 @@ BENCHMARK(Programs_LoadTenLines);
 // What finding, opening and reading a file costs: an empty one repaints nothing.
 void Programs_LoadEmptyFile(benchmark::State& state) {
   TenLineProgram program;
-  PrepareDesktop(true);
+  PrepareDemoDesktop();
   for (auto _ : state) {
     egadesk::LoadProgram("EMPTY");
     benchmark::ClobberMemory();
@@ -128,7 +117,7 @@ BENCHMARK(Programs_LoadEmptyFile);
 // windows. The load's own repaints grow from 5 to 14 windows.
 void Programs_TenRedrawAllsLoaded(benchmark::State& state) {
   TenLineProgram program;
-  PrepareDesktop(true);
+  PrepareDemoDesktop();
   egadesk::LoadProgram("TEN");
   for (auto _ : state) {
     for (int i = 0; i < 10; ++i) egadesk::RedrawAll();

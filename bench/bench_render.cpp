@@ -6,23 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "demo_desktop.h"
 #include "machine/machine.h"
 #include "model/model.h"
 #include "render/render.h"
 
 namespace {
-
-// The demo desktop as start-up leaves it, in the example colours.
-void PrepareDemoDesktop() {
-  machine::ResetMachine();
-  egadesk::ResetState();
-  machine::SetGraphicsMode();
-  egadesk::g.activeTitleColour = 1;
-  egadesk::g.inactiveTitleColour = 8;
-  egadesk::g.desktopColour = 3;
-  egadesk::g.activeWindow = 1;
-  egadesk::BuildDemoDesktop();
-}
 
 void Render_ScreenMemset(benchmark::State& state) {
   for (auto _ : state) {

@@ -19,6 +19,22 @@ constexpr int kMaxScale = 255;
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The eight movement commands as a unit step (y grows downwards); false for
+// any other command.
+bool Direction(char command, int& dx, int& dy) {
+  switch (command) {
+    case 'U': dx = 0, dy = -1; return true;
+    case 'D': dx = 0, dy = 1; return true;
+    case 'L': dx = -1, dy = 0; return true;
+    case 'R': dx = 1, dy = 0; return true;
+    case 'E': dx = 1, dy = -1; return true;
+    case 'F': dx = 1, dy = 1; return true;
+    case 'G': dx = -1, dy = 1; return true;
+    case 'H': dx = -1, dy = -1; return true;
+    default: return false;
+  }
+}
+
 struct Reader {
   std::string_view s;
   size_t i = 0;
@@ -159,19 +175,10 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
   size_t count = 0;
   bool blind = false;
   while (r.i < r.s.size()) {
+    const char command = Upper(r.s[r.i++]);
     int dx = 0, dy = 0;
-    switch (Upper(r.s[r.i++])) {
-      case 'U': dy = -1; break;
-      case 'D': dy = 1; break;
-      case 'L': dx = -1; break;
-      case 'R': dx = 1; break;
-      case 'E': dx = 1, dy = -1; break;
-      case 'F': dx = 1, dy = 1; break;
-      case 'G': dx = -1, dy = 1; break;
-      case 'H': dx = -1, dy = -1; break;
-      case 'B': blind = true; continue;
-      default: continue;
-    }
+    if (command == 'B') blind = true;
+    if (!Direction(command, dx, dy)) continue;
     long step = r.Count(1) * scale / 4;
     if (step > kStampReach) return false;
     for (long k = 0; !blind && k <= step; ++k) {
@@ -272,16 +279,15 @@ void DrawStrokes(std::string_view commands) {
   StrokePen& pen = machine.pen;
   bool blind = false;  // "B" seen: the next movement moves without drawing
   while (r.i < r.s.size()) {
+    const char command = Upper(r.s[r.i++]);
     int dx = 0, dy = 0;
-    switch (Upper(r.s[r.i++])) {
-      case 'U': dy = -1; break;
-      case 'D': dy = 1; break;
-      case 'L': dx = -1; break;
-      case 'R': dx = 1; break;
-      case 'E': dx = 1, dy = -1; break;
-      case 'F': dx = 1, dy = 1; break;
-      case 'G': dx = -1, dy = 1; break;
-      case 'H': dx = -1, dy = -1; break;
+    if (Direction(command, dx, dy)) {
+      long step = Scaled(r.Count(1));
+      MovePen(pen.x + step * dx, pen.y + step * dy, !blind);
+      blind = false;
+      continue;
+    }
+    switch (command) {
       case 'B': blind = true; continue;
       case 'M':
         MoveTo(r, !blind);
@@ -300,9 +306,6 @@ void DrawStrokes(std::string_view commands) {
       }
       default: continue;  // blanks and anything outside the language are passed over
     }
-    long step = Scaled(r.Count(1));
-    MovePen(pen.x + step * dx, pen.y + step * dy, !blind);
-    blind = false;
   }
 }
 
