@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "machine/machine.h"
 #include "machine/raster.h"
 
@@ -109,45 +113,55 @@ Rect Corners(double x1, double y1, double x2, double y2) {
   return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
-// Up to eight pixels of one byte each as one block element, four bits a
-// pixel, the leftmost in the low bits; and back. Both touch eight bytes at
-// `pixels` whatever the count (the unpack writes the bytes past the count
-// back unchanged), so the caller makes sure eight bytes lie in the screen.
-static_assert(std::endian::native == std::endian::little);  // bytes are read low first
-inline uint32_t PackPixels(const uint8_t* pixels, int count) {
-  uint64_t v;
-  std::memcpy(&v, pixels, 8);
-  v &= 0x0F0F0F0F0F0F0F0FULL;
-  v = (v | v >> 4) & 0x00FF00FF00FF00FFULL;
-  v = (v | v >> 8) & 0x0000FFFF0000FFFFULL;
-  uint32_t packed = static_cast<uint32_t>(v | v >> 16);
-  return count >= 8 ? packed : packed & ((1u << 4 * count) - 1);
-}
-inline void UnpackPixels(uint32_t element, uint8_t* pixels, int count) {
-  uint64_t v = element;
-  v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
-  v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
-  v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL;
-  if (count < 8) {
-    uint64_t old, keep = ~0ULL << 8 * count;
-    std::memcpy(&old, pixels, 8);
-    v = (v & ~keep) | (old & keep);
+// Pixels two to a byte, the left one in the low nibble: element k of a
+// block row is bytes 4k..4k+3 of it read little-endian, so pixel i sits at
+// bits 4 * (i % 8) of element i / 8. Whole runs of 32 pixels go through
+// vector registers where the processor has them.
+static_assert(std::endian::native == std::endian::little);
+inline void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128i nibble = _mm_set1_epi16(0x0F);
+  for (; 2 * j + 32 <= count; j += 16) {  // 32 pixels into 16 bytes
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * j));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * j + 16));
+    a = _mm_or_si128(_mm_and_si128(a, nibble), _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(a, 8), nibble), 4));
+    b = _mm_or_si128(_mm_and_si128(b, nibble), _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(b, 8), nibble), 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(a, b));
   }
-  std::memcpy(pixels, &v, 8);
+#endif
+  for (; 2 * j + 1 < count; ++j) out[j] = static_cast<uint8_t>((pixels[2 * j] & 0xF) | (pixels[2 * j + 1] & 0xF) << 4);
+  if (count % 2) out[count / 2] = pixels[count - 1] & 0xF;
 }
-// The same for the last few pixels of the screen, one at a time.
-inline uint32_t PackFew(const uint8_t* pixels, int count) {
-  uint32_t packed = 0;
-  for (int k = 0; k < count; ++k) packed |= static_cast<uint32_t>(pixels[k] & 0xF) << 4 * k;
-  return packed;
+inline void UnpackRow(const uint8_t* in, int count, uint8_t* pixels) {
+  int j = 0;
+#if defined(__SSE2__)
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  for (; 2 * j + 32 <= count; j += 16) {  // 16 bytes into 32 pixels
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+    __m128i left = _mm_and_si128(v, nibble), right = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 2 * j), _mm_unpacklo_epi8(left, right));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 2 * j + 16), _mm_unpackhi_epi8(left, right));
+  }
+#endif
+  for (; 2 * j + 1 < count; ++j) {
+    pixels[2 * j] = in[j] & 0xF;
+    pixels[2 * j + 1] = in[j] >> 4;
+  }
+  if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
 }
-inline void UnpackFew(uint32_t element, uint8_t* pixels, int count) {
-  for (int k = 0; k < count; ++k) pixels[k] = static_cast<uint8_t>(element >> 4 * k & 0xF);
+// A block no wider than eight pixels (the outline's side strips) keeps one
+// element a row, packed and unpacked without the row machinery.
+inline uint32_t PackElement(const uint8_t* pixels, int count) {
+  uint32_t element = 0;
+  for (int i = 0; i < count; ++i) element |= static_cast<uint32_t>(pixels[i] & 0xF) << 4 * i;
+  return element;
 }
-// True when eight bytes from column x of row y lie within the screen memory.
-inline bool EightFit(int x, int y) {
-  return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x) + 8 <= machine.pixels.size();
+inline void UnpackElement(uint32_t element, int count, uint8_t* pixels) {
+  for (int i = 0; i < count; ++i) pixels[i] = static_cast<uint8_t>(element >> 4 * i & 0xF);
 }
+inline uint8_t* RowBytes(uint32_t* elements) { return reinterpret_cast<uint8_t*>(elements); }
+inline const uint8_t* RowBytes(const uint32_t* elements) { return reinterpret_cast<const uint8_t*>(elements); }
 
 }  // namespace
 
@@ -258,9 +272,6 @@ void DrawCircle(double x, double y, double radius, double colour) {
   ++machine.frame;
 }
 
-// Block format: element 0 holds width | height << 16; then each row as
-// ceil(width / 8) elements of eight 4-bit pixels, the leftmost in the low
-// bits. Pixels off the screen are kept as 0.
 void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> buffer) {
   if (buffer.empty()) return;
   const auto [l, t, r, b] = Corners(x1, y1, x2, y2);
@@ -271,42 +282,22 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   // The block's columns i that lie on the screen, at x = l + i.
   const int first = std::max(0, -l), last = static_cast<int>(std::min<long long>(w - 1, kScreenWidth - 1 - l));
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
-  if (first == 0 && last == w - 1 && t >= 0 && b < kScreenHeight) {  // wholly on the screen: the fast way
-    const int whole = static_cast<int>(w / 8), rest = static_cast<int>(w % 8);
-    // Only the last row's final element can reach past the end of the screen.
-    const int eightRows = rest != 0 && !EightFit(l + 8 * whole, b) ? b : b + 1;
-    uint32_t* out = buffer.data() + 1;
-    if (whole == 0) {  // a narrow column, one element a row
-      for (int y = t; y < eightRows; ++y) *out++ = PackPixels(Row(y) + l, rest);
-      if (eightRows == b) *out = PackFew(Row(b) + l, rest);
-      return;
-    }
-    for (int y = t; y <= b; ++y, out += perRow) {
-      const uint8_t* src = Row(y) + l;
-      for (int e = 0; e < whole; ++e) out[e] = PackPixels(src + 8 * e, 8);
-      if (rest == 0) continue;
-      out[whole] = y < eightRows ? PackPixels(src + 8 * whole, rest) : PackFew(src + 8 * whole, rest);
-    }
+  uint32_t* out = buffer.data() + 1;
+  if (perRow == 1 && first == 0 && last == w - 1) {
+    for (int y = t; y <= b; ++y) *out++ = y >= 0 && y < kScreenHeight ? PackElement(Row(y) + l, static_cast<int>(w)) : 0;
     return;
   }
-  for (int row = 0; row < h; ++row) {
-    uint32_t* out = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
-    int y = t + row;
-    if (y < 0 || y >= kScreenHeight) {
-      std::fill(out, out + perRow, 0u);
-      continue;
+  const bool wholeRows = first == 0 && last == w - 1 && w % 8 == 0;
+  for (int y = t; y <= b; ++y, out += perRow) {
+    if (!wholeRows || y < 0 || y >= kScreenHeight) std::fill(out, out + perRow, 0u);
+    if (y < 0 || y >= kScreenHeight || first > last) continue;
+    const uint8_t* src = Row(y) + l;
+    int from = first;
+    if (from % 2) {  // an odd first column shares its byte with an off-screen one
+      RowBytes(out)[from / 2] = static_cast<uint8_t>((src[from] & 0xF) << 4);
+      ++from;
     }
-    const uint8_t* src = Row(y);
-    for (int e = 0; e < perRow; ++e) {
-      int i0 = 8 * e, from = std::max(i0, first), to = std::min(i0 + 7, last);
-      if (from == i0 && to >= from && EightFit(l + i0, y)) {
-        out[e] = PackPixels(src + l + i0, to - i0 + 1);
-        continue;
-      }
-      uint32_t packed = 0;
-      for (int i = from; i <= to; ++i) packed |= static_cast<uint32_t>(src[l + i] & 0xF) << (4 * (i - i0));
-      out[e] = packed;
-    }
+    if (from <= last) PackRow(src + from, last - from + 1, RowBytes(out) + from / 2);
   }
 }
 
@@ -318,42 +309,23 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   if (w == 0 || h == 0 || BlockElements(w, h) > buffer.size()) return;
   const int perRow = (w + 7) / 8;
   const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
-  if (first == 0 && last == w - 1 && t >= 0 && t + h <= kScreenHeight) {  // wholly on the screen: the fast way
-    const int whole = w / 8, rest = w % 8;
-    // Only the last row's final element can reach past the end of the screen.
-    const int eightRows = rest != 0 && !EightFit(l + 8 * whole, t + h - 1) ? t + h - 1 : t + h;
-    const uint32_t* in = buffer.data() + 1;
-    if (whole == 0) {  // a narrow column, one element a row
-      for (int y = t; y < eightRows; ++y) UnpackPixels(*in++, Row(y) + l, rest);
-      if (eightRows < t + h) UnpackFew(*in, Row(eightRows) + l, rest);
-      ++machine.frame;
-      return;
-    }
-    for (int y = t; y < t + h; ++y, in += perRow) {
-      uint8_t* dst = Row(y) + l;
-      for (int e = 0; e < whole; ++e) UnpackPixels(in[e], dst + 8 * e, 8);
-      if (rest == 0) continue;
-      if (y < eightRows)
-        UnpackPixels(in[whole], dst + 8 * whole, rest);
-      else
-        UnpackFew(in[whole], dst + 8 * whole, rest);
-    }
+  const uint32_t* in = buffer.data() + 1;
+  if (perRow == 1 && first == 0 && last == w - 1) {
+    for (int row = 0; row < h; ++row)
+      if (t + row >= 0 && t + row < kScreenHeight) UnpackElement(in[row], w, Row(t + row) + l);
     ++machine.frame;
     return;
   }
-  for (int row = 0; row < h; ++row) {
+  for (int row = 0; row < h; ++row, in += perRow) {
     int sy = t + row;
-    if (sy < 0 || sy >= kScreenHeight) continue;
-    const uint32_t* in = buffer.data() + 1 + static_cast<size_t>(row) * perRow;
-    uint8_t* dst = Row(sy);
-    for (int e = first / 8; e <= last / 8 && first <= last; ++e) {
-      int i0 = 8 * e, from = std::max(i0, first), to = std::min(i0 + 7, last);
-      if (from == i0 && EightFit(l + i0, sy)) {
-        UnpackPixels(in[e], dst + l + i0, to - i0 + 1);
-        continue;
-      }
-      for (int i = from; i <= to; ++i) dst[l + i] = static_cast<uint8_t>(in[e] >> (4 * (i - i0)) & 0xF);
+    if (sy < 0 || sy >= kScreenHeight || first > last) continue;
+    uint8_t* dst = Row(sy) + l;
+    int from = first;
+    if (from % 2) {
+      dst[from] = RowBytes(in)[from / 2] >> 4;
+      ++from;
     }
+    if (from <= last) UnpackRow(RowBytes(in) + from / 2, last - from + 1, dst + from);
   }
   ++machine.frame;
 }

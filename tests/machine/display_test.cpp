@@ -377,6 +377,34 @@ TEST_F(Blocks, PartlyOffScreenBlocksRestoreTheirOnScreenPart) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(PixelAt(x, 2), Pattern(x, 2)) << "wrapped onto row 2 at " << x;
 }
 
+// Random blocks of every width (short ones, and runs long enough for the
+// vector path), saved anywhere, partly off the screen too, and put back at
+// another place: every pixel that lands on the screen is the saved one
+// (colour 0 where the saved place was off the screen), nothing else changes.
+TEST_F(Blocks, RandomBlocksLandPixelForPixel) {
+  std::mt19937 random(7);
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::vector<uint32_t> buffer(BlockElements(640, 40));
+  for (int round = 0; round < 150; ++round) {
+    SetUp();
+    const int w = between(1, 130), h = between(1, 12);
+    const int sx = between(-60, 620), sy = between(-10, 345), dx = between(-60, 620), dy = between(-10, 345);
+    SaveBlock(sx, sy, sx + w - 1, sy + h - 1, buffer);
+    FillBox(0, 0, 639, 349, 0);
+    RestoreBlock(dx, dy, buffer);
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const int i = x - dx, j = y - dy;
+        const bool inBlock = i >= 0 && i < w && j >= 0 && j < h;
+        const int ox = sx + i, oy = sy + j;
+        const bool savedOnScreen = ox >= 0 && ox < kScreenWidth && oy >= 0 && oy < kScreenHeight;
+        const int expected = inBlock && savedOnScreen ? Pattern(ox, oy) : 0;
+        ASSERT_EQ(PixelAt(x, y), expected) << "block " << w << " x " << h << " from " << sx << "," << sy << " to "
+                                           << dx << "," << dy << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST_F(Blocks, EmptyOrDamagedBuffersRestoreNothing) {
   std::vector<uint32_t> none;
   SaveBlock(0, 0, 3, 3, none);
