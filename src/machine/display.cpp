@@ -151,13 +151,34 @@ inline void UnpackRow(const uint8_t* in, int count, uint8_t* pixels) {
   if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
 }
 // A block no wider than eight pixels (the outline's side strips) keeps one
-// element a row, packed and unpacked without the row machinery.
+// element a row. Up to four pixels move as one 32-bit word, spread to or
+// gathered from nibbles, where four bytes from the row's first pixel lie in
+// the screen; otherwise pixel by pixel.
+inline bool FourFit(const uint8_t* pixels) { return pixels + 4 <= machine.pixels.data() + machine.pixels.size(); }
 inline uint32_t PackElement(const uint8_t* pixels, int count) {
+  if (count <= 4 && FourFit(pixels)) {
+    uint32_t v;
+    std::memcpy(&v, pixels, 4);
+    v &= 0x0F0F0F0Fu;
+    v = (v | v >> 4) & 0x00FF00FFu;
+    v = (v | v >> 8) & 0x0000FFFFu;
+    return count == 4 ? v : v & ((1u << 4 * count) - 1);
+  }
   uint32_t element = 0;
   for (int i = 0; i < count; ++i) element |= static_cast<uint32_t>(pixels[i] & 0xF) << 4 * i;
   return element;
 }
 inline void UnpackElement(uint32_t element, int count, uint8_t* pixels) {
+  if (count <= 4 && FourFit(pixels)) {
+    uint32_t v = element & 0xFFFFu, old;
+    v = (v | v << 8) & 0x00FF00FFu;
+    v = (v | v << 4) & 0x0F0F0F0Fu;
+    const uint32_t keep = count == 4 ? 0 : ~0u << 8 * count;  // the bytes past the block stay
+    std::memcpy(&old, pixels, 4);
+    v = (v & ~keep) | (old & keep);
+    std::memcpy(pixels, &v, 4);
+    return;
+  }
   for (int i = 0; i < count; ++i) pixels[i] = static_cast<uint8_t>(element >> 4 * i & 0xF);
 }
 inline uint8_t* RowBytes(uint32_t* elements) { return reinterpret_cast<uint8_t*>(elements); }
