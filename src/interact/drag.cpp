@@ -13,30 +13,46 @@ constexpr int kScreenRight = 639, kScreenBottom = 349;
 constexpr int16_t kOutlineStyle = 1;  // one pixel in sixteen
 constexpr int kOutlineColour = 15;
 
-// The buffers in the order of g.outlineBlocks: top, bottom, left, right.
-OutlineBuffer& StripBuffer(int strip) {
+enum Strip { kTop, kBottom, kLeft, kRight };
+
+// outlineSave1 to outlineSave4 hold the top, bottom, left and right strips.
+OutlineBuffer& StripBuffer(Strip strip) {
   OutlineBuffer* buffers[4] = {&g.outlineSave1, &g.outlineSave2, &g.outlineSave3, &g.outlineSave4};
   return *buffers[strip];
 }
 
-// A strip wholly off the screen clips to nothing and is not saved.
-bool HoldsPixels(const int* block) { return block[0] <= block[2] && block[1] <= block[3]; }
+struct Block {
+  int left, top, right, bottom;
+};
 
-// Saves the part of the strip (left, top)-(right, bottom) that lies on the
-// screen and remembers where. Clipping first keeps every strip within a
-// buffer sized for one full screen edge, whatever the window's size or place.
-void SaveStrip(int strip, int left, int top, int right, int bottom) {
-  int* block = g.outlineBlocks[strip];
-  block[0] = std::max(left, 0);
-  block[1] = std::max(top, 0);
-  block[2] = std::min(right, kScreenRight);
-  block[3] = std::min(bottom, kScreenBottom);
-  if (HoldsPixels(block)) SaveBlock(block[0], block[1], block[2], block[3], StripBuffer(strip));
+// The part of one strip, three pixels thick and centred on a side of the
+// outline with corners `o` (left, top, right, bottom), that lies on the
+// screen. x2 and y2 have no lower bound, so after a jump at the left or top
+// limit the corners may lie the wrong way round; the strips are taken around
+// the box as drawn, so they cover it either way. Clipping keeps every strip
+// within a buffer sized for one full screen edge, whatever the window's size
+// or place; a strip wholly off the screen clips to nothing.
+Block StripOnScreen(const int* o, Strip strip) {
+  const int left = std::min(o[0], o[2]), right = std::max(o[0], o[2]);
+  const int top = std::min(o[1], o[3]), bottom = std::max(o[1], o[3]);
+  Block b{left - 1, top - 1, right + 1, bottom + 1};
+  if (strip == kTop) b.bottom = top + 1;
+  if (strip == kBottom) b.top = bottom - 1;
+  if (strip == kLeft) b.right = left + 1;
+  if (strip == kRight) b.left = right - 1;
+  return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, kScreenRight), std::min(b.bottom, kScreenBottom)};
 }
 
-void RestoreStrip(int strip) {
-  const int* block = g.outlineBlocks[strip];
-  if (HoldsPixels(block)) RestoreBlock(block[0], block[1], StripBuffer(strip));
+bool HoldsPixels(const Block& b) { return b.left <= b.right && b.top <= b.bottom; }
+
+void SaveStrip(Strip strip) {
+  Block b = StripOnScreen(g.lastOutline, strip);
+  if (HoldsPixels(b)) SaveBlock(b.left, b.top, b.right, b.bottom, StripBuffer(strip));
+}
+
+void RestoreStrip(Strip strip) {
+  Block b = StripOnScreen(g.lastOutline, strip);
+  if (HoldsPixels(b)) RestoreBlock(b.left, b.top, StripBuffer(strip));
 }
 
 }  // namespace
@@ -53,25 +69,20 @@ void DragOutline(double& x1, double& y1, double& x2, double& y2, int16_t style, 
   if (y1 >= 344) y1 = 344;
 
   if (restore == 1) {
-    RestoreStrip(0);  // top
-    RestoreStrip(2);  // left
-    RestoreStrip(3);  // right
-    RestoreStrip(1);  // bottom
+    RestoreStrip(kTop);
+    RestoreStrip(kLeft);
+    RestoreStrip(kRight);
+    RestoreStrip(kBottom);
   }
 
-  // x2 and y2 have no lower bound, so after a jump at the left or top limit
-  // the corners may lie the wrong way round; the strips are taken around the
-  // box as drawn, so they cover it either way.
-  int ax = RoundHalfEven(x1), ay = RoundHalfEven(y1), bx = RoundHalfEven(x2), by = RoundHalfEven(y2);
-  int left = std::min(ax, bx), right = std::max(ax, bx), top = std::min(ay, by), bottom = std::max(ay, by);
-  SaveStrip(0, left - 1, top - 1, right + 1, top + 1);        // top, into outlineSave1
-  SaveStrip(2, left - 1, top - 1, left + 1, bottom + 1);      // left, into outlineSave3
-  SaveStrip(1, left - 1, bottom - 1, right + 1, bottom + 1);  // bottom, into outlineSave2
-  SaveStrip(3, right - 1, top - 1, right + 1, bottom + 1);    // right, into outlineSave4
-  g.lastOutline[0] = ax;
-  g.lastOutline[1] = ay;
-  g.lastOutline[2] = bx;
-  g.lastOutline[3] = by;
+  g.lastOutline[0] = RoundHalfEven(x1);
+  g.lastOutline[1] = RoundHalfEven(y1);
+  g.lastOutline[2] = RoundHalfEven(x2);
+  g.lastOutline[3] = RoundHalfEven(y2);
+  SaveStrip(kTop);     // into outlineSave1
+  SaveStrip(kLeft);    // into outlineSave3
+  SaveStrip(kBottom);  // into outlineSave2
+  SaveStrip(kRight);   // into outlineSave4
 
   DrawBox(x1, y1, x2, y2, colour, style);
 }

@@ -93,10 +93,7 @@ struct SystemState {
   int fieldHasFocus = 0;
   int focusField = 0;
   OutlineBuffer outlineSave1{}, outlineSave2{}, outlineSave3{}, outlineSave4{};  // top, bottom, left, right
-  int lastOutline[4] = {0, 0, 0, 0};  // left, top, right, bottom of the outline drawn last
-  // Where each buffer's strip was saved, clipped to the screen (outlineSave1..4
-  // in order): left, top, right, bottom; empty when the strip was off the screen.
-  int outlineBlocks[4][4] = {};
+  int lastOutline[4] = {0, 0, 0, 0};  // left, top, right, bottom of the outline drawn last; its strips follow from it
 
   // Program files.
   std::array<std::string, kProgramLines + 1> programLines{};
