@@ -113,7 +113,7 @@ Rect Corners(double x1, double y1, double x2, double y2) {
   return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
-// Pixels two to a byte, the left one in the low nibble: element k of a
+// Wider blocks keep pixels two to a byte, the left one in the low nibble: element k of a
 // block row is bytes 4k..4k+3 of it read little-endian, so pixel i sits at
 // bits 4 * (i % 8) of element i / 8. Whole runs of 32 pixels go through
 // vector registers where the processor has them.
@@ -150,36 +150,72 @@ inline void UnpackRow(const uint8_t* in, int count, uint8_t* pixels) {
   }
   if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
 }
-// A block no wider than eight pixels (the outline's side strips) keeps one
-// element a row. Up to four pixels move as one 32-bit word, spread to or
-// gathered from nibbles, where four bytes from the row's first pixel lie in
-// the screen; otherwise pixel by pixel.
-inline bool FourFit(const uint8_t* pixels) { return pixels + 4 <= machine.pixels.data() + machine.pixels.size(); }
-inline uint32_t PackElement(const uint8_t* pixels, int count) {
-  if (count <= 4 && FourFit(pixels)) {
-    uint32_t v;
-    std::memcpy(&v, pixels, 4);
-    v &= 0x0F0F0F0Fu;
-    v = (v | v >> 4) & 0x00FF00FFu;
-    v = (v | v >> 8) & 0x0000FFFFu;
-    return count == 4 ? v : v & ((1u << 4 * count) - 1);
-  }
-  uint32_t element = 0;
-  for (int i = 0; i < count; ++i) element |= static_cast<uint32_t>(pixels[i] & 0xF) << 4 * i;
-  return element;
-}
-inline void UnpackElement(uint32_t element, int count, uint8_t* pixels) {
-  if (count <= 4 && FourFit(pixels)) {
-    uint32_t v = element & 0xFFFFu, old;
-    v = (v | v << 8) & 0x00FF00FFu;
-    v = (v | v << 4) & 0x0F0F0F0Fu;
-    const uint32_t keep = count == 4 ? 0 : ~0u << 8 * count;  // the bytes past the block stay
-    std::memcpy(&old, pixels, 4);
-    v = (v & ~keep) | (old & keep);
-    std::memcpy(pixels, &v, 4);
+// A block up to four pixels wide (the drag outline's side strips) keeps
+// each row in one element as its pixels lie, a byte each from the low end;
+// off-screen pixels are 0. Where four bytes from the block's left column
+// stay in the row, a row moves as one 32-bit word either way (a restore
+// merges the word with the pixels beyond the block): equal-sized reads and
+// writes at one address, so a save right after a restore reads the words
+// the restore has just written without waiting for them to reach memory.
+constexpr int kRawWidth = 4;
+
+inline uint32_t Bytes(int w) { return w == 4 ? ~0u : (1u << 8 * w) - 1; }
+
+void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
+  if (x + 4 > kScreenWidth) {
+    for (int y = top; y <= bottom; ++y, ++out) std::memcpy(out, Row(y) + x, static_cast<size_t>(w));
     return;
   }
-  for (int i = 0; i < count; ++i) pixels[i] = static_cast<uint8_t>(element >> 4 * i & 0xF);
+  const uint32_t bytes = Bytes(w);
+  for (int y = top; y <= bottom; ++y) {
+    uint32_t word;
+    std::memcpy(&word, Row(y) + x, 4);
+    *out++ = word & bytes;
+  }
+}
+void RestoreRawRows(const uint32_t* in, int x, int w, int top, int bottom) {
+  if (x + 4 > kScreenWidth) {
+    for (int y = top; y <= bottom; ++y, ++in) std::memcpy(Row(y) + x, in, static_cast<size_t>(w));
+    return;
+  }
+  const uint32_t bytes = Bytes(w);
+  for (int y = top; y <= bottom; ++y) {
+    uint32_t word;
+    std::memcpy(&word, Row(y) + x, 4);
+    word = (word & ~bytes) | (*in++ & bytes);
+    std::memcpy(Row(y) + x, &word, 4);
+  }
+}
+
+// Rows t..t+h-1 of a raw block at column l, columns first..last of it on the screen.
+void SaveRaw(int l, int t, int w, int h, int first, int last, uint32_t* out) {
+  const int top = std::max(t, 0), bottom = std::min(t + h - 1, kScreenHeight - 1);
+  if (top > bottom || first > last) {
+    std::fill(out, out + h, 0u);
+    return;
+  }
+  std::fill(out, out + (top - t), 0u);  // the rows off the screen
+  std::fill(out + (bottom - t + 1), out + h, 0u);
+  uint32_t* rows = out + (top - t);
+  if (first > 0 || last < w - 1) {
+    for (int y = top; y <= bottom; ++y, ++rows) {
+      *rows = 0;
+      for (int i = first; i <= last; ++i) *rows |= static_cast<uint32_t>(Row(y)[l + i]) << 8 * i;
+    }
+    return;
+  }
+  SaveRawRows(l, w, top, bottom, rows);
+}
+void RestoreRaw(const uint32_t* in, int l, int t, int w, int h, int first, int last) {
+  const int top = std::max(t, 0), bottom = std::min(t + h - 1, kScreenHeight - 1);
+  if (top > bottom || first > last) return;
+  const uint32_t* rows = in + (top - t);
+  if (first > 0 || last < w - 1) {
+    for (int y = top; y <= bottom; ++y, ++rows)
+      for (int i = first; i <= last; ++i) Row(y)[l + i] = static_cast<uint8_t>(*rows >> 8 * i);
+    return;
+  }
+  RestoreRawRows(rows, l, w, top, bottom);
 }
 inline uint8_t* RowBytes(uint32_t* elements) { return reinterpret_cast<uint8_t*>(elements); }
 inline const uint8_t* RowBytes(const uint32_t* elements) { return reinterpret_cast<const uint8_t*>(elements); }
@@ -304,10 +340,7 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   const int first = std::max(0, -l), last = static_cast<int>(std::min<long long>(w - 1, kScreenWidth - 1 - l));
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
   uint32_t* out = buffer.data() + 1;
-  if (perRow == 1 && first == 0 && last == w - 1) {
-    for (int y = t; y <= b; ++y) *out++ = y >= 0 && y < kScreenHeight ? PackElement(Row(y) + l, static_cast<int>(w)) : 0;
-    return;
-  }
+  if (w <= kRawWidth) return SaveRaw(l, t, static_cast<int>(w), static_cast<int>(h), first, last, out);
   const bool wholeRows = first == 0 && last == w - 1 && w % 8 == 0;
   for (int y = t; y <= b; ++y, out += perRow) {
     if (!wholeRows || y < 0 || y >= kScreenHeight) std::fill(out, out + perRow, 0u);
@@ -331,9 +364,8 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   const int perRow = (w + 7) / 8;
   const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
   const uint32_t* in = buffer.data() + 1;
-  if (perRow == 1 && first == 0 && last == w - 1) {
-    for (int row = 0; row < h; ++row)
-      if (t + row >= 0 && t + row < kScreenHeight) UnpackElement(in[row], w, Row(t + row) + l);
+  if (w <= kRawWidth) {
+    RestoreRaw(in, l, t, w, h, first, last);
     ++machine.frame;
     return;
   }

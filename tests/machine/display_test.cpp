@@ -377,8 +377,8 @@ TEST_F(Blocks, PartlyOffScreenBlocksRestoreTheirOnScreenPart) {
   for (int x = 0; x < 8; ++x) EXPECT_EQ(PixelAt(x, 2), Pattern(x, 2)) << "wrapped onto row 2 at " << x;
 }
 
-// Random blocks of every width (short ones, and runs long enough for the
-// vector path), saved anywhere, partly off the screen too, and put back at
+// Random blocks of every width (strips up to four wide, short ones, and
+// runs long enough for the vector path), saved anywhere, partly off the screen too, and put back at
 // another place: every pixel that lands on the screen is the saved one
 // (colour 0 where the saved place was off the screen), nothing else changes.
 TEST_F(Blocks, RandomBlocksLandPixelForPixel) {
@@ -387,7 +387,7 @@ TEST_F(Blocks, RandomBlocksLandPixelForPixel) {
   std::vector<uint32_t> buffer(BlockElements(640, 40));
   for (int round = 0; round < 150; ++round) {
     SetUp();
-    const int w = between(1, 130), h = between(1, 12);
+    const int w = round % 3 == 0 ? between(1, 4) : between(1, 130), h = between(1, 12);  // narrow ones often
     const int sx = between(-60, 620), sy = between(-10, 345), dx = between(-60, 620), dy = between(-10, 345);
     SaveBlock(sx, sy, sx + w - 1, sy + h - 1, buffer);
     FillBox(0, 0, 639, 349, 0);
