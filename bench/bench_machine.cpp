@@ -111,16 +111,18 @@ void BM_StrokesTitle40(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokesTitle40)->Arg(1)->Arg(2);
 
-// The drag outline's strip: saved and put back at every pointer move.
+// The drag outline's strips, saved and put back at every pointer move: a
+// full-width top or bottom strip, and a side strip of the largest demo window.
 void BM_SaveRestoreStrip(benchmark::State& state) {
   Fresh();
-  std::vector<uint32_t> buffer(BlockElements(640, 3));
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  std::vector<uint32_t> buffer(BlockElements(w, h));
   for (auto _ : state) {
-    SaveBlock(0, 100, 639, 102, buffer);
-    RestoreBlock(0, 100, buffer);
+    SaveBlock(100, 100, 100 + w - 1, 100 + h - 1, buffer);
+    RestoreBlock(100, 100, buffer);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_SaveRestoreStrip);
+BENCHMARK(BM_SaveRestoreStrip)->Args({540, 3})->Args({3, 103});
 
 }  // namespace

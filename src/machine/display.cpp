@@ -8,10 +8,6 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "machine/machine.h"
 #include "machine/raster.h"
 
@@ -27,20 +23,6 @@ constexpr uint16_t kSolid = 0xFFFF;
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
 inline uint8_t Colour(double value) { return static_cast<uint8_t>(ColourOf(value)); }
-
-// `n` pixels of one colour from `p`. Rows of windows and widgets are short,
-// and a memset of unknown length compiles to a string store whose start-up
-// costs more than the row; 32-byte stores with an overlapping last one don't.
-inline void FillRun(uint8_t* p, size_t n, uint8_t colour) {
-  if (n < 32) {
-    std::memset(p, colour, n);
-    return;
-  }
-  uint8_t pattern[32];
-  std::memset(pattern, colour, sizeof pattern);
-  for (size_t i = 0; i + 32 <= n; i += 32) std::memcpy(p + i, pattern, 32);
-  std::memcpy(p + n - 32, pattern, 32);
-}
 
 // `count` pixels from `first`, `stride` apart, under a line-style mask: the
 // mask is rotated left once per pixel and the pixel drawn when the bit that
@@ -113,43 +95,11 @@ Rect Corners(double x1, double y1, double x2, double y2) {
   return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
 
-// Wider blocks keep pixels two to a byte, the left one in the low nibble: element k of a
-// block row is bytes 4k..4k+3 of it read little-endian, so pixel i sits at
-// bits 4 * (i % 8) of element i / 8. Whole runs of 32 pixels go through
-// vector registers where the processor has them.
+// Wider blocks keep pixels two to a byte, the left one in the low nibble:
+// element k of a block row is bytes 4k..4k+3 of it read little-endian, so
+// pixel i sits at bits 4 * (i % 8) of element i / 8.
 static_assert(std::endian::native == std::endian::little);
-inline void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128i nibble = _mm_set1_epi16(0x0F);
-  for (; 2 * j + 32 <= count; j += 16) {  // 32 pixels into 16 bytes
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * j));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 2 * j + 16));
-    a = _mm_or_si128(_mm_and_si128(a, nibble), _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(a, 8), nibble), 4));
-    b = _mm_or_si128(_mm_and_si128(b, nibble), _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(b, 8), nibble), 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(a, b));
-  }
-#endif
-  for (; 2 * j + 1 < count; ++j) out[j] = static_cast<uint8_t>((pixels[2 * j] & 0xF) | (pixels[2 * j + 1] & 0xF) << 4);
-  if (count % 2) out[count / 2] = pixels[count - 1] & 0xF;
-}
-inline void UnpackRow(const uint8_t* in, int count, uint8_t* pixels) {
-  int j = 0;
-#if defined(__SSE2__)
-  const __m128i nibble = _mm_set1_epi8(0x0F);
-  for (; 2 * j + 32 <= count; j += 16) {  // 16 bytes into 32 pixels
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
-    __m128i left = _mm_and_si128(v, nibble), right = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 2 * j), _mm_unpacklo_epi8(left, right));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 2 * j + 16), _mm_unpackhi_epi8(left, right));
-  }
-#endif
-  for (; 2 * j + 1 < count; ++j) {
-    pixels[2 * j] = in[j] & 0xF;
-    pixels[2 * j + 1] = in[j] >> 4;
-  }
-  if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
-}
+
 // A block up to four pixels wide (the drag outline's side strips) keeps
 // each row in one element as its pixels lie, a byte each from the low end;
 // off-screen pixels are 0. Where four bytes from the block's left column
@@ -167,10 +117,12 @@ void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
     return;
   }
   const uint32_t bytes = Bytes(w);
-  for (int y = top; y <= bottom; ++y) {
+  const uint8_t* pixels = Row(top) + x;
+#pragma GCC unroll 8
+  for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
-    std::memcpy(&word, Row(y) + x, 4);
-    *out++ = word & bytes;
+    std::memcpy(&word, pixels, 4);
+    out[k] = word & bytes;
   }
 }
 void RestoreRawRows(const uint32_t* in, int x, int w, int top, int bottom) {
@@ -179,11 +131,13 @@ void RestoreRawRows(const uint32_t* in, int x, int w, int top, int bottom) {
     return;
   }
   const uint32_t bytes = Bytes(w);
-  for (int y = top; y <= bottom; ++y) {
+  uint8_t* pixels = Row(top) + x;
+#pragma GCC unroll 8
+  for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
-    std::memcpy(&word, Row(y) + x, 4);
-    word = (word & ~bytes) | (*in++ & bytes);
-    std::memcpy(Row(y) + x, &word, 4);
+    std::memcpy(&word, pixels, 4);
+    word = (word & ~bytes) | (in[k] & bytes);
+    std::memcpy(pixels, &word, 4);
   }
 }
 
@@ -297,7 +251,7 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   if (width == kScreenWidth) {
     std::memset(Row(t), c, width * static_cast<size_t>(b - t + 1));
   } else {
-    for (int y = t; y <= b; ++y) FillRun(Row(y) + l, width, c);
+    FillRows(Row(t) + l, width, b - t + 1, c);
   }
   ++machine.frame;
 }

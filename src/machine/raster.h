@@ -2,11 +2,25 @@
 // whole pixel positions that are already rounded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace machine {
 
 constexpr int kCoordinateLimit = 1000000000;  // positions are held to +-this, so no sum overflows
+
+// Row operations (rows.cpp). Screen pixels hold colours 0..15.
+// `n` pixels of one colour from `p`; `rows` such runs, a screen row apart.
+void FillRun(uint8_t* p, size_t n, uint8_t colour);
+void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour);
+// `count` pixels into or out of (count + 1) / 2 bytes, two to a byte, the
+// left one in the low nibble.
+void PackRow(const uint8_t* pixels, int count, uint8_t* out);
+void UnpackRow(const uint8_t* in, int count, uint8_t* pixels);
+// Whether the row operations use 32-byte vectors: set at start-up where the
+// processor has them; the tests turn it off to check the plain path too.
+extern bool wideVectors;
+bool ProcessorHasWideVectors();
 
 // DrawLine's solid line, clipped, from the end with the smaller x.
 void SolidLine(int xa, int ya, int xb, int yb, uint8_t colour);
