@@ -33,9 +33,8 @@ void StyledPixels(uint8_t* first, ptrdiff_t stride, int count, uint8_t colour, u
     for (int k = 0; k < count; ++k) first[k * stride] = colour;
     return;
   }
-  for (int phase = 0; phase < 16 && phase < count; ++phase)
-    if (mask >> (15 - phase) & 1)
-      for (int k = phase; k < count; k += 16) first[k * stride] = colour;
+  for (unsigned bits = mask; bits != 0; bits &= bits - 1)  // each set bit, lowest first
+    for (int k = 15 - std::countr_zero(bits); k < count; k += 16) first[k * stride] = colour;
   mask = std::rotl(mask, count % 16);
 }
 
@@ -176,12 +175,10 @@ inline const uint8_t* RowBytes(const uint32_t* elements) { return reinterpret_ca
 
 }  // namespace
 
-int RoundHalfEven(double value) {
+int RoundFraction(double value) {
   if (std::isnan(value)) return 0;
   if (value > kCoordinateLimit) return kCoordinateLimit;
   if (value < -kCoordinateLimit) return -kCoordinateLimit;
-  const int whole = static_cast<int>(value);  // most positions arrive whole; no rounding call for them
-  if (whole == value) return whole;
   return static_cast<int>(std::nearbyint(value));
 }
 

@@ -86,9 +86,19 @@ void ResetMachine();
 
 // ---- numbers ------------------------------------------------------------
 
+constexpr int kCoordinateLimit = 1000000000;  // positions are held to +-this, so no sum overflows
+
 // Nearest whole number, halves to the even neighbour; NaN gives 0 and values
-// are held to +-1e9 so no later sum overflows.
-int RoundHalfEven(double value);
+// are held to +-kCoordinateLimit. Most positions arrive whole and within the
+// limits: they are taken here without a call.
+int RoundFraction(double value);
+inline int RoundHalfEven(double value) {
+  if (value >= -kCoordinateLimit && value <= kCoordinateLimit) {  // false for NaN
+    const int whole = static_cast<int>(value);
+    if (whole == value) return whole;
+  }
+  return RoundFraction(value);
+}
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
 int ColourOf(double value);
 

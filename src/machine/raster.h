@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace machine {
+#include "machine/machine.h"
 
-constexpr int kCoordinateLimit = 1000000000;  // positions are held to +-this, so no sum overflows
+namespace machine {
 
 // Row operations (rows.cpp). Screen pixels hold colours 0..15.
 // `n` pixels of one colour from `p`; `rows` such runs, a screen row apart.
