@@ -254,20 +254,21 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
 }
 
 // The midpoint rule over one octant, mirrored eightfold, the vertical
-// offsets scaled by 187/256.
-void DrawCircle(double x, double y, double radius, double colour) {
-  int cx = RoundHalfEven(x), cy = RoundHalfEven(y), r = std::min(std::abs(RoundHalfEven(radius)), kMaxRadius);
-  uint8_t c = Colour(colour);
-  auto v = [](int n) { return static_cast<int>((187LL * n + 128) / 256); };
+// offsets scaled by 187/256. A circle wholly on the screen (a radio button)
+// plots without a test per pixel.
+inline int CircleRows(int n) { return static_cast<int>((187LL * n + 128) / 256); }
+
+template <bool kClipped>
+void CircleWalk(int cx, int cy, int r, uint8_t c) {
   auto plot = [c](int px, int py) {
-    if (OnScreen(px, py)) Row(py)[px] = c;
+    if (!kClipped || OnScreen(px, py)) Row(py)[px] = c;
   };
   int a = 0, b = r, d = 1 - r;
   for (;;) {
     for (int s : {-1, 1})
       for (int t : {-1, 1}) {
-        plot(cx + s * a, cy + t * v(b));
-        plot(cx + s * b, cy + t * v(a));
+        plot(cx + s * a, cy + t * CircleRows(b));
+        plot(cx + s * b, cy + t * CircleRows(a));
       }
     if (a >= b) break;
     if (d >= 0) {
@@ -276,6 +277,16 @@ void DrawCircle(double x, double y, double radius, double colour) {
     }
     d = d + 2 * a + 3;
     a = a + 1;
+  }
+}
+
+void DrawCircle(double x, double y, double radius, double colour) {
+  int cx = RoundHalfEven(x), cy = RoundHalfEven(y), r = std::min(std::abs(RoundHalfEven(radius)), kMaxRadius);
+  const bool inside = OnScreen(cx - r, cy - CircleRows(r)) && OnScreen(cx + r, cy + CircleRows(r));
+  if (inside) {
+    CircleWalk<false>(cx, cy, r, Colour(colour));
+  } else {
+    CircleWalk<true>(cx, cy, r, Colour(colour));
   }
   ++machine.frame;
 }
