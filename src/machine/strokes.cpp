@@ -136,7 +136,10 @@ struct alignas(64) StampedStrokes {
   int8_t minX = 0, minY = 0, maxX = 0, maxY = 0;
   char text[kCachedLength];
   uint16_t count = 0;  // pixels, each once
-  // A stamp wholly on the screen reads only these.
+  uint16_t pairs = 0, singles = 0;  // the stores of a stamp wholly on the screen
+  // Where those stores go in the screen's memory: the pairs of pixels side
+  // by side first, written two at a time, then the pixels left over. A run
+  // of odd length ends in a pair that overlaps the one before.
   std::array<int32_t, kCachedPixels> screenOffsets;
   std::array<int8_t, 2 * kCachedPixels> offsets;  // x, y of each pixel from the pen
 };
@@ -189,9 +192,35 @@ bool AddPixel(StampedStrokes& e, size_t& count, int x, int y) {
   if (count == kCachedPixels) return false;
   e.offsets[2 * count] = static_cast<int8_t>(x);
   e.offsets[2 * count + 1] = static_cast<int8_t>(y);
-  e.screenOffsets[count] = y * kScreenWidth + x;
   ++count;
   return true;
+}
+
+// The stores that write the entry's pixels: each horizontal run of two or
+// more as pairs, the rest one by one. A pixel costs a store of its own, and
+// the glyphs' runs of two to four pixels take half as many.
+void PlanStores(StampedStrokes& e) {
+  std::array<std::pair<int, int>, kCachedPixels> pixels;  // y, x: sorted along the rows
+  for (size_t k = 0; k < e.count; ++k) pixels[k] = {e.offsets[2 * k + 1], e.offsets[2 * k]};
+  std::sort(pixels.begin(), pixels.begin() + e.count);
+  std::array<int32_t, kCachedPixels> singles;
+  size_t pairs = 0, alone = 0;
+  for (size_t first = 0, past = 1; first < e.count; first = past++) {
+    auto continues = [&] {  // the next pixel along the row of the run
+      return pixels[past].first == pixels[first].first && pixels[past].second == pixels[past - 1].second + 1;
+    };
+    while (past < e.count && continues()) ++past;
+    const int32_t start = pixels[first].first * kScreenWidth + pixels[first].second;
+    const int32_t length = static_cast<int32_t>(past - first);
+    if (length == 1) {
+      singles[alone++] = start;
+      continue;
+    }
+    for (int32_t k = 0; k + 1 < length; k += 2) e.screenOffsets[pairs++] = start + k;
+    if (length % 2 != 0) e.screenOffsets[pairs++] = start + length - 2;
+  }
+  std::copy(singles.begin(), singles.begin() + alone, e.screenOffsets.begin() + pairs);
+  e.pairs = static_cast<uint16_t>(pairs), e.singles = static_cast<uint16_t>(alone);
 }
 
 // Walks the string from (0, 0) as the interpreter would, recording the
@@ -222,6 +251,7 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
   e.minX = static_cast<int8_t>(minX), e.minY = static_cast<int8_t>(minY);
   e.maxX = static_cast<int8_t>(maxX), e.maxY = static_cast<int8_t>(maxY);
   e.count = static_cast<uint16_t>(count);
+  PlanStores(e);
   return true;
 }
 
@@ -280,8 +310,11 @@ void DrawStamp(const StampedStrokes& e) {
                       pen.y + e.maxY < kScreenHeight;
   if (inside) {
     uint8_t* origin = &machine.pixels[static_cast<size_t>(pen.y) * kScreenWidth + static_cast<size_t>(pen.x)];
+    const uint16_t pair = static_cast<uint16_t>(colour * 0x0101);
     const int32_t* offset = e.screenOffsets.data();
-    for (const int32_t* end = offset + e.count; offset != end; ++offset) origin[*offset] = colour;
+    for (const int32_t* end = offset + e.pairs; offset != end; ++offset)
+      std::memcpy(origin + *offset, &pair, sizeof pair);
+    for (const int32_t* end = offset + e.singles; offset != end; ++offset) origin[*offset] = colour;
   } else {
     DrawClippedStamp(e, colour);
   }
