@@ -35,6 +35,25 @@ bool Direction(char command, int& dx, int& dy) {
   }
 }
 
+// The run of digits from p, held to kCountLimit, and where it ends. Nine
+// digits cannot overflow, so they are summed without the limit's test, which
+// is applied once after them and then at each further digit: the same value
+// as holding every partial sum, without the long chain of tests.
+struct DigitRun {
+  long n;
+  const char* end;
+};
+
+[[gnu::always_inline]] inline DigitRun Digits(const char* p, const char* end) {
+  constexpr ptrdiff_t kUnheldDigits = 9;
+  const char* const unheld = end - p > kUnheldDigits ? p + kUnheldDigits : end;
+  long n = 0;
+  for (; p != unheld && IsDigit(*p); ++p) n = n * 10 + (*p - '0');
+  n = std::min(n, kCountLimit);
+  for (; p != end && IsDigit(*p); ++p) n = std::min(n * 10 + (*p - '0'), kCountLimit);
+  return {n, p};
+}
+
 struct Reader {
   std::string_view s;
   size_t i = 0;
@@ -47,9 +66,9 @@ struct Reader {
   // A run of digits; `missing` when there is none.
   long Count(long missing) {
     if (!IsDigit(Peek())) return missing;
-    long n = 0;
-    for (; i < s.size() && IsDigit(s[i]); ++i) n = std::min(n * 10 + (s[i] - '0'), kCountLimit);
-    return n;
+    const DigitRun run = Digits(s.data() + i, s.data() + s.size());
+    i = static_cast<size_t>(run.end - s.data());
+    return run.n;
   }
   // An optional sign, then a count; `hasSign` tells whether a sign was written.
   long Number(long missing, bool& hasSign) {
@@ -95,27 +114,38 @@ void MoveTo(Reader& r, bool draw) {
 // Entries are found by the string's address, as the font passes the same
 // literals again and again; the text is compared as well, so a buffer that
 // is reused with other commands is never mistaken for what it held before.
+//
+// The table is open: a string's entry is the first one from its slot on that
+// holds it or is empty, so no two strings in use push each other out as
+// they would sharing one slot. When the table is three quarters full it is
+// emptied, and what is still drawn is stamped again.
 constexpr size_t kCachedLength = 32;   // longest string kept
 constexpr size_t kCachedPixels = 160;  // most pixels kept per string
 constexpr size_t kCacheEntries = 512;
+constexpr size_t kCacheFill = kCacheEntries / 4 * 3;  // entries kept before the table is emptied
 constexpr int kCachedScaleLimit = 16;
 constexpr int kStampReach = 100;  // farthest a stamped pixel or pen end lies from the start; fits int8
 
-struct StampedStrokes {
+// What a lookup reads lies in the entry's first cache line: the key, the
+// text, the bounds and the first pixels' distances in the screen's memory.
+struct alignas(64) StampedStrokes {
   const char* address = nullptr;  // nullptr: the entry is empty
-  int scale = 0;
   uint8_t length = 0;
-  char text[kCachedLength];
+  uint8_t scale = 0;
   int8_t endX = 0, endY = 0;  // where the pen ends, from where it started
   int8_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+  char text[kCachedLength];
   uint16_t count = 0;  // pixels, each once
-  // Distances in the screen's memory first: a stamp wholly on the screen
-  // reads only these, from the cache lines next to the header.
+  uint16_t pairs = 0, singles = 0;  // the stores of a stamp wholly on the screen
+  // Where those stores go in the screen's memory: the pairs of pixels side
+  // by side first, written two at a time, then the pixels left over. A run
+  // of odd length ends in a pair that overlaps the one before.
   std::array<int32_t, kCachedPixels> screenOffsets;
   std::array<int8_t, 2 * kCachedPixels> offsets;  // x, y of each pixel from the pen
 };
 
 std::array<StampedStrokes, kCacheEntries> stampCache;
+size_t stampsKept = 0;
 
 bool IsMovementOnly(std::string_view s) {
   for (char c : s) {
@@ -129,7 +159,8 @@ bool IsMovementOnly(std::string_view s) {
   return true;
 }
 
-// The entry a string at this address, of this length, at this scale goes to.
+// The entry a lookup for a string at this address, of this length, at this
+// scale starts from.
 size_t SlotOf(const char* address, size_t length, int scale) {
   uint64_t key = reinterpret_cast<uintptr_t>(address) ^ length << 48 ^ static_cast<uint64_t>(scale) << 56;
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55) % kCacheEntries;
@@ -161,9 +192,35 @@ bool AddPixel(StampedStrokes& e, size_t& count, int x, int y) {
   if (count == kCachedPixels) return false;
   e.offsets[2 * count] = static_cast<int8_t>(x);
   e.offsets[2 * count + 1] = static_cast<int8_t>(y);
-  e.screenOffsets[count] = y * kScreenWidth + x;
   ++count;
   return true;
+}
+
+// The stores that write the entry's pixels: each horizontal run of two or
+// more as pairs, the rest one by one. A pixel costs a store of its own, and
+// the glyphs' runs of two to four pixels take half as many.
+void PlanStores(StampedStrokes& e) {
+  std::array<std::pair<int, int>, kCachedPixels> pixels;  // y, x: sorted along the rows
+  for (size_t k = 0; k < e.count; ++k) pixels[k] = {e.offsets[2 * k + 1], e.offsets[2 * k]};
+  std::sort(pixels.begin(), pixels.begin() + e.count);
+  std::array<int32_t, kCachedPixels> singles;
+  size_t pairs = 0, alone = 0;
+  for (size_t first = 0, past = 1; first < e.count; first = past++) {
+    auto continues = [&] {  // the next pixel along the row of the run
+      return pixels[past].first == pixels[first].first && pixels[past].second == pixels[past - 1].second + 1;
+    };
+    while (past < e.count && continues()) ++past;
+    const int32_t start = pixels[first].first * kScreenWidth + pixels[first].second;
+    const int32_t length = static_cast<int32_t>(past - first);
+    if (length == 1) {
+      singles[alone++] = start;
+      continue;
+    }
+    for (int32_t k = 0; k + 1 < length; k += 2) e.screenOffsets[pairs++] = start + k;
+    if (length % 2 != 0) e.screenOffsets[pairs++] = start + length - 2;
+  }
+  std::copy(singles.begin(), singles.begin() + alone, e.screenOffsets.begin() + pairs);
+  e.pairs = static_cast<uint16_t>(pairs), e.singles = static_cast<uint16_t>(alone);
 }
 
 // Walks the string from (0, 0) as the interpreter would, recording the
@@ -194,7 +251,29 @@ bool Stamp(std::string_view s, int scale, StampedStrokes& e) {
   e.minX = static_cast<int8_t>(minX), e.minY = static_cast<int8_t>(minY);
   e.maxX = static_cast<int8_t>(maxX), e.maxY = static_cast<int8_t>(maxY);
   e.count = static_cast<uint16_t>(count);
+  PlanStores(e);
   return true;
+}
+
+// Stamps the string into entry e, which is empty or holds what a buffer at
+// the same address held before; nullptr, and e left as it was, when the
+// string has to be interpreted.
+[[gnu::noinline]] const StampedStrokes* StampInto(StampedStrokes* e, std::string_view s, int scale) {
+  if (!IsMovementOnly(s)) return nullptr;
+  StampedStrokes made;
+  if (!Stamp(s, scale, made)) return nullptr;
+  if (e->address == nullptr) {
+    if (stampsKept == kCacheFill) {
+      for (StampedStrokes& old : stampCache) old.address = nullptr;
+      stampsKept = 0;
+      e = &stampCache[SlotOf(s.data(), s.size(), scale)];
+    }
+    ++stampsKept;
+  }
+  made.address = s.data(), made.scale = static_cast<uint8_t>(scale), made.length = static_cast<uint8_t>(s.size());
+  std::memcpy(made.text, s.data(), s.size());
+  *e = made;
+  return e;
 }
 
 // The stamp for this string at the pen's scale, made on first use; nullptr
@@ -206,17 +285,22 @@ const StampedStrokes* FindStamp(std::string_view s) {
   if (s.size() > kCachedLength || scale > kCachedScaleLimit) return nullptr;
   if (std::abs(pen.x) > kCoordinateLimit - kStampReach || std::abs(pen.y) > kCoordinateLimit - kStampReach)
     return nullptr;
-  StampedStrokes& e = stampCache[SlotOf(s.data(), s.size(), scale)];
-  if (e.address == s.data() && e.length == s.size() && e.scale == scale && SameText(e.text, s.data(), s.size()))
-    return &e;
-  if (!IsMovementOnly(s)) return nullptr;
-  if (!Stamp(s, scale, e)) {
-    e.address = nullptr;  // Stamp may have left the entry half written
-    return nullptr;
+  for (size_t slot = SlotOf(s.data(), s.size(), scale);; slot = (slot + 1) % kCacheEntries) {
+    StampedStrokes& e = stampCache[slot];
+    if (e.address == nullptr) return StampInto(&e, s, scale);
+    if (e.address == s.data() && e.length == s.size() && e.scale == scale)
+      return SameText(e.text, s.data(), s.size()) ? &e : StampInto(&e, s, scale);
   }
-  e.address = s.data(), e.scale = scale, e.length = static_cast<uint8_t>(s.size());
-  std::memcpy(e.text, s.data(), s.size());
-  return &e;
+}
+
+// Pixel by pixel, each held to the screen: a stamp reaching over an edge.
+[[gnu::noinline]] void DrawClippedStamp(const StampedStrokes& e, uint8_t colour) {
+  const StrokePen& pen = machine.pen;
+  for (size_t k = 0; k < e.count; ++k) {
+    int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+      machine.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = colour;
+  }
 }
 
 void DrawStamp(const StampedStrokes& e) {
@@ -226,14 +310,13 @@ void DrawStamp(const StampedStrokes& e) {
                       pen.y + e.maxY < kScreenHeight;
   if (inside) {
     uint8_t* origin = &machine.pixels[static_cast<size_t>(pen.y) * kScreenWidth + static_cast<size_t>(pen.x)];
+    const uint16_t pair = static_cast<uint16_t>(colour * 0x0101);
     const int32_t* offset = e.screenOffsets.data();
-    for (const int32_t* end = offset + e.count; offset != end; ++offset) origin[*offset] = colour;
+    for (const int32_t* end = offset + e.pairs; offset != end; ++offset)
+      std::memcpy(origin + *offset, &pair, sizeof pair);
+    for (const int32_t* end = offset + e.singles; offset != end; ++offset) origin[*offset] = colour;
   } else {
-    for (size_t k = 0; k < e.count; ++k) {
-      int x = pen.x + e.offsets[2 * k], y = pen.y + e.offsets[2 * k + 1];
-      if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
-        machine.pixels[static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x)] = colour;
-    }
+    DrawClippedStamp(e, colour);
   }
   if (e.count > 0) ++machine.frame;
   pen.x += e.endX;
@@ -241,40 +324,52 @@ void DrawStamp(const StampedStrokes& e) {
 }
 
 // "BM x, y" with an unsigned x, the font's move to each character cell, read
-// by a tight loop. False, and nothing done, for a string of any other shape;
-// the general loop reads it.
+// by a tight loop; s starts with "BM". False, and nothing done, for a string
+// of any other shape; the general loop reads it. Both numbers are held to
+// kCountLimit, well inside the coordinate limits, so the pen takes them as
+// they are.
 bool BlindMoveTo(std::string_view s) {
-  if (s.size() < 5 || Upper(s[0]) != 'B' || Upper(s[1]) != 'M') return false;
-  size_t i = 2;
+  const char* p = s.data() + 2;  // past "BM"
+  const char* const end = s.data() + s.size();
   auto blanks = [&] {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
   };
   auto number = [&](long& n) {  // as Reader::Count: false when there is no digit
-    const size_t first = i;
-    for (n = 0; i < s.size() && IsDigit(s[i]); ++i) n = std::min(n * 10 + (s[i] - '0'), kCountLimit);
-    return i > first;
+    const DigitRun run = Digits(p, end);
+    n = run.n;
+    const bool any = run.end != p;
+    p = run.end;
+    return any;
   };
   long x = 0, y = 0;
   blanks();
   if (!number(x)) return false;
   blanks();
-  if (i == s.size() || s[i] != ',') return false;
-  ++i;
+  if (p == end || *p != ',') return false;
+  ++p;
   blanks();
-  const bool negative = i < s.size() && s[i] == '-';
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  const bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
   if (!number(y)) return false;
   blanks();
-  if (i != s.size()) return false;
-  MovePen(x, negative ? -y : y, false);
+  if (p != end) return false;
+  machine.pen.x = static_cast<int>(x);
+  machine.pen.y = static_cast<int>(negative ? -y : y);
   return true;
 }
 
-}  // namespace
+// Whether a string with this first character may be made of movements only.
+bool MayBeMovements(char first) {
+  switch (Upper(first)) {
+    case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
+      return true;
+    default:
+      return IsDigit(first);
+  }
+}
 
-void DrawStrokes(std::string_view commands) {
-  if (BlindMoveTo(commands)) return;
-  if (const StampedStrokes* stamp = FindStamp(commands)) return DrawStamp(*stamp);
+// The general loop: every command of the language, one after the other.
+[[gnu::noinline]] void Interpret(std::string_view commands) {
   Reader r{commands};
   StrokePen& pen = machine.pen;
   bool blind = false;  // "B" seen: the next movement moves without drawing
@@ -307,6 +402,26 @@ void DrawStrokes(std::string_view commands) {
       default: continue;  // blanks and anything outside the language are passed over
     }
   }
+}
+
+// A string that may be made of movements only: stamped when it is.
+[[gnu::noinline]] void StampOrInterpret(std::string_view commands) {
+  if (const StampedStrokes* stamp = FindStamp(commands)) return DrawStamp(*stamp);
+  Interpret(commands);
+}
+
+}  // namespace
+
+// The font's two kinds of string, cell moves and glyphs, take the short
+// paths; the first letters tell which one to try. Anything else, and
+// whatever a short path declines, goes to the general loop.
+void DrawStrokes(std::string_view commands) {
+  if (commands.size() >= 2 && Upper(commands[0]) == 'B' && Upper(commands[1]) == 'M') {
+    if (!BlindMoveTo(commands)) Interpret(commands);
+    return;
+  }
+  if (!commands.empty() && MayBeMovements(commands[0])) return StampOrInterpret(commands);
+  Interpret(commands);
 }
 
 }  // namespace machine

@@ -84,10 +84,24 @@ constexpr int kLineHeight = 8;
 using CommandBuffer = std::array<char, 64>;
 
 // Appends a number as the commands write it: a blank before one that is not
-// negative, a "-" before one that is.
+// negative, a "-" before one that is. Cell positions have at most three
+// digits, written here directly; longer numbers go through the library.
 char* PutNumber(char* out, char* end, long value) {
-  if (value >= 0) *out++ = ' ';
-  return std::to_chars(out, end, value).ptr;
+  *out++ = value < 0 ? '-' : ' ';
+  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (magnitude >= 1000) return std::to_chars(out, end, magnitude).ptr;
+  const unsigned m = static_cast<unsigned>(magnitude), tens = m / 10;
+  auto digit = [](unsigned d) { return static_cast<char>('0' + d); };
+  if (m < 10) {
+    *out = digit(m);
+    return out + 1;
+  }
+  if (m < 100) {
+    out[0] = digit(tens), out[1] = digit(m - 10 * tens);
+    return out + 2;
+  }
+  out[0] = digit(m / 100), out[1] = digit(tens % 10), out[2] = digit(m - 10 * tens);
+  return out + 3;
 }
 
 char* PutText(char* out, std::string_view text) {

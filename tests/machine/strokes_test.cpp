@@ -2,7 +2,9 @@
 // absolute and relative M, the scale and the colour, all persisting in the
 // pen between calls.
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "screen.h"
 
@@ -207,6 +209,73 @@ TEST_F(Strokes, AReusedBufferIsReadAfresh) {
   DrawStrokes(buffer);
   EXPECT_EQ(machine::machine.pen.colour, 4);
   EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), (Point{102, 103}));
+}
+
+// Counts are held at 1000000, however many digits (leading zeros too) they
+// have; the short path for cell moves and the general loop (a blank in
+// front) read them alike.
+TEST_F(Strokes, LongCountsAreHeldAtAMillion) {
+  struct Case {
+    const char* move;
+    Point pen;
+  } cases[] = {
+      {"bm 0000000000012, 000000000034", {12, 34}},
+      {"bm 999999, -1000000", {999999, -1000000}},
+      {"bm 1000001, 123456789", {1000000, 1000000}},
+      {"bm 123456789012345678901234567890, -00000000000000000000000000000000000000007", {1000000, -7}},
+  };
+  for (const Case& c : cases)
+    for (const std::string& move : {std::string(c.move), " " + std::string(c.move)}) {
+      SetUp();
+      DrawStrokes(move);
+      EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), c.pen) << '"' << move << '"';
+    }
+  DrawStrokes("bm 0,0 r00000000000000003 d1234567890");  // a drawn count is held the same way
+  EXPECT_EQ((Point{machine::machine.pen.x, machine::machine.pen.y}), (Point{3, 1000000}));
+  EXPECT_EQ(PixelsNot(), Join({Horizontal(0, 0, 3), Vertical(3, 0, 349)}));
+}
+
+// Many strings in use at once, more than the stamps kept at a time, drawn
+// twice over from pens anywhere on, near and off the screen: every draw must
+// leave the screen and the pen as the interpreter does (the string with a
+// blind relative move by zero appended).
+TEST_F(Strokes, ManyRandomStringsDrawWhatTheInterpreterDraws) {
+  std::mt19937 random(20261224);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  std::vector<std::string> strings(700);
+  for (std::string& s : strings) {
+    const int commands = pick(0, 9);
+    for (int k = 0; k < commands; ++k) {
+      s += "udlrefghbUDLREFGHB \t"[pick(0, 19)];
+      if (pick(0, 2) != 0) s += std::to_string(pick(0, 12));
+    }
+  }
+  const int edges[] = {-30, -1, 0, 1, 5, 600, 634, 635, 639, 640, 670};
+  auto coordinate = [&](int limit) {
+    switch (pick(0, 3)) {
+      case 0: return pick(-40, limit + 40);
+      case 1: return edges[pick(0, 10)] * limit / 640;
+      case 2: return pick(0, 1) != 0 ? 999999950 : -999999950;
+      default: return pick(0, limit - 1);
+    }
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& s : strings) {
+      const StrokePen start{coordinate(kScreenWidth), coordinate(kScreenHeight), pick(0, 15), pick(1, 18)};
+      auto drawFrom = [&](const std::string& commands) {
+        SetUp();
+        machine::machine.pen = start;
+        DrawStrokes(commands);
+      };
+      drawFrom(s);  // the same string object each round: found again by its address
+      const auto fast = machine::machine.pixels;
+      const StrokePen fastPen = machine::machine.pen;
+      drawFrom(s + "BM+0,0");
+      const std::string where = '"' + s + "\" at scale " + std::to_string(start.scale) + " from (" +
+                                std::to_string(start.x) + ", " + std::to_string(start.y) + ")";
+      ASSERT_TRUE(fast == machine::machine.pixels) << where;
+      ASSERT_EQ((Point{fastPen.x, fastPen.y}), (Point{machine::machine.pen.x, machine::machine.pen.y})) << where;
+    }
 }
 
 }  // namespace
