@@ -32,7 +32,7 @@ int DesktopPixelsNotOfColour(int colour) {
 TEST_F(StartUpTest, ColoursReadTheSameWhateverSeparatesThem) {
   const char* files[] = {
       "4,14,2",          "4\n14\n2\n",          "4 14 2",        "  4 ,\t14 ,2",
-      "4\r\n14\r\n2\r\n", "\n\n4\n\n14\n\n2",    "4,14,2,99 junk", "4 14 2\x1a" "9",
+      "4\r\n14\r\n2\r\n", "\n\n4\n\n14\n\n2",    "4,14,2,99 junk", "4 14 2\0329",  // \032: the end-of-file byte
   };
   for (const char* file : files) {
     SCOPED_TRACE(testing::Message() << "KAV.CFG \"" << file << "\"");
