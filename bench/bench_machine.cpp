@@ -86,6 +86,23 @@ void BM_FloodFillRadio(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillRadio);
 
+// A selected radio button's dot: a circle of radius 1 in black leaves one
+// pixel inside, which the fill colours black. The pixel is put back to the
+// disc's white before each fill so that every fill has it to do.
+void BM_FloodFillRadioDot(benchmark::State& state) {
+  Fresh();
+  FillBox(0, 0, 639, 349, 7);
+  DrawCircle(100, 100, 4, 8);
+  FloodFill(100, 100, 15, 8);
+  DrawCircle(100, 100, 1, 0);
+  for (auto _ : state) {
+    machine::machine.pixels[100 * kScreenWidth + 100] = 15;
+    FloodFill(100, 100, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloodFillRadioDot);
+
 void BM_StrokesMove(benchmark::State& state) {
   Fresh();
   for (auto _ : state) {

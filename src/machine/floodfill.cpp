@@ -11,8 +11,8 @@
 //
 // That costs a fixed setup per fill and per row, too much for the tiny
 // regions a repaint fills by the dozen (the inside of a radio button). A
-// region that fits in a small window around the seed is therefore filled
-// there first, in registers, and written back row by row; only when it
+// region that fits in a small window around the seed is therefore found
+// there first, one bit a pixel, and written back row by row; only when it
 // does not fit is the window given up, before anything is written.
 #include <algorithm>
 #include <array>
@@ -191,17 +191,17 @@ struct Window {
 };
 
 // Bits set in `reached` grow to the whole open runs that hold them (reached
-// lies within open): upwards by a carry through each run, downwards by
-// doubling steps.
+// lies within open): upwards by a carry through each run, downwards, at the
+// same time, by doubling steps.
 WindowRow RunsThrough(WindowRow reached, WindowRow open) {
-  WindowRow runs = (((open + reached) ^ open) & open) | reached;
-  WindowRow through = open;
+  const WindowRow upwards = ((open + reached) ^ open) & open;
+  WindowRow downwards = reached, through = open;
 #pragma GCC unroll 8
   for (int step = 1; step < kSmallColumns; step *= 2) {
-    runs |= through & (runs >> step);
+    downwards |= through & (downwards >> step);
     through &= through >> step;
   }
-  return runs;
+  return upwards | downwards;
 }
 
 // The open pixels of row i, read from the screen the first time.
