@@ -12,8 +12,9 @@
 // That costs a fixed setup per fill and per row, too much for the tiny
 // regions a repaint fills by the dozen (the inside of a radio button). A
 // region that fits in a small window around the seed is therefore found
-// there first, one bit a pixel, and written back row by row; only when it
-// does not fit is the window given up, before anything is written.
+// there first, one bit a pixel in a vector register, and written back row
+// by row; only when it does not fit is the window given up, before
+// anything is written.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -60,25 +61,21 @@ inline uint64_t UpTo(int x) { return ~0ULL >> (63 - (x & 63)); }
 
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
 
-// Bit i: pixel i of the kCount pixels from `pixels` is of colour `colour`.
-template <int kCount>
-uint64_t ColourBits(const uint8_t* pixels, uint8_t colour) {
-  static_assert(kCount % 16 == 0 && kCount <= 64);
-  uint64_t bits = 0;
+// Bit i: pixel 64w + i of row y is of the border colour.
+uint64_t ReadWord(int y, int w) {
+  const uint8_t* pixels = Row(y) + 64 * w;
+  uint64_t word = 0;
 #if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(colour));
-  for (int k = 0; k < kCount / 16; ++k) {
+  const __m128i border = _mm_set1_epi8(static_cast<char>(rows.borderColour));
+  for (int k = 0; k < 4; ++k) {
     __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * k));
-    bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted)))) << (16 * k);
+    word |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, border)))) << (16 * k);
   }
 #else
-  for (int i = 0; i < kCount; ++i) bits |= static_cast<uint64_t>(pixels[i] == colour) << i;
+  for (int i = 0; i < 64; ++i) word |= static_cast<uint64_t>(pixels[i] == rows.borderColour) << i;
 #endif
-  return bits;
+  return word;
 }
-
-// Bit i: pixel 64w + i of row y is of the border colour.
-uint64_t ReadWord(int y, int w) { return ColourBits<64>(Row(y) + 64 * w, rows.borderColour); }
 
 // Makes row y part of this fill, nothing of it read or taken yet.
 void Reach(int y) {
@@ -161,140 +158,89 @@ inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
 }
 
 // A small region is filled within a window of the screen around the seed,
-// kSmallColumns pixels wide and kSmallRows high, one bit a pixel. Rows grow
-// to the open runs their neighbours reach into: first away from the seed's
-// row, up and down, for as long as each next row grows, which completes a
-// region without overhangs such as a disc; then any row that could still
-// grow does, and its neighbours after it, until none can. A region that
-// comes to a window edge inside the screen may go on beyond it; then, or
-// when it takes more than kSmallSteps rows to settle, the window is given
-// up and the bit-row fill does the work.
-using WindowRow = uint32_t;  // bit i: column left + i
-constexpr int kSmallColumns = 16;
-constexpr int kSmallRows = 16;
-constexpr int kSmallSteps = 4 * kSmallRows;
-static_assert(kSmallColumns <= 8 * sizeof(WindowRow) && kSmallColumns <= kScreenWidth);
-static_assert(kSmallRows + 2 <= 32 && kSmallRows <= kScreenHeight);
-constexpr WindowRow kWindowBits = static_cast<WindowRow>(~0ULL >> (64 - kSmallColumns));
-constexpr uint32_t kWindowRows = ((1u << kSmallRows) - 1) << 1;
-
-// Row i of the window is at index i + 1; the empty rows at both ends stand
-// for the screen's own edges.
-struct Window {
-  int left, top;
-  WindowRow edgeColumns;  // columns past which the screen goes on
-  uint32_t edgeRows;      // the same for rows, by index
-  uint8_t border;
-  bool escapes = false;   // the region came to edgeColumns or edgeRows
-  uint32_t read = 0;      // by index: open[] holds the row
-  std::array<WindowRow, kSmallRows + 2> open{}, reached{};
-};
-
-// Bits set in `reached` grow to the whole open runs that hold them (reached
-// lies within open): upwards by a carry through each run, downwards, at the
-// same time, by doubling steps.
-WindowRow RunsThrough(WindowRow reached, WindowRow open) {
-  const WindowRow upwards = ((open + reached) ^ open) & open;
-  WindowRow downwards = reached, through = open;
-#pragma GCC unroll 8
-  for (int step = 1; step < kSmallColumns; step *= 2) {
-    downwards |= through & (downwards >> step);
-    through &= through >> step;
-  }
-  return upwards | downwards;
-}
-
-// The open pixels of row i, read from the screen the first time.
-inline WindowRow Open(Window& w, int i) {
-  if (!(w.read >> i & 1)) {
-    w.open[i] = static_cast<WindowRow>(~ColourBits<kSmallColumns>(Row(w.top + i - 1) + w.left, w.border)) & kWindowBits;
-    w.read |= 1u << i;
-  }
-  return w.open[i];
-}
-
-// Row i takes the open runs that `from` reaches into. True if it grew; not
-// if it came to an edge the region may go on past (that sets escapes).
-inline bool Grow(Window& w, int i, WindowRow from) {
-  const WindowRow open = Open(w, i), runs = RunsThrough((from | w.reached[i]) & open, open);
-  if (runs == w.reached[i]) return false;
-  if ((runs & w.edgeColumns) != 0 || (w.edgeRows >> i & 1) != 0) {
-    w.escapes = true;
-    return false;
-  }
-  w.reached[i] = runs;
-  return true;
-}
-
-// Rows beyond row i, in the direction of `step`, not reached yet, grow one
-// after the other for as long as each reaches into the next. Returns the
-// last row that grew.
-int GrowAway(Window& w, int i, int step) {
-  for (WindowRow from = w.reached[i]; i + step >= 1 && i + step <= kSmallRows; i += step) {
-    from &= Open(w, i + step);
-    if (from == 0 || !Grow(w, i + step, from)) break;
-    from = w.reached[i + step];
-  }
-  return i;
-}
-
-// Rows top..bottom were grown from one side each; those a neighbour still
-// reaches into, and then their neighbours in turn, grow until none does.
-// top and bottom widen to the rows reached.
-bool Settle(Window& w, int& top, int& bottom) {
-  uint32_t pending = 0;
-  for (int i = top; i <= bottom; ++i)
-    if (((w.reached[i - 1] | w.reached[i + 1]) & w.open[i] & ~w.reached[i]) != 0) pending |= 1u << i;
-  for (int steps = 0; pending != 0; ++steps) {
-    const int i = std::countr_zero(pending);
-    pending &= pending - 1;
-    if (steps == kSmallSteps) return false;
-    if (Grow(w, i, w.reached[i - 1] | w.reached[i + 1])) {
-      pending |= (0b101u << (i - 1)) & kWindowRows;
-      top = std::min(top, i);
-      bottom = std::max(bottom, i);
-    }
-    if (w.escapes) return false;
-  }
-  return true;
-}
-
-// Pixels of the kSmallColumns from `pixels` whose bit is set take colour
-// `fill`; the others keep theirs.
-void Paint(uint8_t* pixels, WindowRow bits, uint8_t fill) {
-  static_assert(kSmallColumns == 16);
+// kSmallColumns pixels wide and kSmallRows high, one bit a pixel, held in
+// one vector register: row k of the window is its 16-bit lane k, column c
+// of the row the lane's bit c. The region grows by one pixel in each of the
+// four directions a step, all rows at once, until a step adds nothing;
+// each step but the last adds a pixel, so there are at most as many as the
+// window has pixels. A region that comes to a window edge inside the
+// screen may go on beyond it: then the window is given up and the bit-row
+// fill does the work. Without SSE2 the bit-row fill does all fills.
 #if defined(__SSE2__)
+constexpr int kSmallColumns = 16;  // a 16-bit lane
+constexpr int kSmallRows = 8;      // the lanes of a register
+
+// The window's pixels not of the border colour.
+__m128i OpenRows(int left, int top, uint8_t border) {
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(border));
+  auto open = [&](int k) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(top + k) + left));
+    return static_cast<int16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)));
+  };
+  return _mm_setr_epi16(open(0), open(1), open(2), open(3), open(4), open(5), open(6), open(7));
+}
+
+// The region's pixels and their four neighbours.
+inline __m128i Widen(__m128i region) {
+  const __m128i across = _mm_or_si128(_mm_slli_epi16(region, 1), _mm_srli_epi16(region, 1));
+  const __m128i upDown = _mm_or_si128(_mm_slli_si128(region, 2), _mm_srli_si128(region, 2));
+  return _mm_or_si128(region, _mm_or_si128(across, upDown));
+}
+
+inline bool Same(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
+
+// The window's pixels on an edge past which the screen goes on.
+__m128i Edges(int left, int top) {
+  const int columns = (left > 0 ? 1 : 0) | (left + kSmallColumns < kScreenWidth ? 0x8000 : 0);
+  const __m128i first = top > 0 ? _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+  const __m128i last = top + kSmallRows < kScreenHeight ? _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1) : _mm_setzero_si128();
+  return _mm_or_si128(_mm_set1_epi16(static_cast<int16_t>(columns)), _mm_or_si128(first, last));
+}
+
+// Byte i is all ones where bit i of `bits` is set.
+__m128i ByteMask(uint32_t bits) {
   const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  __m128i spread = _mm_cvtsi32_si128(static_cast<int>(bits));  // bytes 0..7 from bits 0..7, 8..15 from 8..15
+  __m128i spread = _mm_cvtsi32_si128(static_cast<int>(bits));  // bytes 0..7 get bits 0..7, bytes 8..15 bits 8..15
   spread = _mm_unpacklo_epi8(spread, spread);
   spread = _mm_unpacklo_epi16(spread, spread);
   spread = _mm_unpacklo_epi32(spread, spread);
-  const __m128i taken = _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
-  __m128i* sixteen = reinterpret_cast<__m128i*>(pixels);
-  const __m128i old = _mm_loadu_si128(sixteen), colour = _mm_set1_epi8(static_cast<char>(fill));
-  _mm_storeu_si128(sixteen, _mm_or_si128(_mm_and_si128(taken, colour), _mm_andnot_si128(taken, old)));
-#else
-  for (int i = 0; i < kSmallColumns; ++i)
-    if (bits >> i & 1) pixels[i] = fill;
-#endif
+  return _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
+}
+
+// The window's pixels set in `region` take colour `fill`; the others keep
+// theirs.
+void Paint(int left, int top, __m128i region, uint8_t fill) {
+  std::array<uint16_t, kSmallRows> bits;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bits.data()), region);
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(fill));
+  for (int k = 0; k < kSmallRows; ++k) {
+    if (bits[static_cast<size_t>(k)] == 0) continue;
+    const __m128i taken = ByteMask(bits[static_cast<size_t>(k)]);
+    __m128i* sixteen = reinterpret_cast<__m128i*>(Row(top + k) + left);
+    _mm_storeu_si128(sixteen, _mm_or_si128(_mm_and_si128(taken, colour), _mm_andnot_si128(taken, _mm_loadu_si128(sixteen))));
+  }
 }
 
 // Fills the seed's region if it fits in the window around the seed; false,
 // with nothing changed, if it does not.
 bool FillSmall(int sx, int sy, uint8_t fill, uint8_t border) {
-  Window w;
-  w.left = std::clamp(sx - kSmallColumns / 2, 0, kScreenWidth - kSmallColumns);
-  w.top = std::clamp(sy - kSmallRows / 2, 0, kScreenHeight - kSmallRows);
-  w.edgeColumns = (w.left > 0 ? 1u : 0) | (w.left + kSmallColumns < kScreenWidth ? 1u << (kSmallColumns - 1) : 0);
-  w.edgeRows = (w.top > 0 ? 1u << 1 : 0) | (w.top + kSmallRows < kScreenHeight ? 1u << kSmallRows : 0);
-  w.border = border;
-  const int seedRow = sy - w.top + 1;
-  if (!Grow(w, seedRow, 1u << (sx - w.left))) return false;  // the seed's run reaches past the window
-  int top = GrowAway(w, seedRow, -1), bottom = GrowAway(w, seedRow, 1);
-  if (w.escapes || !Settle(w, top, bottom)) return false;
-  for (int i = top; i <= bottom; ++i) Paint(Row(w.top + i - 1) + w.left, w.reached[i], fill);
+  const int left = std::clamp(sx - kSmallColumns / 2, 0, kScreenWidth - kSmallColumns);
+  const int top = std::clamp(sy - kSmallRows / 2, 0, kScreenHeight - kSmallRows);
+  const __m128i open = OpenRows(left, top, border), edges = Edges(left, top), none = _mm_setzero_si128();
+  const __m128i seedRow = _mm_cmpeq_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<int16_t>(sy - top)));
+  __m128i region = _mm_and_si128(seedRow, _mm_set1_epi16(static_cast<int16_t>(1 << (sx - left))));
+  for (;;) {
+    const __m128i grown = _mm_and_si128(Widen(region), open);
+    if (!Same(_mm_and_si128(grown, edges), none)) return false;
+    if (Same(grown, region)) break;
+    region = grown;
+  }
+  Paint(left, top, region, fill);
   return true;
 }
+#else
+bool FillSmall(int, int, uint8_t, uint8_t) { return false; }
+#endif
 
 // The fill the arguments ask for: the seed on the screen, and the colours.
 struct Request {

@@ -124,9 +124,9 @@ void MoveOntoBorder(int& x, int& y, int border) {
 }
 
 // Small closed shapes, open ones that leak to the whole screen, shapes cut
-// by the screen's edges and mazes that need many rows to settle; seeds at
-// their centres, beside them and on border pixels; fill and border colours
-// equal, distinct, and the fill colour already present inside.
+// by the screen's edges and small mazes; seeds at their centres, beside
+// them and on border pixels; fill and border colours equal, distinct, and
+// the fill colour already present inside.
 TEST(FloodFillWindow, AgreesWithTheBitRowFillOnRandomShapes) {
   Shapes shapes(2024);
   ResetMachine();
@@ -145,9 +145,9 @@ TEST(FloodFillWindow, AgreesWithTheBitRowFillOnRandomShapes) {
   }
 }
 
-// One-pixel corridors that wind up and down: the region crosses each row
-// many times, so it settles only after many rows have grown again, in
-// the window or, past the window's patience, over the bit rows.
+// One-pixel corridors that wind up and down or to and fro: the far end of
+// the region is many steps from the seed, and the region crosses each row
+// or column many times.
 TEST(FloodFillWindow, AgreesOnSerpentines) {
   ResetMachine();
   for (int size = 4; size <= 17; ++size)
@@ -165,6 +165,31 @@ TEST(FloodFillWindow, AgreesOnSerpentines) {
         }
         const int middle = size / 2 | 1;  // an odd offset: a corridor, both ways
         ASSERT_TRUE(FillsAgree(left + middle, top + middle, 6, border)) << size << (upright ? " upright" : " lying");
+      }
+}
+
+// Boxes whose inside is a little smaller or larger than what a window
+// around the seed can hold, with the seed anywhere inside, in the middle of
+// the screen and against each of its edges.
+TEST(FloodFillWindow, AgreesOnBoxesAboutTheWindowsSize) {
+  ResetMachine();
+  SetGraphicsMode();
+  struct Place {
+    int left, top;
+  } places[] = {{300, 150}, {-1, 150}, {300, -1}, {-1, -1}, {kScreenWidth, 150}, {300, kScreenHeight}};
+  for (const Place& place : places)
+    for (int width = 12; width <= 18; ++width)
+      for (int height = 4; height <= 9; ++height) {
+        // Against the right or bottom edge the box ends just past it.
+        const int left = place.left == kScreenWidth ? kScreenWidth - width : place.left;
+        const int top = place.top == kScreenHeight ? kScreenHeight - height : place.top;
+        for (int sy : {top + 1, top + height / 2, top + height - 1})
+          for (int sx : {left + 1, left + width / 2, left + width - 1}) {
+            FillBox(0, 0, 639, 349, 7);
+            DrawBox(left, top, left + width, top + height, 8, -1);
+            ASSERT_TRUE(FillsAgree(sx, sy, 15, 8)) << width << "x" << height << " at " << left << "," << top
+                                                    << ", seed " << sx << "," << sy;
+          }
       }
 }
 
