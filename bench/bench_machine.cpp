@@ -1,7 +1,7 @@
 // The machine's hot paths, each beside a plain memset of the 224,000-byte
-// screen measured in the same run: the whole-screen fill and flood fill,
-// and the stroke interpreter as text drawing drives it (one absolute move
-// and one glyph per character).
+// screen measured in the same run: the whole-screen fill and flood fill, a
+// radio button's small flood fill, and the stroke interpreter as text
+// drawing drives it (one absolute move and one glyph per character).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -69,6 +69,39 @@ void BM_FloodFillMaze(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kScreenWidth * kScreenHeight);
 }
 BENCHMARK(BM_FloodFillMaze);
+
+// The inside of a radio button's disc, as the repaint fills it: a circle of
+// radius 4 in dark grey on the window body's grey, filled up to the circle.
+// The two fill colours alternate so every fill repaints the whole inside.
+void BM_FloodFillRadio(benchmark::State& state) {
+  Fresh();
+  FillBox(0, 0, 639, 349, 7);
+  DrawCircle(100, 100, 4, 8);
+  int colour = 7;
+  for (auto _ : state) {
+    colour = colour == 7 ? 15 : 7;
+    FloodFill(100, 100, colour, 8);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloodFillRadio);
+
+// A selected radio button's dot: a circle of radius 1 in black leaves one
+// pixel inside, which the fill colours black. The pixel is put back to the
+// disc's white before each fill so that every fill has it to do.
+void BM_FloodFillRadioDot(benchmark::State& state) {
+  Fresh();
+  FillBox(0, 0, 639, 349, 7);
+  DrawCircle(100, 100, 4, 8);
+  FloodFill(100, 100, 15, 8);
+  DrawCircle(100, 100, 1, 0);
+  for (auto _ : state) {
+    machine::machine.pixels[100 * kScreenWidth + 100] = 15;
+    FloodFill(100, 100, 0, 0);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloodFillRadioDot);
 
 void BM_StrokesMove(benchmark::State& state) {
   Fresh();

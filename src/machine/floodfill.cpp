@@ -8,6 +8,13 @@
 // run of their row; the open runs just above and below become seeds. A run
 // that spans the whole row takes, in one sweep, every row beyond it that the
 // fill has not reached yet and that holds no border pixel at all.
+//
+// That costs a fixed setup per fill and per row, too much for the tiny
+// regions a repaint fills by the dozen (the inside of a radio button). A
+// region that fits in a small window around the seed is therefore found
+// there first, one bit a pixel in a vector register, and written back row
+// by row; only when it does not fit is the window given up, before
+// anything is written.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -150,22 +157,117 @@ inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
   }
 }
 
-}  // namespace
+// A small region is filled within a window of the screen around the seed,
+// kSmallColumns pixels wide and kSmallRows high, one bit a pixel, held in
+// one vector register: row k of the window is its 16-bit lane k, column c
+// of the row the lane's bit c. The region grows by one pixel in each of the
+// four directions a step, all rows at once, until a step adds nothing;
+// each step but the last adds a pixel, so there are at most as many as the
+// window has pixels. A region that comes to a window edge inside the
+// screen may go on beyond it: then the window is given up and the bit-row
+// fill does the work. Without SSE2 the bit-row fill does all fills.
+#if defined(__SSE2__)
+constexpr int kSmallColumns = 16;  // a 16-bit lane
+constexpr int kSmallRows = 8;      // the lanes of a register
 
-void FloodFill(double x, double y, double fillColour, double borderColour) {
-  int sx = RoundHalfEven(x), sy = RoundHalfEven(y);
-  if (sx < 0 || sx >= kScreenWidth || sy < 0 || sy >= kScreenHeight) return;
-  const uint8_t fill = static_cast<uint8_t>(ColourOf(fillColour));
-  const uint8_t border = RoundHalfEven(borderColour) == -1 ? fill : static_cast<uint8_t>(ColourOf(borderColour));
-  if (PixelAt(sx, sy) == border) return;
+// The window's pixels not of the border colour.
+__m128i OpenRows(int left, int top, uint8_t border) {
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(border));
+  auto open = [&](int k) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(top + k) + left));
+    return static_cast<int16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)));
+  };
+  return _mm_setr_epi16(open(0), open(1), open(2), open(3), open(4), open(5), open(6), open(7));
+}
+
+// The region's pixels and their four neighbours.
+inline __m128i Widen(__m128i region) {
+  const __m128i across = _mm_or_si128(_mm_slli_epi16(region, 1), _mm_srli_epi16(region, 1));
+  const __m128i upDown = _mm_or_si128(_mm_slli_si128(region, 2), _mm_srli_si128(region, 2));
+  return _mm_or_si128(region, _mm_or_si128(across, upDown));
+}
+
+inline bool Same(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xFFFF; }
+
+// The window's pixels on an edge past which the screen goes on.
+__m128i Edges(int left, int top) {
+  const int columns = (left > 0 ? 1 : 0) | (left + kSmallColumns < kScreenWidth ? 0x8000 : 0);
+  const __m128i first = top > 0 ? _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+  const __m128i last = top + kSmallRows < kScreenHeight ? _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1) : _mm_setzero_si128();
+  return _mm_or_si128(_mm_set1_epi16(static_cast<int16_t>(columns)), _mm_or_si128(first, last));
+}
+
+// Byte i is all ones where bit i of `bits` is set.
+__m128i ByteMask(uint32_t bits) {
+  const __m128i bitOfByte = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  __m128i spread = _mm_cvtsi32_si128(static_cast<int>(bits));  // bytes 0..7 get bits 0..7, bytes 8..15 bits 8..15
+  spread = _mm_unpacklo_epi8(spread, spread);
+  spread = _mm_unpacklo_epi16(spread, spread);
+  spread = _mm_unpacklo_epi32(spread, spread);
+  return _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
+}
+
+// The window's pixels set in `region` take colour `fill`; the others keep
+// theirs.
+void Paint(int left, int top, __m128i region, uint8_t fill) {
+  std::array<uint16_t, kSmallRows> bits;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bits.data()), region);
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(fill));
+  for (int k = 0; k < kSmallRows; ++k) {
+    if (bits[static_cast<size_t>(k)] == 0) continue;
+    const __m128i taken = ByteMask(bits[static_cast<size_t>(k)]);
+    __m128i* sixteen = reinterpret_cast<__m128i*>(Row(top + k) + left);
+    _mm_storeu_si128(sixteen, _mm_or_si128(_mm_and_si128(taken, colour), _mm_andnot_si128(taken, _mm_loadu_si128(sixteen))));
+  }
+}
+
+// Fills the seed's region if it fits in the window around the seed; false,
+// with nothing changed, if it does not.
+bool FillSmall(int sx, int sy, uint8_t fill, uint8_t border) {
+  const int left = std::clamp(sx - kSmallColumns / 2, 0, kScreenWidth - kSmallColumns);
+  const int top = std::clamp(sy - kSmallRows / 2, 0, kScreenHeight - kSmallRows);
+  const __m128i open = OpenRows(left, top, border), edges = Edges(left, top), none = _mm_setzero_si128();
+  const __m128i seedRow = _mm_cmpeq_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<int16_t>(sy - top)));
+  __m128i region = _mm_and_si128(seedRow, _mm_set1_epi16(static_cast<int16_t>(1 << (sx - left))));
+  for (;;) {
+    const __m128i grown = _mm_and_si128(Widen(region), open);
+    if (!Same(_mm_and_si128(grown, edges), none)) return false;
+    if (Same(grown, region)) break;
+    region = grown;
+  }
+  Paint(left, top, region, fill);
+  return true;
+}
+#else
+bool FillSmall(int, int, uint8_t, uint8_t) { return false; }
+#endif
+
+// The fill the arguments ask for: the seed on the screen, and the colours.
+struct Request {
+  int x, y;
+  uint8_t fill, border;
+};
+
+// False if the fill has nothing to do: the seed is off the screen or of the
+// border colour.
+bool Resolve(double x, double y, double fillColour, double borderColour, Request& request) {
+  request.x = RoundHalfEven(x);
+  request.y = RoundHalfEven(y);
+  if (request.x < 0 || request.x >= kScreenWidth || request.y < 0 || request.y >= kScreenHeight) return false;
+  request.fill = static_cast<uint8_t>(ColourOf(fillColour));
+  request.border = RoundHalfEven(borderColour) == -1 ? request.fill : static_cast<uint8_t>(ColourOf(borderColour));
+  return PixelAt(request.x, request.y) != request.border;
+}
+
+void FillByBitRows(const Request& request) {
   if (++rows.generation == 0) {
     rows.stamp.fill(0);
     rows.generation = 1;
   }
-  rows.borderColour = border;
+  rows.borderColour = request.border;
   seeds.clear();
-  Reach(sy);
-  seeds.push_back(Seed{static_cast<int16_t>(sx), static_cast<int16_t>(sy), -1, 0, -1});
+  Reach(request.y);
+  seeds.push_back(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
   while (!seeds.empty()) {
     const Seed s = seeds.back();
     seeds.pop_back();
@@ -177,10 +279,28 @@ void FloodFill(double x, double y, double fillColour, double borderColour) {
       while (top > 0 && TakeIfWholeOpen(top - 1)) --top;
       while (bottom < kScreenHeight - 1 && TakeIfWholeOpen(bottom + 1)) ++bottom;
     }
-    std::memset(Row(top) + l, fill, static_cast<size_t>(bottom - top) * kScreenWidth + static_cast<size_t>(r - l + 1));
+    std::memset(Row(top) + l, request.fill,
+                static_cast<size_t>(bottom - top) * kScreenWidth + static_cast<size_t>(r - l + 1));
     SeedBeside(top - 1, top, s, l, r);
     SeedBeside(bottom + 1, bottom, s, l, r);
   }
+}
+
+}  // namespace
+
+void FloodFill(double x, double y, double fillColour, double borderColour) {
+  Request request;
+  if (!Resolve(x, y, fillColour, borderColour, request)) return;
+  if (!FillSmall(request.x, request.y, request.fill, request.border)) FillByBitRows(request);
+  ++machine.frame;
+}
+
+// FloodFill without the window for small regions: every fill goes over the
+// bit rows. Only the tests call it, to hold the two ways against each other.
+void FloodFillByBitRows(double x, double y, double fillColour, double borderColour) {
+  Request request;
+  if (!Resolve(x, y, fillColour, borderColour, request)) return;
+  FillByBitRows(request);
   ++machine.frame;
 }
 
