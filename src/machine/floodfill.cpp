@@ -27,6 +27,7 @@
 #endif
 
 #include "machine/machine.h"
+#include "machine/raster.h"
 
 namespace machine {
 
@@ -295,8 +296,6 @@ void FloodFill(double x, double y, double fillColour, double borderColour) {
   ++machine.frame;
 }
 
-// FloodFill without the window for small regions: every fill goes over the
-// bit rows. Only the tests call it, to hold the two ways against each other.
 void FloodFillByBitRows(double x, double y, double fillColour, double borderColour) {
   Request request;
   if (!Resolve(x, y, fillColour, borderColour, request)) return;

@@ -22,6 +22,10 @@ void UnpackRow(const uint8_t* in, int count, uint8_t* pixels);
 extern bool wideVectors;
 bool ProcessorHasWideVectors();
 
+// FloodFill without its window for small regions: every fill goes over the
+// bit rows. The tests hold the two ways against each other.
+void FloodFillByBitRows(double x, double y, double fillColour, double borderColour);
+
 // DrawLine's solid line, clipped, from the end with the smaller x.
 void SolidLine(int xa, int ya, int xb, int yb, uint8_t colour);
 

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/raster.h"
 #include "screen.h"
-
-namespace machine {
-void FloodFillByBitRows(double x, double y, double fillColour, double borderColour);
-}
 
 namespace machinetest {
 namespace {
