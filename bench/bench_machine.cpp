@@ -144,8 +144,8 @@ void BM_StrokesTitle40(benchmark::State& state) {
 }
 BENCHMARK(BM_StrokesTitle40)->Arg(1)->Arg(2);
 
-// The drag outline's strips, saved and put back at every pointer move: a
-// full-width top or bottom strip, and a side strip of the largest demo window.
+// The drag outline's strips, saved and put back at every pointer move: the
+// top or bottom strip and a side strip of the largest demo window.
 void BM_SaveRestoreStrip(benchmark::State& state) {
   Fresh();
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -156,6 +156,6 @@ void BM_SaveRestoreStrip(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_SaveRestoreStrip)->Args({540, 3})->Args({3, 103});
+BENCHMARK(BM_SaveRestoreStrip)->Args({302, 3})->Args({3, 103});
 
 }  // namespace

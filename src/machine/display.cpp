@@ -147,8 +147,8 @@ void SaveRaw(int l, int t, int w, int h, int first, int last, uint32_t* out) {
     std::fill(out, out + h, 0u);
     return;
   }
-  std::fill(out, out + (top - t), 0u);  // the rows off the screen
-  std::fill(out + (bottom - t + 1), out + h, 0u);
+  if (top > t) std::fill(out, out + (top - t), 0u);  // the rows off the screen
+  if (bottom < t + h - 1) std::fill(out + (bottom - t + 1), out + h, 0u);
   uint32_t* rows = out + (top - t);
   if (first > 0 || last < w - 1) {
     for (int y = top; y <= bottom; ++y, ++rows) {
@@ -303,10 +303,17 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
   uint32_t* out = buffer.data() + 1;
   if (w <= kRawWidth) return SaveRaw(l, t, static_cast<int>(w), static_cast<int>(h), first, last, out);
-  const bool wholeRows = first == 0 && last == w - 1 && w % 8 == 0;
+  const bool wholeRows = first == 0 && last == w - 1;
   for (int y = t; y <= b; ++y, out += perRow) {
-    if (!wholeRows || y < 0 || y >= kScreenHeight) std::fill(out, out + perRow, 0u);
-    if (y < 0 || y >= kScreenHeight || first > last) continue;
+    if (y < 0 || y >= kScreenHeight || first > last) {
+      std::fill(out, out + perRow, 0u);
+      continue;
+    }
+    if (wholeRows) {
+      out[perRow - 1] = 0;  // the packed pixels fill the row's elements but for the end of the last
+    } else {
+      std::fill(out, out + perRow, 0u);
+    }
     const uint8_t* src = Row(y) + l;
     int from = first;
     if (from % 2) {  // an odd first column shares its byte with an off-screen one

@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace machine {
 
 constexpr int kScreenWidth = 640;
@@ -89,14 +93,15 @@ void ResetMachine();
 constexpr int kCoordinateLimit = 1000000000;  // positions are held to +-this, so no sum overflows
 
 // Nearest whole number, halves to the even neighbour; NaN gives 0 and values
-// are held to +-kCoordinateLimit. Most positions arrive whole and within the
-// limits: they are taken here without a call.
+// are held to +-kCoordinateLimit. The processor's own conversion rounds
+// halves to even (its default rounding, which nothing here changes), so a
+// value within the limits takes one instruction; the others take a call.
 int RoundFraction(double value);
 inline int RoundHalfEven(double value) {
-  if (value >= -kCoordinateLimit && value <= kCoordinateLimit) {  // false for NaN
-    const int whole = static_cast<int>(value);
-    if (whole == value) return whole;
-  }
+#if defined(__SSE2__)
+  const int nearest = _mm_cvtsd_si32(_mm_set_sd(value));  // INT_MIN for NaN and values beyond the int range
+  if (nearest >= -kCoordinateLimit && nearest <= kCoordinateLimit) return nearest;
+#endif
   return RoundFraction(value);
 }
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
