@@ -303,24 +303,27 @@ void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> b
   buffer[0] = static_cast<uint32_t>(w) | static_cast<uint32_t>(h) << 16;
   uint32_t* out = buffer.data() + 1;
   if (w <= kRawWidth) return SaveRaw(l, t, static_cast<int>(w), static_cast<int>(h), first, last, out);
-  const bool wholeRows = first == 0 && last == w - 1;
+  const size_t rowBytes = 4 * static_cast<size_t>(perRow);
+  const int top = std::max(t, 0), bottom = std::min(b, kScreenHeight - 1);
+  if (first == 0 && last == w - 1 && top <= bottom) {  // every column on the screen: the rows in one pass
+    if (top > t) std::fill(out, out + static_cast<ptrdiff_t>(top - t) * perRow, 0u);  // the rows off the screen
+    if (bottom < b) std::fill(out + static_cast<ptrdiff_t>(bottom - t + 1) * perRow, out + static_cast<ptrdiff_t>(h) * perRow, 0u);
+    uint32_t* rows = out + static_cast<ptrdiff_t>(top - t) * perRow;
+    // The packed pixels fill each row's elements but for the end of the last.
+    for (int k = 0; k <= bottom - top; ++k) rows[(k + 1) * perRow - 1] = 0;
+    PackRows(Row(top) + l, static_cast<int>(w), bottom - top + 1, RowBytes(rows), rowBytes);
+    return;
+  }
   for (int y = t; y <= b; ++y, out += perRow) {
-    if (y < 0 || y >= kScreenHeight || first > last) {
-      std::fill(out, out + perRow, 0u);
-      continue;
-    }
-    if (wholeRows) {
-      out[perRow - 1] = 0;  // the packed pixels fill the row's elements but for the end of the last
-    } else {
-      std::fill(out, out + perRow, 0u);
-    }
+    std::fill(out, out + perRow, 0u);
+    if (y < 0 || y >= kScreenHeight || first > last) continue;
     const uint8_t* src = Row(y) + l;
     int from = first;
     if (from % 2) {  // an odd first column shares its byte with an off-screen one
       RowBytes(out)[from / 2] = static_cast<uint8_t>((src[from] & 0xF) << 4);
       ++from;
     }
-    if (from <= last) PackRow(src + from, last - from + 1, RowBytes(out) + from / 2);
+    if (from <= last) PackRows(src + from, last - from + 1, 1, RowBytes(out) + from / 2, rowBytes);
   }
 }
 
@@ -338,6 +341,13 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
     ++machine.frame;
     return;
   }
+  const size_t rowBytes = 4 * static_cast<size_t>(perRow);
+  const int top = std::max(t, 0), bottom = std::min(t + h - 1, kScreenHeight - 1);
+  if (first == 0 && last == w - 1 && top <= bottom) {  // every column on the screen: the rows in one pass
+    UnpackRows(RowBytes(in + static_cast<ptrdiff_t>(top - t) * perRow), rowBytes, w, bottom - top + 1, Row(top) + l);
+    ++machine.frame;
+    return;
+  }
   for (int row = 0; row < h; ++row, in += perRow) {
     int sy = t + row;
     if (sy < 0 || sy >= kScreenHeight || first > last) continue;
@@ -347,7 +357,7 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
       dst[from] = RowBytes(in)[from / 2] >> 4;
       ++from;
     }
-    if (from <= last) UnpackRow(RowBytes(in) + from / 2, last - from + 1, dst + from);
+    if (from <= last) UnpackRows(RowBytes(in) + from / 2, rowBytes, last - from + 1, 1, dst + from);
   }
   ++machine.frame;
 }

@@ -13,10 +13,11 @@ namespace machine {
 // `n` pixels of one colour from `p`; `rows` such runs, a screen row apart.
 void FillRun(uint8_t* p, size_t n, uint8_t colour);
 void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour);
-// `count` pixels into or out of (count + 1) / 2 bytes, two to a byte, the
-// left one in the low nibble.
-void PackRow(const uint8_t* pixels, int count, uint8_t* out);
-void UnpackRow(const uint8_t* in, int count, uint8_t* pixels);
+// `rows` rows of `count` pixels, a screen row apart, into or out of
+// (count + 1) / 2 bytes each, two pixels to a byte, the left one in the low
+// nibble; the packed rows lie `stride` bytes apart.
+void PackRows(const uint8_t* pixels, int count, int rows, uint8_t* out, size_t outStride);
+void UnpackRows(const uint8_t* in, size_t inStride, int count, int rows, uint8_t* pixels);
 // Whether the row operations use 32-byte vectors: set at start-up where the
 // processor has them; the tests turn it off to check the plain path too.
 extern bool wideVectors;

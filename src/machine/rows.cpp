@@ -88,25 +88,27 @@ inline void UnpackStep(const uint8_t* in, uint8_t* pixels) {  // 16 bytes into 3
 constexpr int kStep = 32;
 #endif
 
-void PlainPack(const uint8_t* pixels, int count, uint8_t* out) {
+inline void PlainPack(const uint8_t* pixels, int count, uint8_t* out) {
 #if defined(__SSE2__)
   if (count >= kStep) {
     int i = 0;
     for (; i + kStep <= count; i += kStep) PackStep(pixels + i, out + i / 2);
     if (i + 1 < count) PackStep(pixels + LastStep(count, kStep), out + LastStep(count, kStep) / 2);
-    return PackPairs(pixels, count & ~1, count, out);
+    if (count % 2) PackPairs(pixels, count & ~1, count, out);
+    return;
   }
 #endif
   PackPairs(pixels, 0, count, out);
 }
 
-void PlainUnpack(const uint8_t* in, int count, uint8_t* pixels) {
+inline void PlainUnpack(const uint8_t* in, int count, uint8_t* pixels) {
 #if defined(__SSE2__)
   if (count >= kStep) {
     int i = 0;
     for (; i + kStep <= count; i += kStep) UnpackStep(in + i / 2, pixels + i);
     if (i + 1 < count) UnpackStep(in + LastStep(count, kStep) / 2, pixels + LastStep(count, kStep));
-    return UnpackPairs(in, count & ~1, count, pixels);
+    if (count % 2) UnpackPairs(in, count & ~1, count, pixels);
+    return;
   }
 #endif
   UnpackPairs(in, 0, count, pixels);
@@ -147,20 +149,27 @@ WIDE inline void WideUnpackStep(const uint8_t* in, uint8_t* pixels) {
 }
 constexpr int kWideStep = 64;
 
-WIDE void WidePack(const uint8_t* pixels, int count, uint8_t* out) {
+WIDE inline void WidePack(const uint8_t* pixels, int count, uint8_t* out) {
   if (count < kWideStep) return PlainPack(pixels, count, out);
   int i = 0;
   for (; i + kWideStep <= count; i += kWideStep) WidePackStep(pixels + i, out + i / 2);
   if (i + 1 < count) WidePackStep(pixels + LastStep(count, kWideStep), out + LastStep(count, kWideStep) / 2);
-  PackPairs(pixels, count & ~1, count, out);
+  if (count % 2) PackPairs(pixels, count & ~1, count, out);
 }
 
-WIDE void WideUnpack(const uint8_t* in, int count, uint8_t* pixels) {
+WIDE inline void WideUnpack(const uint8_t* in, int count, uint8_t* pixels) {
   if (count < kWideStep) return PlainUnpack(in, count, pixels);
   int i = 0;
   for (; i + kWideStep <= count; i += kWideStep) WideUnpackStep(in + i / 2, pixels + i);
   if (i + 1 < count) WideUnpackStep(in + LastStep(count, kWideStep) / 2, pixels + LastStep(count, kWideStep));
-  UnpackPairs(in, count & ~1, count, pixels);
+  if (count % 2) UnpackPairs(in, count & ~1, count, pixels);
+}
+
+WIDE void WidePackRows(const uint8_t* pixels, int count, int rows, uint8_t* out, size_t outStride) {
+  for (int r = 0; r < rows; ++r, pixels += kScreenWidth, out += outStride) WidePack(pixels, count, out);
+}
+WIDE void WideUnpackRows(const uint8_t* in, size_t inStride, int count, int rows, uint8_t* pixels) {
+  for (int r = 0; r < rows; ++r, in += inStride, pixels += kScreenWidth) WideUnpack(in, count, pixels);
 }
 
 #endif
@@ -192,18 +201,18 @@ void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour) {
   for (int k = 0; k < rows; ++k, first += kScreenWidth) PlainRun(first, width, colour);
 }
 
-void PackRow(const uint8_t* pixels, int count, uint8_t* out) {
+void PackRows(const uint8_t* pixels, int count, int rows, uint8_t* out, size_t outStride) {
 #if defined(EGADESK_WIDE_VECTORS)
-  if (wideVectors) return WidePack(pixels, count, out);
+  if (wideVectors) return WidePackRows(pixels, count, rows, out, outStride);
 #endif
-  PlainPack(pixels, count, out);
+  for (int r = 0; r < rows; ++r, pixels += kScreenWidth, out += outStride) PlainPack(pixels, count, out);
 }
 
-void UnpackRow(const uint8_t* in, int count, uint8_t* pixels) {
+void UnpackRows(const uint8_t* in, size_t inStride, int count, int rows, uint8_t* pixels) {
 #if defined(EGADESK_WIDE_VECTORS)
-  if (wideVectors) return WideUnpack(in, count, pixels);
+  if (wideVectors) return WideUnpackRows(in, inStride, count, rows, pixels);
 #endif
-  PlainUnpack(in, count, pixels);
+  for (int r = 0; r < rows; ++r, in += inStride, pixels += kScreenWidth) PlainUnpack(in, count, pixels);
 }
 
 }  // namespace machine

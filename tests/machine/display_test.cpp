@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "machine/raster.h"
 #include "screen.h"
 
 namespace machinetest {
@@ -385,8 +386,10 @@ TEST_F(Blocks, RandomBlocksLandPixelForPixel) {
   std::mt19937 random(7);
   auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   std::vector<uint32_t> buffer(BlockElements(640, 40));
+  const bool wide = machine::wideVectors;
   for (int round = 0; round < 150; ++round) {
     SetUp();
+    machine::wideVectors = wide && round % 2 == 0;  // half the rounds on 16-byte vectors alone
     const int w = round % 3 == 0 ? between(1, 4) : between(1, 130), h = between(1, 12);  // narrow ones often
     const int sx = between(-60, 620), sy = between(-10, 345), dx = between(-60, 620), dy = between(-10, 345);
     SaveBlock(sx, sy, sx + w - 1, sy + h - 1, buffer);
@@ -403,6 +406,7 @@ TEST_F(Blocks, RandomBlocksLandPixelForPixel) {
                                            << dx << "," << dy << " at " << x << "," << y;
       }
   }
+  machine::wideVectors = wide;
 }
 
 TEST_F(Blocks, EmptyOrDamagedBuffersRestoreNothing) {

@@ -49,7 +49,7 @@ TEST_P(Rows, PackedRowsHoldEachPixelInItsNibble) {
     std::vector<uint8_t> pixels(static_cast<size_t>(count));
     for (uint8_t& p : pixels) p = static_cast<uint8_t>(random() % 16);
     std::vector<uint8_t> packed(kGuard + (count + 1) / 2 + kGuard, kGuardByte);
-    machine::PackRow(pixels.data(), count, packed.data() + kGuard);
+    machine::PackRows(pixels.data(), count, 1, packed.data() + kGuard, packed.size());
     for (int i = 0; i < static_cast<int>(packed.size()); ++i) {
       const int k = i - kGuard;
       int expected = kGuardByte;
@@ -59,7 +59,7 @@ TEST_P(Rows, PackedRowsHoldEachPixelInItsNibble) {
     }
 
     std::vector<uint8_t> back(kGuard + count + kGuard, kGuardByte);
-    machine::UnpackRow(packed.data() + kGuard, count, back.data() + kGuard);
+    machine::UnpackRows(packed.data() + kGuard, packed.size(), count, 1, back.data() + kGuard);
     for (int i = 0; i < static_cast<int>(back.size()); ++i) {
       const int k = i - kGuard;
       ASSERT_EQ(back[static_cast<size_t>(i)], k >= 0 && k < count ? pixels[static_cast<size_t>(k)] : kGuardByte)
