@@ -47,7 +47,7 @@ void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
   if (xa > xb) return;
   uint8_t* row = Row(y);
   if (mask == kSolid) {
-    FillRun(row + xa, static_cast<size_t>(xb - xa + 1), colour);
+    FillRows(row + xa, static_cast<size_t>(xb - xa + 1), 1, colour);
     return;
   }
   StyledPixels(row + xa, 1, xb - xa + 1, colour, mask);
@@ -112,7 +112,10 @@ inline uint32_t Bytes(int w) { return w == 4 ? ~0u : (1u << 8 * w) - 1; }
 
 void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
   if (x + 4 > kScreenWidth) {
-    for (int y = top; y <= bottom; ++y, ++out) std::memcpy(out, Row(y) + x, static_cast<size_t>(w));
+    for (int y = top; y <= bottom; ++y, ++out) {
+      *out = 0;
+      std::memcpy(out, Row(y) + x, static_cast<size_t>(w));
+    }
     return;
   }
   const uint32_t bytes = Bytes(w);

@@ -10,12 +10,11 @@
 namespace machine {
 
 // Row operations (rows.cpp). Screen pixels hold colours 0..15.
-// `n` pixels of one colour from `p`; `rows` such runs, a screen row apart.
-void FillRun(uint8_t* p, size_t n, uint8_t colour);
+// `rows` runs of `width` pixels of one colour from `first`, a screen row apart.
 void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour);
 // `rows` rows of `count` pixels, a screen row apart, into or out of
 // (count + 1) / 2 bytes each, two pixels to a byte, the left one in the low
-// nibble; the packed rows lie `stride` bytes apart.
+// nibble; the packed rows lie `outStride` or `inStride` bytes apart.
 void PackRows(const uint8_t* pixels, int count, int rows, uint8_t* out, size_t outStride);
 void UnpackRows(const uint8_t* in, size_t inStride, int count, int rows, uint8_t* pixels);
 // Whether the row operations use 32-byte vectors: set at start-up where the

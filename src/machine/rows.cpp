@@ -187,13 +187,6 @@ bool ProcessorHasWideVectors() {
 
 bool wideVectors = ProcessorHasWideVectors();
 
-void FillRun(uint8_t* p, size_t n, uint8_t colour) {
-#if defined(EGADESK_WIDE_VECTORS)
-  if (wideVectors) return WideRun(p, n, colour);
-#endif
-  PlainRun(p, n, colour);
-}
-
 void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour) {
 #if defined(EGADESK_WIDE_VECTORS)
   if (wideVectors) return WideRows(first, width, rows, colour);

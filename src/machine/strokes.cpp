@@ -147,17 +147,17 @@ struct alignas(64) StampedStrokes {
 std::array<StampedStrokes, kCacheEntries> stampCache;
 size_t stampsKept = 0;
 
-bool IsMovementOnly(std::string_view s) {
-  for (char c : s) {
-    switch (Upper(c)) {
-      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
-        continue;
-      default:
-        if (!IsDigit(c)) return false;
-    }
+// A direction, "B", a digit or a blank: what a movement-only string holds.
+bool IsMovementCharacter(char c) {
+  switch (Upper(c)) {
+    case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
+      return true;
+    default:
+      return IsDigit(c);
   }
-  return true;
 }
+
+bool IsMovementOnly(std::string_view s) { return std::all_of(s.begin(), s.end(), IsMovementCharacter); }
 
 // The entry a lookup for a string at this address, of this length, at this
 // scale starts from.
@@ -358,16 +358,6 @@ bool BlindMoveTo(std::string_view s) {
   return true;
 }
 
-// Whether a string with this first character may be made of movements only.
-bool MayBeMovements(char first) {
-  switch (Upper(first)) {
-    case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': case 'B': case ' ': case '\t':
-      return true;
-    default:
-      return IsDigit(first);
-  }
-}
-
 // The general loop: every command of the language, one after the other.
 [[gnu::noinline]] void Interpret(std::string_view commands) {
   Reader r{commands};
@@ -420,7 +410,7 @@ void DrawStrokes(std::string_view commands) {
     if (!BlindMoveTo(commands)) Interpret(commands);
     return;
   }
-  if (!commands.empty() && MayBeMovements(commands[0])) return StampOrInterpret(commands);
+  if (!commands.empty() && IsMovementCharacter(commands[0])) return StampOrInterpret(commands);
   Interpret(commands);
 }
 

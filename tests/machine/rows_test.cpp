@@ -33,7 +33,7 @@ TEST_P(Rows, RunsFillExactlyTheirPixels) {
   for (int n = 0; n <= kLongest; ++n)
     for (int offset : {0, 1, 7}) {
       std::vector<uint8_t> row(kGuard + offset + n + kGuard, kGuardByte);
-      machine::FillRun(row.data() + kGuard + offset, static_cast<size_t>(n), 9);
+      machine::FillRows(row.data() + kGuard + offset, static_cast<size_t>(n), 1, 9);
       for (int i = 0; i < static_cast<int>(row.size()); ++i) {
         const bool inRun = i >= kGuard + offset && i < kGuard + offset + n;
         ASSERT_EQ(row[static_cast<size_t>(i)], inRun ? 9 : kGuardByte) << "run of " << n << " at byte " << i;
