@@ -198,5 +198,39 @@ TEST_F(FontTest, NegativeCellYStaysAnAbsolutePosition) {
   EXPECT_EQ(Art(9, 0, 5, 4), Paint({".#...", ".#...", ".###.", "....."}, kInk, kPaper));
 }
 
+// A sheet of texts at ordinary positions: every glyph and markup code at
+// several scales and colours, cells cut by every screen edge, a negative x
+// read relative to the pen. The golden picture was drawn before the cell
+// arithmetic was widened, so it holds that no pixel moved.
+TEST_F(FontTest, SheetOfTextsMatchesTheGoldenPicture) {
+  struct Case {
+    const char* text;
+    int x, y, colour, scale;
+  };
+  const Case sheet[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 10, 15, 1},
+      {"abcdefghijklmnopqrstuvwxyz 0123456789", 10, 20, 14, 1},
+      {"!.,:()*_?/ #-\"=+", 10, 30, 13, 1},
+      {"ABCDEFGHIJKLM", 10, 45, 12, 2},
+      {"NOPQRSTUVWXYZ 0123456789", 10, 60, 11, 2},
+      {"!.,:()*_? /c04RED/c15 //", 10, 75, 10, 2},
+      {"/uUNDER/u LINE /c02GREEN! A/nSECOND/nTHIRD", 10, 95, 9, 1},
+      {"/U/C14BIG/U/NLINE//TWO/c99!", 10, 130, 15, 2},
+      {"SCALE ZERO", 300, 10, 15, 0},
+      {"SCALE THREE", 300, 20, 15, 3},
+      {"SCALE MINUS", 600, 30, 15, -1},
+      {"RIGHT EDGE", 610, 200, 15, 1},
+      {"BOTTOM EDGE", 300, 346, 15, 2},
+      {"TOP EDGE", 300, -3, 14, 1},
+      {"LEFT", -3, 0, 13, 1},  // relative to where the pen stands
+      {"/n/n/nLOW", 300, 320, 12, 1},
+      {"/c1", 300, 300, 15, 1},
+      {"/c-5X/c 7Y/cZZ", 300, 280, 15, 1},
+  };
+  Clear(1);
+  for (const Case& c : sheet) DrawText(c.text, c.x, c.y, c.colour, c.scale);
+  EXPECT_TRUE(MatchesGolden("font_sheet"));
+}
+
 }  // namespace
 }  // namespace rendertest
