@@ -1,5 +1,6 @@
 // The stroke font: glyph shapes, cell steps and kerning, every markup code,
 // and what the text leaves in the stroke interpreter.
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -196,6 +197,35 @@ TEST_F(FontTest, NegativeCellYStaysAnAbsolutePosition) {
   machine::DrawStrokes("BM 100, 50");
   DrawText("L", 9, -2, kInk, 1);  // cell (10, -2): rows -2 to 2, the top two off the screen
   EXPECT_EQ(Art(9, 0, 5, 4), Paint({".#...", ".#...", ".###.", "....."}, kInk, kPaper));
+}
+
+// Positions and scales at the ends of the int range, with a text that takes
+// every step of the cell arithmetic: kerning both ways, each markup code, a
+// new line. Whatever lies beyond where a pen move can reach draws nothing,
+// so the screen shows only the cells that stay near it.
+TEST_F(FontTest, TextAtTheEndsOfTheIntRangeShowsOnlyTheCellsWithinReach) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  constexpr const char* kEveryStep = "AV/c12W/uX/u//Y!/n/c99Q/n/xZ";
+  struct Case {
+    int x, y, scale;
+    const char* shows;  // drawn alone at (kTextX, kTextY), the same screen; "" for none
+  };
+  const Case cases[] = {
+      {kMax, 0, 1, ""},           {kMin, 0, 1, ""},    {0, kMax, 1, ""},    {0, kMin, 1, ""},
+      {kMax, kMax, 2, ""},        {kMin, kMin, 2, ""}, {kMax, kMin, 1, ""}, {kMin, kMax, 2, ""},
+      {kTextX, kTextY, kMax, "A"}, {kTextX, kTextY, kMin, "A"},
+  };
+  for (const Case& c : cases) {
+    Clear(kPaper);
+    machine::DrawStrokes("BM 100, 50");
+    DrawText(c.shows, kTextX, kTextY, kInk, 1);
+    const auto expected = machine::machine.pixels;
+    Clear(kPaper);
+    machine::DrawStrokes("BM 100, 50");
+    DrawText(kEveryStep, c.x, c.y, kInk, c.scale);
+    EXPECT_TRUE(machine::machine.pixels == expected) << "x " << c.x << " y " << c.y << " scale " << c.scale;
+    EXPECT_EQ(machine::machine.pen.scale, 4);
+  }
 }
 
 // A sheet of texts at ordinary positions: every glyph and markup code at
