@@ -419,22 +419,52 @@ TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
   EXPECT_LT(seconds, 0.3) << "the idle desktop used " << seconds << " s of processor time in 2 s";
 }
 
+// Without a display SDL falls back to drivers that show nothing; unless the
+// person asked for one of them, egadesk must say so and end at once.
 TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+  };
+  for (const Case& c : {Case{"as started by a person", {"SDL_VIDEODRIVER"}},
+                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}}}) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "KAV.CFG") << kConfig;
+    std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", kLeakOptions};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    pid_t pid = StartDesktop(dir, environment);
+    std::optional<int> code = WaitForExit(pid, 5s);
+    if (!code) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(code.has_value()) << "egadesk kept running without a display";
+    EXPECT_EQ(code.value_or(-1), 1);
+    std::string err = Read(dir / "stderr.txt");
+    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
+    EXPECT_EQ(Read(dir / "stdout.txt"), "");
+    fs::remove_all(dir);
+  }
+}
+
+// A driver that draws nowhere, named on purpose, is the person's choice: the
+// desktop runs there until told to quit.
+TEST(NoDisplay, AnInvisibleDriverAskedForRuns) {
   fs::path dir = MakeTempFolder();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "KAV.CFG") << kConfig;
-  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", kLeakOptions});
+  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", kLeakOptions});
+  EXPECT_FALSE(WaitForExit(pid, 2s).has_value()) << "ended; stderr: " << Read(dir / "stderr.txt");
+  kill(pid, SIGTERM);
   std::optional<int> code = WaitForExit(pid, 10s);
   if (!code) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  ASSERT_TRUE(code.has_value()) << "egadesk kept running without a display";
-  EXPECT_EQ(*code, 1);
-  std::string err = Read(dir / "stderr.txt");
-  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
-  EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
-  EXPECT_EQ(Read(dir / "stdout.txt"), "");
+  EXPECT_EQ(code.value_or(-1), 0);
   fs::remove_all(dir);
 }
 

@@ -259,6 +259,17 @@ bool RasterisesOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL falls back to drivers that draw nowhere when no display answers; a
+// window there would run unseen for ever. They count only when the person
+// named one in SDL_VIDEODRIVER.
+bool ShowsOnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked && *asked);
+}
+
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -274,6 +285,10 @@ bool OpenWindow(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  if (!ShowsOnADisplay()) {
+    error = "no display found";
     return false;
   }
   SDL_Rect usable{};
