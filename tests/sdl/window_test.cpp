@@ -279,6 +279,21 @@ class WindowTest : public ::testing::Test {
     Capture("xdotool key " + keys);
   }
 
+  // Processor time (user and system) the desktop uses over `span`.
+  double ProcessorSeconds(std::chrono::milliseconds span) const {
+    auto ticks = [&] {
+      std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
+      std::string field;
+      long sum = 0;
+      for (int i = 1; i <= 15 && stat >> field; ++i)
+        if (i == 14 || i == 15) sum += std::atol(field.c_str());  // utime, stime
+      return sum;
+    };
+    long before = ticks();
+    std::this_thread::sleep_for(span);
+    return static_cast<double>(ticks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
   static inline Xvfb xvfb_;
   fs::path dir_;
   pid_t pid_ = -1;
@@ -419,19 +434,39 @@ TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
 TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
-  auto cpuTicks = [&] {
-    std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
-    std::string field;
-    long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-      if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
-    return ticks;
-  };
   std::this_thread::sleep_for(500ms);
-  long before = cpuTicks();
-  std::this_thread::sleep_for(2s);
-  double seconds = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  double seconds = ProcessorSeconds(2s);
   EXPECT_LT(seconds, 0.3) << "the idle desktop used " << seconds << " s of processor time in 2 s";
+}
+
+// The open menu redraws its items on every poll, the same pixels each time;
+// that is nothing new to show, so the host must sleep there as well: at
+// most 3% of a core, with the opening button still held and once it is up.
+TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop
+  constexpr uint32_t kMenuFace = 0xAAAAAA;
+  auto menuShown = [&](const Shot& shot) {
+    auto [face, total] = Count(shot, kMenuFace, kMenuX + 2, kMenuY + 2, kMenuX + 58, kMenuY + 28);
+    return face > total / 2;
+  };
+  MoveTo(kMenuX, kMenuY);
+  Capture("xdotool mousedown 3");
+  ASSERT_TRUE(WaitUntil([&] { return menuShown(Screenshot()); }, 5s)) << "the menu did not open";
+  std::this_thread::sleep_for(500ms);
+  double held = ProcessorSeconds(3s);
+  EXPECT_LT(held, 0.09) << "with the right button held the menu used " << held << " s of processor time in 3 s";
+
+  Capture("xdotool mouseup 3");
+  MoveTo(kMenuX + 20, kMenuY + 14);  // over "Load", which lights up
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, kMenuX + 5, kMenuY + 11, kMenuX + 30, kMenuY + 17).first > 4; }, 5s))
+      << "the item under the pointer was not highlighted";
+  EXPECT_TRUE(menuShown(shot)) << "the menu closed when the button came up";
+  std::this_thread::sleep_for(500ms);
+  double open = ProcessorSeconds(3s);
+  EXPECT_LT(open, 0.09) << "the open menu used " << open << " s of processor time in 3 s";
 }
 
 // Without a display SDL falls back to drivers that show nothing; unless the

@@ -34,9 +34,9 @@ constexpr auto kPumpGap = std::chrono::microseconds(100);
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kLongestWaitMs = 1000;
 
-// What a present shows: the screen's change count and the pointer.
+// What a present shows: the version of the screen's pixels and the pointer.
 struct Shown {
-  uint64_t frame = 0;
+  uint64_t pixels = 0;
   bool pointerVisible = false;
   int x = 0, y = 0;  // 0 while the pointer is hidden
   bool operator==(const Shown&) const = default;
@@ -50,6 +50,13 @@ struct Host {
   Size scaledSize;
   int maxTexture = 0;
   std::vector<uint32_t> picture;
+  // The machine counts every write to the screen, also one that leaves the
+  // pixels as they were (the open menu redraws its items on every poll).
+  // The pixels are compared with the last copy only when the count moved,
+  // and their version rises only when they really differ.
+  std::vector<uint8_t> lastPixels;
+  uint64_t checkedFrame = 0;
+  uint64_t pixelsVersion = 0;
 
   InputQueue input;
   Clock::time_point lastPump, lastPresent;
@@ -75,8 +82,19 @@ Size DrawablePixels() {
   return s;
 }
 
+uint64_t PixelsVersion() {
+  const auto& pixels = machine::machine.pixels;
+  if (machine::machine.frame == host.checkedFrame) return host.pixelsVersion;
+  host.checkedFrame = machine::machine.frame;
+  if (!std::equal(pixels.begin(), pixels.end(), host.lastPixels.begin(), host.lastPixels.end())) {
+    host.lastPixels.assign(pixels.begin(), pixels.end());
+    ++host.pixelsVersion;
+  }
+  return host.pixelsVersion;
+}
+
 Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
+  Shown s{PixelsVersion(), machine::PointerVisible(), 0, 0};
   if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
   return s;
 }
