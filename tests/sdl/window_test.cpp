@@ -75,7 +75,8 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 // Starts egadesk in `dir` with standard output and error into files there.
 // Each of `environment` is "NAME=value" to set or "NAME" to remove.
-pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment) {
+pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(126);
@@ -90,7 +91,10 @@ pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environm
   int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  execl(EGADESK_BINARY_DIR "/egadesk", "egadesk", static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>("egadesk")};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(EGADESK_BINARY_DIR "/egadesk", argv.data());
   _exit(127);
 }
 
@@ -191,9 +195,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the desktop and waits for its window.
-  void Start(bool withConfig = true) {
+  void Start(bool withConfig = true, const std::vector<std::string>& arguments = {}) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
-    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions});
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions}, arguments);
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
         << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
@@ -320,6 +324,17 @@ TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
   // The driver centres its pointer on reset, over the bare desktop.
   EXPECT_TRUE(PointerAt(shot, 320, 175));
   EXPECT_FALSE(PointerAt(shot, 560, 300));
+}
+
+// The working folder named on the command line, and the first size asked
+// for: the desktop comes up from desk/KAV.CFG in a 640 x 480 window.
+TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
+  fs::create_directory(dir_ / "desk");
+  std::ofstream(dir_ / "desk" / "KAV.CFG") << kConfig;
+  Start(/*withConfig=*/false, {"--scale=1", "desk"});
+  EXPECT_EQ(geometry_.w, 640);
+  EXPECT_EQ(geometry_.h, 480);
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
 }
 
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {

@@ -298,7 +298,7 @@ bool CreateWindowAndRenderer(Size size) {
 // The renderer SDL prefers, unless it turns out to draw on the processor
 // through GL: then SDL's software renderer straight into the window. A
 // renderer named in SDL_RENDER_DRIVER is left as chosen.
-bool OpenWindow(std::string& error) {
+bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -311,6 +311,7 @@ bool OpenWindow(std::string& error) {
   }
   SDL_Rect usable{};
   Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
+  if (options.scale > 0) size = Size{kBaseWidth * options.scale, kBaseHeight * options.scale};
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
@@ -382,9 +383,9 @@ void ShowStopUntilDismissed() {
 
 }  // namespace
 
-int RunWindowHost() {
+int RunWindowHost(const WindowOptions& options) {
   std::string error;
-  if (!OpenWindow(error)) {
+  if (!OpenWindow(options, error)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
                  "egadesk needs a graphical display; without one, use the headless runner egadesk-headless.\n",
@@ -392,6 +393,7 @@ int RunWindowHost() {
     CloseWindow();
     return 1;
   }
+  if (options.fullscreen) ToggleFullscreen();
   machine::ResetMachine();
   machine::machine.pollHook = OnPoll;
   Present();
