@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/layout.h"
+#include "hosts/common/pointer.h"
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
-#include "hosts/sdl/layout.h"
-#include "hosts/sdl/pointer.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
