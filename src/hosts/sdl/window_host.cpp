@@ -36,7 +36,7 @@ constexpr int kAssumedRefreshHz = 60;
 constexpr int kLongestWaitMs = 1000;
 // The window is no smaller than the whole picture at half size, at which the
 // smallest letters still stand apart.
-constexpr int kMinimumWidth = kBaseWidth / 2, kMinimumHeight = kBaseHeight / 2;
+constexpr int kMinimumWidth = hosts::kBaseWidth / 2, kMinimumHeight = hosts::kBaseHeight / 2;
 // A host message (a screenshot saved or not) stands this long in the title.
 constexpr auto kTitleNoteShown = std::chrono::seconds(4);
 constexpr const char* kTitle = "egadesk";
@@ -369,7 +369,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   }
   SDL_Rect usable{};
   Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
-  if (options.scale > 0) size = Size{kBaseWidth * options.scale, kBaseHeight * options.scale};
+  if (options.scale > 0) size = Size{hosts::kBaseWidth * options.scale, hosts::kBaseHeight * options.scale};
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
