@@ -106,6 +106,7 @@ inline int RoundHalfEven(double value) {
   return RoundFraction(value);
 }
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
+// Values of 2^53 or more either way and the infinities give 15, NaN gives 0.
 int ColourOf(double value);
 
 // ---- display (Part of the platform: draws at once, never touches the pointer)

@@ -75,7 +75,8 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 // Starts egadesk in `dir` with standard output and error into files there.
 // Each of `environment` is "NAME=value" to set or "NAME" to remove.
-pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment) {
+pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(126);
@@ -90,7 +91,10 @@ pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environm
   int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  execl(EGADESK_BINARY_DIR "/egadesk", "egadesk", static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>("egadesk")};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(EGADESK_BINARY_DIR "/egadesk", argv.data());
   _exit(127);
 }
 
@@ -191,9 +195,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the desktop and waits for its window.
-  void Start(bool withConfig = true) {
+  void Start(bool withConfig = true, const std::vector<std::string>& arguments = {}) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
-    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions});
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions}, arguments);
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
         << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
@@ -275,6 +279,21 @@ class WindowTest : public ::testing::Test {
     Capture("xdotool key " + keys);
   }
 
+  // Processor time (user and system) the desktop uses over `span`.
+  double ProcessorSeconds(std::chrono::milliseconds span) const {
+    auto ticks = [&] {
+      std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
+      std::string field;
+      long sum = 0;
+      for (int i = 1; i <= 15 && stat >> field; ++i)
+        if (i == 14 || i == 15) sum += std::atol(field.c_str());  // utime, stime
+      return sum;
+    };
+    long before = ticks();
+    std::this_thread::sleep_for(span);
+    return static_cast<double>(ticks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
   static inline Xvfb xvfb_;
   fs::path dir_;
   pid_t pid_ = -1;
@@ -305,6 +324,17 @@ TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
   // The driver centres its pointer on reset, over the bare desktop.
   EXPECT_TRUE(PointerAt(shot, 320, 175));
   EXPECT_FALSE(PointerAt(shot, 560, 300));
+}
+
+// The working folder named on the command line, and the first size asked
+// for: the desktop comes up from desk/KAV.CFG in a 640 x 480 window.
+TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
+  fs::create_directory(dir_ / "desk");
+  std::ofstream(dir_ / "desk" / "KAV.CFG") << kConfig;
+  Start(/*withConfig=*/false, {"--scale=1", "desk"});
+  EXPECT_EQ(geometry_.w, 640);
+  EXPECT_EQ(geometry_.h, 480);
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
 }
 
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
@@ -418,37 +448,87 @@ TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
 TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
-  auto cpuTicks = [&] {
-    std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
-    std::string field;
-    long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-      if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
-    return ticks;
-  };
   std::this_thread::sleep_for(500ms);
-  long before = cpuTicks();
-  std::this_thread::sleep_for(2s);
-  double seconds = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  double seconds = ProcessorSeconds(2s);
   EXPECT_LT(seconds, 0.3) << "the idle desktop used " << seconds << " s of processor time in 2 s";
 }
 
+// The open menu redraws its items on every poll, the same pixels each time;
+// that is nothing new to show, so the host must sleep there as well: at
+// most 3% of a core, with the opening button still held and once it is up.
+TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop
+  constexpr uint32_t kMenuFace = 0xAAAAAA;
+  auto menuShown = [&](const Shot& shot) {
+    auto [face, total] = Count(shot, kMenuFace, kMenuX + 2, kMenuY + 2, kMenuX + 58, kMenuY + 28);
+    return face > total / 2;
+  };
+  MoveTo(kMenuX, kMenuY);
+  Capture("xdotool mousedown 3");
+  ASSERT_TRUE(WaitUntil([&] { return menuShown(Screenshot()); }, 5s)) << "the menu did not open";
+  std::this_thread::sleep_for(500ms);
+  double held = ProcessorSeconds(3s);
+  EXPECT_LT(held, 0.09) << "with the right button held the menu used " << held << " s of processor time in 3 s";
+
+  Capture("xdotool mouseup 3");
+  MoveTo(kMenuX + 20, kMenuY + 14);  // over "Load", which lights up
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, kMenuX + 5, kMenuY + 11, kMenuX + 30, kMenuY + 17).first > 4; }, 5s))
+      << "the item under the pointer was not highlighted";
+  EXPECT_TRUE(menuShown(shot)) << "the menu closed when the button came up";
+  std::this_thread::sleep_for(500ms);
+  double open = ProcessorSeconds(3s);
+  EXPECT_LT(open, 0.09) << "the open menu used " << open << " s of processor time in 3 s";
+}
+
+// Without a display SDL falls back to drivers that show nothing; unless the
+// person asked for one of them, egadesk must say so and end at once.
 TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+  };
+  for (const Case& c : {Case{"as started by a person", {"SDL_VIDEODRIVER"}},
+                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}}}) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "KAV.CFG") << kConfig;
+    std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", kLeakOptions};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    pid_t pid = StartDesktop(dir, environment);
+    std::optional<int> code = WaitForExit(pid, 5s);
+    if (!code) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(code.has_value()) << "egadesk kept running without a display";
+    EXPECT_EQ(code.value_or(-1), 1);
+    std::string err = Read(dir / "stderr.txt");
+    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
+    EXPECT_EQ(Read(dir / "stdout.txt"), "");
+    fs::remove_all(dir);
+  }
+}
+
+// A driver that draws nowhere, named on purpose, is the person's choice: the
+// desktop runs there until told to quit.
+TEST(NoDisplay, AnInvisibleDriverAskedForRuns) {
   fs::path dir = MakeTempFolder();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "KAV.CFG") << kConfig;
-  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", kLeakOptions});
+  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", kLeakOptions});
+  EXPECT_FALSE(WaitForExit(pid, 2s).has_value()) << "ended; stderr: " << Read(dir / "stderr.txt");
+  kill(pid, SIGTERM);
   std::optional<int> code = WaitForExit(pid, 10s);
   if (!code) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  ASSERT_TRUE(code.has_value()) << "egadesk kept running without a display";
-  EXPECT_EQ(*code, 1);
-  std::string err = Read(dir / "stderr.txt");
-  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
-  EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
-  EXPECT_EQ(Read(dir / "stdout.txt"), "");
+  EXPECT_EQ(code.value_or(-1), 0);
   fs::remove_all(dir);
 }
 

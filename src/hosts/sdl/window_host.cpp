@@ -34,9 +34,9 @@ constexpr auto kPumpGap = std::chrono::microseconds(100);
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kLongestWaitMs = 1000;
 
-// What a present shows: the screen's change count and the pointer.
+// What a present shows: the version of the screen's pixels and the pointer.
 struct Shown {
-  uint64_t frame = 0;
+  uint64_t pixels = 0;
   bool pointerVisible = false;
   int x = 0, y = 0;  // 0 while the pointer is hidden
   bool operator==(const Shown&) const = default;
@@ -50,6 +50,13 @@ struct Host {
   Size scaledSize;
   int maxTexture = 0;
   std::vector<uint32_t> picture;
+  // The machine counts every write to the screen, also one that leaves the
+  // pixels as they were (the open menu redraws its items on every poll).
+  // The pixels are compared with the last copy only when the count moved,
+  // and their version rises only when they really differ.
+  std::vector<uint8_t> lastPixels;
+  uint64_t checkedFrame = 0;
+  uint64_t pixelsVersion = 0;
 
   InputQueue input;
   Clock::time_point lastPump, lastPresent;
@@ -75,8 +82,19 @@ Size DrawablePixels() {
   return s;
 }
 
+uint64_t PixelsVersion() {
+  const auto& pixels = machine::machine.pixels;
+  if (machine::machine.frame == host.checkedFrame) return host.pixelsVersion;
+  host.checkedFrame = machine::machine.frame;
+  if (!std::equal(pixels.begin(), pixels.end(), host.lastPixels.begin(), host.lastPixels.end())) {
+    host.lastPixels.assign(pixels.begin(), pixels.end());
+    ++host.pixelsVersion;
+  }
+  return host.pixelsVersion;
+}
+
 Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
+  Shown s{PixelsVersion(), machine::PointerVisible(), 0, 0};
   if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
   return s;
 }
@@ -259,6 +277,17 @@ bool RasterisesOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL falls back to drivers that draw nowhere when no display answers; a
+// window there would run unseen for ever. They count only when the person
+// named one in SDL_VIDEODRIVER.
+bool ShowsOnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked && *asked);
+}
+
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -269,15 +298,20 @@ bool CreateWindowAndRenderer(Size size) {
 // The renderer SDL prefers, unless it turns out to draw on the processor
 // through GL: then SDL's software renderer straight into the window. A
 // renderer named in SDL_RENDER_DRIVER is left as chosen.
-bool OpenWindow(std::string& error) {
+bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
+  if (!ShowsOnADisplay()) {
+    error = "no display found";
+    return false;
+  }
   SDL_Rect usable{};
   Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
+  if (options.scale > 0) size = Size{kBaseWidth * options.scale, kBaseHeight * options.scale};
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
@@ -349,9 +383,9 @@ void ShowStopUntilDismissed() {
 
 }  // namespace
 
-int RunWindowHost() {
+int RunWindowHost(const WindowOptions& options) {
   std::string error;
-  if (!OpenWindow(error)) {
+  if (!OpenWindow(options, error)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
                  "egadesk needs a graphical display; without one, use the headless runner egadesk-headless.\n",
@@ -359,6 +393,7 @@ int RunWindowHost() {
     CloseWindow();
     return 1;
   }
+  if (options.fullscreen) ToggleFullscreen();
   machine::ResetMachine();
   machine::machine.pollHook = OnPoll;
   Present();
