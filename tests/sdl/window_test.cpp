@@ -218,9 +218,9 @@ class WindowTest : public ::testing::Test {
     return geometry_.w > 0 && geometry_.h > 0;
   }
 
-  // The window of this test's own process.
+  // The window of this test's own process, once it shows.
   std::string WindowId() const {
-    std::string id = Capture("xdotool search --pid " + std::to_string(pid_) + " --name '^egadesk$'");
+    std::string id = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^egadesk$'");
     return id.substr(0, id.find('\n'));
   }
 
@@ -379,6 +379,46 @@ TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Capture("xdotool click 1");
   EXPECT_TRUE(WaitUntil([&] { return titleIs(shot = Screenshot(), kInactiveRgb); }, 5s));
   EXPECT_EQ(Count(shot, kActiveRgb, 52, 52, 148, 63).first, 0);
+}
+
+// Xvfb runs no window manager, so nobody carries out a fullscreen request;
+// the host places the window over the display itself, and the picture fits
+// the window it really has, both ways.
+TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  const Geometry windowed = geometry_;
+  auto cornersShowDesktop = [&](const Shot& shot, const Geometry& picture) {
+    for (auto [x, y] : {std::pair{picture.x, picture.y}, {picture.x + picture.w - 1, picture.y},
+                        {picture.x, picture.y + picture.h - 1}, {picture.x + picture.w - 1, picture.y + picture.h - 1}})
+      if (!Near(shot.At(x, y), kDesktopRgb)) return false;
+    return true;
+  };
+  auto pointerFollows = [&](int sx, int sy) {
+    MoveTo(sx, sy);
+    return WaitUntil([&] { return PointerAt(Screenshot(), sx, sy); }, 5s);
+  };
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, 0);
+  EXPECT_EQ(geometry_.y, 0);
+  // 4:3 across the full width, black bands above and below.
+  geometry_ = {0, 32, 1280, 960};
+  Shot shot;
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_EQ(shot.At(640, 31), kBlack);
+  EXPECT_EQ(shot.At(640, 992), kBlack);
+  EXPECT_TRUE(pointerFollows(560, 300)) << "the pointer does not land where the picture shows it";
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == windowed.w && geometry_.h == windowed.h; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, windowed.x);
+  EXPECT_EQ(geometry_.y, windowed.y);
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_TRUE(pointerFollows(560, 300));
 }
 
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {

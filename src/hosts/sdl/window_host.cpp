@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/layout.h"
+#include "hosts/common/pointer.h"
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
-#include "hosts/sdl/layout.h"
-#include "hosts/sdl/pointer.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -65,6 +66,10 @@ struct Host {
   bool quit = false;
   bool hostCursorShown = true;
   bool mustPresent = true;  // the window needs drawing whatever the screen did
+  // Fullscreen the host makes itself where no window manager would: the
+  // window moved and sized over the whole display, and where it stood before.
+  bool ownFullscreen = false;
+  SDL_Rect windowed{};
   Shown presented, polled;
 };
 
@@ -145,9 +150,36 @@ void Present() {
 
 // ---- host events --------------------------------------------------------
 
+// Without a window manager nobody frames the window, so placing it over the
+// whole display is fullscreen; SDL's own request would change only what SDL
+// believes the window's size to be.
+void EnterOwnFullscreen() {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host.window), &display) != 0) return;
+  SDL_GetWindowPosition(host.window, &host.windowed.x, &host.windowed.y);
+  SDL_GetWindowSize(host.window, &host.windowed.w, &host.windowed.h);
+  SDL_SetWindowBordered(host.window, SDL_FALSE);
+  SDL_SetWindowPosition(host.window, display.x, display.y);
+  SDL_SetWindowSize(host.window, display.w, display.h);
+  host.ownFullscreen = true;
+}
+
+void LeaveOwnFullscreen() {
+  SDL_SetWindowSize(host.window, host.windowed.w, host.windowed.h);
+  SDL_SetWindowPosition(host.window, host.windowed.x, host.windowed.y);
+  SDL_SetWindowBordered(host.window, SDL_TRUE);
+  host.ownFullscreen = false;
+}
+
 void ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (host.ownFullscreen)
+    LeaveOwnFullscreen();
+  else if (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+    SDL_SetWindowFullscreen(host.window, 0);
+  else if (WindowManagerRuns(host.window))
+    SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  else
+    EnterOwnFullscreen();
   host.mustPresent = true;
 }
 
@@ -290,14 +322,15 @@ bool ShowsOnADisplay() {
 
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
 }
 
 // The renderer SDL prefers, unless it turns out to draw on the processor
 // through GL: then SDL's software renderer straight into the window. A
-// renderer named in SDL_RENDER_DRIVER is left as chosen.
+// renderer named in SDL_RENDER_DRIVER is left as chosen. The window shows
+// only once its renderer is settled, so a trial window never flashes up.
 bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -335,6 +368,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
   host.picture.assign(machine::machine.pixels.size(), 0);
+  SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return true;
 }
