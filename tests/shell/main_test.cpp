@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -270,6 +271,38 @@ TEST_F(CommandLineTest, AByteOrderMarkIsSkipped) {
   nlohmann::json state = nlohmann::json::parse(ReadFile("end.json"));
   EXPECT_EQ(state["globals"]["activeTitleColour"], 4);
   EXPECT_EQ(state["globals"]["mouseX"], 20);
+}
+
+// Loaded through the desktop as a person does (right button, "Load", the
+// name, Enter): a program file that links outside the folder shows the
+// NOT FOUND window and the reason on standard error; one with a byte-order
+// mark runs.
+TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
+  std::string outside = Dir().string() + "-outside.zep";
+  std::ofstream(outside) << "CREATEWINDOW 300 200 100 50 OUTSIDE\r\n";
+  std::filesystem::create_symlink(outside, Dir() / "OUT.ZEP");
+  WriteFile("MARKED.ZEP", "\xEF\xBB\xBF" "CREATEWINDOW 300 200 100 50 MARKED\r\n");
+  struct Case {
+    const char* name;
+    const char* title;
+    std::string err;
+  } cases[] = {
+      {"out", "NOT FOUND: OUT.ZEP", "egadesk-headless: cannot read OUT.ZEP: a link that leads outside the folder\n"},
+      {"marked", "MARKED", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("load.txt", std::string("move 500 30\npress right\nrelease right\nmove 530 43\npress left\n"
+                                      "release left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
+    Outcome o = Run("$BIN --script load.txt --state end.json");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, c.err);
+    nlohmann::json state = nlohmann::json::parse(ReadFile("end.json"));
+    int slot = state["globals"]["lastCreatedWindow"];
+    ASSERT_GE(slot, 1);
+    EXPECT_EQ(state["windows"][slot - 1]["title"], c.title);
+  }
+  std::filesystem::remove(outside);
 }
 
 }  // namespace
