@@ -365,6 +365,52 @@ TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   png_image_free(&image);
 }
 
+// Ctrl+F5's outcome shows where the person looks: in the title, for a
+// moment, then the title is plain again. With every name taken the save
+// fails, and says why.
+TEST_F(WindowTest, ScreenshotOutcomeStandsInTheTitleForAMoment) {
+  struct Case {
+    const char* name;
+    int takenNames;
+    std::vector<std::string> titleHolds;
+  };
+  const Case cases[] = {
+      {"a free name", 0, {"egadesk - screen saved as egadesk-0001.png"}},
+      {"every name taken", 9999, {"egadesk - screenshot failed", "no free screenshot name", "egadesk-9999.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= c.takenNames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "egadesk-%04d.png", n);
+      std::ofstream(dir_ / name);
+    }
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+    auto title = [&] {
+      std::string t = Capture("xdotool getwindowname " + window_);
+      return t.substr(0, t.find('\n'));
+    };
+    Keys("ctrl+F5");
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) != "egadesk"; }, 5s)) << "the title never changed";
+    for (const std::string& part : c.titleHolds) EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) == "egadesk"; }, 8s)) << "the title kept " << shown;
+    TearDown();  // a fresh desktop in a fresh folder for the next case
+    pid_ = -1;
+    window_.clear();
+    dir_ = MakeTempFolder();
+  }
+}
+
+// Window managers keep the window at least this large: the whole picture at
+// half size, 4:3.
+TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
+  Start();
+  std::string hints = Capture("xprop -id " + window_ + " WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
+}
+
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Start();
   Shot shot;

@@ -17,6 +17,8 @@ using hosts::DefaultWindowSize;
 using hosts::DestinationRect;
 using hosts::DrawPointer;
 using hosts::InputQueue;
+using hosts::kBaseHeight;
+using hosts::kBaseWidth;
 using hosts::kButtonHold;
 using hosts::kLeftBit;
 using hosts::kRightBit;
