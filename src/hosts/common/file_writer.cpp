@@ -141,7 +141,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
   return true;
 }
 
-bool WriteUnderNewName(NameOf nameOf, int count, std::string_view bytes, std::string& saved, std::string& error) {
+bool WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved,
+                       std::string& error) {
   std::string temporary;
   if (!WriteTemporary(nameOf(1), bytes, nullptr, temporary)) return Fail(error, nameOf(1), errno);
   for (int number = 1; number <= count; ++number) {
@@ -158,7 +159,7 @@ bool WriteUnderNewName(NameOf nameOf, int count, std::string_view bytes, std::st
     }
   }
   ::unlink(temporary.c_str());
-  error = "no free name left (" + nameOf(count) + " exists)";
+  error = std::string("no free ") + kind + " name left (" + nameOf(count) + " exists)";
   return false;
 }
 

@@ -25,9 +25,11 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
 
 // Writes `bytes` under the first of nameOf(1) .. nameOf(count) that does not
 // exist yet, claimed atomically, so no earlier file is ever replaced; on
-// success `saved` holds the name.
+// success `saved` holds the name. `kind` names the files in the message
+// when every name is taken ("no free screenshot name left").
 using NameOf = std::string (*)(int number);
-bool WriteUnderNewName(NameOf nameOf, int count, std::string_view bytes, std::string& saved, std::string& error);
+bool WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved,
+                       std::string& error);
 
 // The screen as PNG bytes; false only when memory runs out.
 bool ScreenPng(std::string& bytes);

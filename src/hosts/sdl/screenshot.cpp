@@ -18,7 +18,7 @@ bool SaveScreenshot(std::string& saved, std::string& error) {
     error = "out of memory";
     return false;
   }
-  return hosts::WriteUnderNewName(&ScreenshotName, kMaxScreenshots, png, saved, error);
+  return hosts::WriteUnderNewName(&ScreenshotName, kMaxScreenshots, "screenshot", png, saved, error);
 }
 
 }  // namespace sdlhost
