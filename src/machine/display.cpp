@@ -195,8 +195,16 @@ int RoundFraction(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
 
+// Every whole number up to 2^53 has its own double, so below that the low
+// 8 bits are those of the number rounded. Beyond it the digits as written are
+// no longer held, and such a value, like an infinity, is drawn as 15 as any
+// colour above 15 is; NaN gives 0, as it does for a coordinate.
 int ColourOf(double value) {
-  int c = RoundHalfEven(value) & 0xFF;
+  constexpr double kExactWholes = 9007199254740992.0;  // 2^53
+  if (std::isnan(value)) return 0;
+  if (!(std::fabs(value) < kExactWholes)) return 15;
+  const auto whole = static_cast<int64_t>(std::nearbyint(value));
+  const int c = static_cast<int>(static_cast<uint64_t>(whole) & 0xFF);
   return c > 15 ? 15 : c;
 }
 

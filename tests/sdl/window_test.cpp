@@ -75,7 +75,8 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 // Starts egadesk in `dir` with standard output and error into files there.
 // Each of `environment` is "NAME=value" to set or "NAME" to remove.
-pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment) {
+pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(126);
@@ -90,7 +91,10 @@ pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environm
   int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  execl(EGADESK_BINARY_DIR "/egadesk", "egadesk", static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>("egadesk")};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(EGADESK_BINARY_DIR "/egadesk", argv.data());
   _exit(127);
 }
 
@@ -191,9 +195,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the desktop and waits for its window.
-  void Start(bool withConfig = true) {
+  void Start(bool withConfig = true, const std::vector<std::string>& arguments = {}) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
-    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions});
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions}, arguments);
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
         << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
@@ -214,9 +218,9 @@ class WindowTest : public ::testing::Test {
     return geometry_.w > 0 && geometry_.h > 0;
   }
 
-  // The window of this test's own process.
+  // The window of this test's own process, once it shows.
   std::string WindowId() const {
-    std::string id = Capture("xdotool search --pid " + std::to_string(pid_) + " --name '^egadesk$'");
+    std::string id = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^egadesk$'");
     return id.substr(0, id.find('\n'));
   }
 
@@ -322,6 +326,17 @@ TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
   EXPECT_FALSE(PointerAt(shot, 560, 300));
 }
 
+// The working folder named on the command line, and the first size asked
+// for: the desktop comes up from desk/KAV.CFG in a 640 x 480 window.
+TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
+  fs::create_directory(dir_ / "desk");
+  std::ofstream(dir_ / "desk" / "KAV.CFG") << kConfig;
+  Start(/*withConfig=*/false, {"--scale=1", "desk"});
+  EXPECT_EQ(geometry_.w, 640);
+  EXPECT_EQ(geometry_.h, 480);
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
+}
+
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -350,6 +365,52 @@ TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   png_image_free(&image);
 }
 
+// Ctrl+F5's outcome shows where the person looks: in the title, for a
+// moment, then the title is plain again. With every name taken the save
+// fails, and says why.
+TEST_F(WindowTest, ScreenshotOutcomeStandsInTheTitleForAMoment) {
+  struct Case {
+    const char* name;
+    int takenNames;
+    std::vector<std::string> titleHolds;
+  };
+  const Case cases[] = {
+      {"a free name", 0, {"egadesk - screen saved as egadesk-0001.png"}},
+      {"every name taken", 9999, {"egadesk - screenshot failed", "no free screenshot name", "egadesk-9999.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= c.takenNames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "egadesk-%04d.png", n);
+      std::ofstream(dir_ / name);
+    }
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+    auto title = [&] {
+      std::string t = Capture("xdotool getwindowname " + window_);
+      return t.substr(0, t.find('\n'));
+    };
+    Keys("ctrl+F5");
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) != "egadesk"; }, 5s)) << "the title never changed";
+    for (const std::string& part : c.titleHolds) EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) == "egadesk"; }, 8s)) << "the title kept " << shown;
+    TearDown();  // a fresh desktop in a fresh folder for the next case
+    pid_ = -1;
+    window_.clear();
+    dir_ = MakeTempFolder();
+  }
+}
+
+// Window managers keep the window at least this large: the whole picture at
+// half size, 4:3.
+TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
+  Start();
+  std::string hints = Capture("xprop -id " + window_ + " WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
+}
+
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Start();
   Shot shot;
@@ -364,6 +425,46 @@ TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Capture("xdotool click 1");
   EXPECT_TRUE(WaitUntil([&] { return titleIs(shot = Screenshot(), kInactiveRgb); }, 5s));
   EXPECT_EQ(Count(shot, kActiveRgb, 52, 52, 148, 63).first, 0);
+}
+
+// Xvfb runs no window manager, so nobody carries out a fullscreen request;
+// the host places the window over the display itself, and the picture fits
+// the window it really has, both ways.
+TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  const Geometry windowed = geometry_;
+  auto cornersShowDesktop = [&](const Shot& shot, const Geometry& picture) {
+    for (auto [x, y] : {std::pair{picture.x, picture.y}, {picture.x + picture.w - 1, picture.y},
+                        {picture.x, picture.y + picture.h - 1}, {picture.x + picture.w - 1, picture.y + picture.h - 1}})
+      if (!Near(shot.At(x, y), kDesktopRgb)) return false;
+    return true;
+  };
+  auto pointerFollows = [&](int sx, int sy) {
+    MoveTo(sx, sy);
+    return WaitUntil([&] { return PointerAt(Screenshot(), sx, sy); }, 5s);
+  };
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, 0);
+  EXPECT_EQ(geometry_.y, 0);
+  // 4:3 across the full width, black bands above and below.
+  geometry_ = {0, 32, 1280, 960};
+  Shot shot;
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_EQ(shot.At(640, 31), kBlack);
+  EXPECT_EQ(shot.At(640, 992), kBlack);
+  EXPECT_TRUE(pointerFollows(560, 300)) << "the pointer does not land where the picture shows it";
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == windowed.w && geometry_.h == windowed.h; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, windowed.x);
+  EXPECT_EQ(geometry_.y, windowed.y);
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_TRUE(pointerFollows(560, 300));
 }
 
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
@@ -401,6 +502,20 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
   pid_ = -1;
   EXPECT_EQ(*code, 1);
   EXPECT_EQ(Read(dir_ / "stdout.txt"), "");
+}
+
+// An unreadable KAV.CFG stops with the desktop's own message, and standard
+// error says why before it.
+TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
+  fs::create_directory(dir_ / "KAV.CFG");
+  Start(/*withConfig=*/false);
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("File not found") != std::string::npos; }, 10s));
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: is a directory\nFile not found\n");
+  Keys("space");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after a key";
+  pid_ = -1;
+  EXPECT_EQ(*code, 1);
 }
 
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
