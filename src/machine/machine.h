@@ -133,6 +133,11 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer);
 // Elements needed for a block of w x h pixels.
 constexpr size_t BlockElements(int w, int h) { return 1 + static_cast<size_t>(h) * ((w + 7) / 8); }
 void DrawStrokes(std::string_view commands);
+// Counts in command strings are held to this.
+constexpr long kCountLimit = 1000000;
+// What "BM x,y" does with an unsigned x and both numbers within the count
+// limit: the pen goes to (x, y), nothing is drawn.
+inline void PlacePen(int x, int y) { machine.pen.x = x, machine.pen.y = y; }
 void PrintLine(std::string_view text);
 
 inline uint8_t PixelAt(int x, int y) { return machine.pixels[static_cast<size_t>(y) * kScreenWidth + x]; }

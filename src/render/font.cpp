@@ -1,7 +1,10 @@
 // The stroke font and its markup. Every glyph is a pen-movement string for
 // the stroke interpreter, drawn from its character cell's top-left corner;
-// each character is reached by an absolute "bm" move (relative when the cell
-// x is negative, as the language reads a signed x).
+// each character is reached by a "bm" move: absolute, or relative when the
+// cell x is negative, as the language reads a signed x. DrawText places the
+// pen itself where the move is an ordinary absolute one and formats the
+// others; with textByFormattedMoves set it formats every move, the
+// reference the direct placing is held to.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -118,13 +121,27 @@ void SetPenColour(int colour) {
   DrawStrokes(std::string_view(b.data(), static_cast<size_t>(p - b.data())));
 }
 
-// A pen move without drawing: `prefix` x `separator` y.
+// A pen move without drawing, formatted: `prefix` x `separator` y.
 void MovePen(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
   CommandBuffer b;
   char* end = b.data() + b.size();
   char* p = PutNumber(PutText(b.data(), prefix), end, x);
   p = PutNumber(PutText(p, separator), end, y);
   DrawStrokes(std::string_view(b.data(), static_cast<size_t>(p - b.data())));
+}
+
+// How a cell move is made: always formatted, or with the pen placed directly
+// where the move is an ordinary absolute one. That is an x that is not
+// negative (so the move is absolute) and numbers within the interpreter's
+// count limit (so neither is held): the pen then takes x and y as they are.
+enum class Moves { kFormatted, kDirect };
+
+template <Moves kMoves>
+void MoveToCell(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
+  if (kMoves == Moves::kDirect && x >= 0 && x <= machine::kCountLimit && y >= -machine::kCountLimit &&
+      y <= machine::kCountLimit)
+    return machine::PlacePen(static_cast<int>(x), static_cast<int>(y));
+  MovePen(prefix, x, separator, y);
 }
 
 void DrawBang(int colour) {
@@ -161,6 +178,7 @@ struct TextPen {
 
 // The markup code whose slash stands at position i (from 1); returns how many
 // positions beyond the slash it used.
+template <Moves kMoves>
 int DoMarkup(std::string_view text, int i, TextPen& t) {
   const int n = static_cast<int>(text.size());
   char code = i < n ? Upper(text[static_cast<size_t>(i)]) : '\0';
@@ -185,7 +203,7 @@ int DoMarkup(std::string_view text, int i, TextPen& t) {
       t.penX = t.x;
       t.penY += kLineHeight;
       t.lineStart = i;
-      MovePen("BM", t.penX, ",", t.penY);
+      MoveToCell<kMoves>("BM", t.penX, ",", t.penY);
       t.penX -= 8;
       return 1;
     case 'U':
@@ -205,17 +223,16 @@ int64_t CellStep(int scale) {
   return 3 * static_cast<int64_t>(std::clamp(scale, -machine::kCoordinateLimit, machine::kCoordinateLimit)) - 3;
 }
 
-}  // namespace
-
-void DrawText(std::string_view text, int x, int y, int colour, int scale) {
-  HideMouse();
+// The cells of the text, between the pointer's hide and show.
+template <Moves kMoves>
+void DrawCells(std::string_view text, int x, int y, int colour, int scale) {
   if (scale == 2) DrawStrokes("S8");
   SetPenColour(colour);
   TextPen t{x, x, y, colour};
   const int64_t step = CellStep(scale);
   const int n = static_cast<int>(text.size());
   for (int i = 1; i <= n; ++i) {
-    MovePen("bm", t.penX - 4 + int64_t{5} * (i - t.lineStart), ", ", t.penY);
+    MoveToCell<kMoves>("bm", t.penX - 4 + int64_t{5} * (i - t.lineStart), ", ", t.penY);
     if (t.underlineOn) DrawStrokes("bd6l5r5bu6");
     char u = Upper(text[static_cast<size_t>(i - 1)]);
     const Glyph& glyph = kGlyphs[static_cast<unsigned char>(u)];
@@ -227,11 +244,22 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
       }
       t.penX += glyph.kerning;
     } else if (u == '/') {
-      i += DoMarkup(text, i, t);
+      i += DoMarkup<kMoves>(text, i, t);
     }
     t.penX += step;
   }
   DrawStrokes("S4");
+}
+
+}  // namespace
+
+void DrawText(std::string_view text, int x, int y, int colour, int scale) {
+  HideMouse();
+  if (textByFormattedMoves) {
+    DrawCells<Moves::kFormatted>(text, x, y, colour, scale);
+  } else {
+    DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+  }
   ShowMouse();
 }
 

@@ -11,6 +11,9 @@ namespace egadesk {
 // Text in the stroke font; the first cell's origin is (x + 1, y). Scale 2
 // draws double size, any other scale normal size.
 void DrawText(std::string_view text, int x, int y, int colour, int scale);
+// Set (the tests do), DrawText reaches every cell by its formatted "bm" move
+// through the stroke interpreter: the reference its faster paths are held to.
+inline bool textByFormattedMoves = false;
 
 // Grey, white, grey outlines from the outside in; does not hide the pointer.
 void DrawWindowBorder(int x1, int y1, int x2, int y2);
