@@ -7,8 +7,11 @@
 // reference the direct placing is held to.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "render/render.h"
@@ -251,6 +254,138 @@ void DrawCells(std::string_view text, int x, int y, int colour, int scale) {
   DrawStrokes("S4");
 }
 
+// ---- texts already drawn
+//
+// A text whose first cell is reached by an ordinary absolute move draws what
+// its characters, place, colour and scale say and what two parts of the pen
+// before it say: the colour, where the text's colour is outside 0..15 (the
+// pen does not take it), and the scale, where the text's scale is not 2 (no
+// "S8" sets it). Nothing else reaches it, and it reads no pixel. So its ink,
+// the pen it leaves and the frames it counts are kept and replayed when the
+// same come again. A text is kept the second time it is drawn, so one drawn
+// once (a field being typed into) costs nothing. The memory is bounded: when
+// it is full, everything kept is forgotten.
+constexpr size_t kKeptTexts = 64;
+constexpr size_t kKeptInkBytes = 256 * 1024;     // all kept texts' ink together
+constexpr size_t kLargestKept = kKeptInkBytes / 8;  // one text's ink
+constexpr size_t kKeptTextLength = 256;
+constexpr size_t kKeptSlots = 2 * kKeptTexts;  // the index, open, at most half full
+constexpr size_t kSeenSlots = 256;
+
+struct TextKey {
+  std::string_view text;
+  int x, y, colour, scale, penColour, penScale;
+  uint64_t hash;
+};
+
+struct KeptText {
+  std::string text;
+  int x = 0, y = 0, colour = 0, scale = 0, penColour = 0, penScale = 0;
+  uint64_t hash = 0;
+  machine::Ink ink;
+  machine::StrokePen penAfter;
+  uint64_t frames = 0;
+
+  bool Holds(const TextKey& k) const {
+    return hash == k.hash && x == k.x && y == k.y && colour == k.colour && scale == k.scale &&
+           penColour == k.penColour && penScale == k.penScale && text == k.text;
+  }
+};
+
+struct KeptTextsTable {
+  std::array<KeptText, kKeptTexts> texts;
+  size_t count = 0, inkBytes = 0;
+  std::array<uint8_t, kKeptSlots> index{};  // 1 + the text's place in `texts`; 0 empty
+  std::array<uint64_t, kSeenSlots> seen{};  // keys of texts drawn once
+};
+KeptTextsTable kept;
+
+uint64_t Mix(uint64_t h, uint64_t v) { return std::rotl((h ^ v) * 0x9E3779B97F4A7C15ULL, 29); }
+
+uint64_t KeyHash(const TextKey& k) {
+  uint64_t h = Mix(k.text.size(), static_cast<uint32_t>(k.x) | uint64_t{static_cast<uint32_t>(k.y)} << 32);
+  h = Mix(h, static_cast<uint32_t>(k.colour) | uint64_t{static_cast<uint32_t>(k.scale)} << 32);
+  h = Mix(h, static_cast<uint32_t>(k.penColour) | uint64_t{static_cast<uint32_t>(k.penScale)} << 32);
+  size_t i = 0;
+  for (; i + 8 <= k.text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, k.text.data() + i, 8);
+    h = Mix(h, word);
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, k.text.data() + i, k.text.size() - i);
+  return Mix(h, rest) | 1;  // never 0, the empty seen slot
+}
+
+// The key of a text that can be kept; false for one that cannot.
+bool KeyOf(std::string_view text, int x, int y, int colour, int scale, TextKey& k) {
+  const int64_t firstCellX = int64_t{x} + 1;
+  if (text.empty() || text.size() > kKeptTextLength || firstCellX > machine::kCountLimit || firstCellX < 0 ||
+      y > machine::kCountLimit || y < -machine::kCountLimit)
+    return false;
+  const machine::StrokePen& pen = machine::machine.pen;
+  const bool takesColour = colour >= kLowestColour && colour <= kHighestColour;
+  k = {text, x, y, colour, scale, takesColour ? 0 : pen.colour, scale == 2 ? 0 : pen.scale, 0};
+  k.hash = KeyHash(k);
+  return true;
+}
+
+KeptText* FindKept(const TextKey& k) {
+  for (size_t slot = k.hash % kKeptSlots;; slot = (slot + 1) % kKeptSlots) {
+    if (kept.index[slot] == 0) return nullptr;
+    KeptText& t = kept.texts[kept.index[slot] - 1];
+    if (t.Holds(k)) return &t;
+  }
+}
+
+void Forget() {
+  for (size_t i = 0; i < kept.count; ++i) kept.texts[i] = KeptText{};
+  kept.count = kept.inkBytes = 0;
+  kept.index.fill(0);
+  kept.seen.fill(0);
+}
+
+size_t InkBytes(const machine::Ink& ink) { return ink.colours.size() + ink.rows.size() * sizeof(machine::InkRow); }
+
+// Draws the text and keeps what it drew.
+void DrawAndKeep(const TextKey& k) {
+  machine::Machine& m = machine::machine;
+  KeptText made;
+  const uint64_t frames = m.frame;
+  machine::MarkScreen();
+  DrawCells<Moves::kDirect>(k.text, k.x, k.y, k.colour, k.scale);
+  machine::TakeInk(made.ink);
+  const size_t bytes = InkBytes(made.ink);
+  if (bytes > kLargestKept) return;
+  if (kept.count == kKeptTexts || kept.inkBytes + bytes > kKeptInkBytes) Forget();
+  made.text = k.text;
+  made.x = k.x, made.y = k.y, made.colour = k.colour, made.scale = k.scale;
+  made.penColour = k.penColour, made.penScale = k.penScale, made.hash = k.hash;
+  made.penAfter = m.pen;
+  made.frames = m.frame - frames;
+  kept.texts[kept.count] = std::move(made);
+  size_t slot = k.hash % kKeptSlots;
+  while (kept.index[slot] != 0) slot = (slot + 1) % kKeptSlots;
+  kept.index[slot] = static_cast<uint8_t>(++kept.count);
+  kept.inkBytes += bytes;
+}
+
+// A text drawn from what was kept of it, kept now, or drawn cell by cell.
+void DrawKeptOrCells(std::string_view text, int x, int y, int colour, int scale) {
+  TextKey k;
+  if (!KeyOf(text, x, y, colour, scale, k)) return DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+  if (const KeptText* t = FindKept(k)) {
+    machine::DrawInk(t->ink);
+    machine::machine.pen = t->penAfter;
+    machine::machine.frame += t->frames;
+    return;
+  }
+  uint64_t& seen = kept.seen[k.hash % kSeenSlots];
+  if (seen == k.hash) return DrawAndKeep(k);
+  seen = k.hash;
+  DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+}
+
 }  // namespace
 
 void DrawText(std::string_view text, int x, int y, int colour, int scale) {
@@ -258,9 +393,13 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
   if (textByFormattedMoves) {
     DrawCells<Moves::kFormatted>(text, x, y, colour, scale);
   } else {
-    DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+    DrawKeptOrCells(text, x, y, colour, scale);
   }
   ShowMouse();
 }
+
+KeptTextsUse KeptTexts() { return {kept.count, kept.inkBytes}; }
+
+void ForgetDrawnTexts() { Forget(); }
 
 }  // namespace egadesk

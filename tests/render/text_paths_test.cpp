@@ -146,6 +146,32 @@ TEST_F(TextPathsTest, CellsAtTheEdgesOfAnOrdinaryMoveDrawAsTheReferenceDoes) {
       }
 }
 
+// The same text from pens left elsewhere, in other colours and scales: what
+// of the pen the text can see (its colour under a colour code outside
+// 0..15, its scale under any scale but 2, its place under a first move that
+// is relative) draws alike on both paths.
+TEST_F(TextPathsTest, TheSameTextFromOtherPensDrawsAsTheReferenceDoes) {
+  struct Case {
+    const char* text;
+    int x, y, colour, scale;
+  };
+  const Case cases[] = {{"A!B", 100, 100, 99, 1}, {"AB/c77C", 100, 100, -1, 2}, {"AB", 100, 100, 15, 1},
+                        {"AB", 100, 100, 15, 3},  {"AB", -2, 100, 15, 1},     {"A/nB", -1, 100, 15, 1},
+                        {"AB", -7, 100, 15, 2}};
+  const machine::StrokePen pens[] = {{50, 40, 3, 4}, {300, 200, 12, 4}, {50, 40, 3, 8}, {300, 200, 9, 1}, {-3, 5, 0, 4}};
+  std::mt19937 random(11);
+  for (const Case& c : cases) {
+    std::vector<machine::Machine> starts;
+    for (const machine::StrokePen& pen : pens) {
+      machine::machine.pen = pen;
+      starts.push_back(Screens(random, c.colour)[0]);
+    }
+    ExpectSameOutcome(starts, 1, [&] { egadesk::DrawText(c.text, c.x, c.y, c.colour, c.scale); },
+                      std::string(c.text) + " at " + std::to_string(c.x));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Texts one after the other, each starting from the pen the last one left:
 // a negative x reads its first move relative to that pen.
 TEST_F(TextPathsTest, TextsInARowDrawAsTheReferenceDoes) {
@@ -163,6 +189,32 @@ TEST_F(TextPathsTest, TextsInARowDrawAsTheReferenceDoes) {
     for (size_t i = 0; i < texts.size(); ++i)
       egadesk::DrawText(texts[i], places[i][0], places[i][1], places[i][2], places[i][3]);
   }, "forty texts");
+}
+
+// A text is kept the second time it is drawn; what is kept stays within its
+// bounds however many texts come, and a text too large to keep is drawn
+// without being kept.
+TEST_F(TextPathsTest, KeptTextsStayWithinTheirBounds) {
+  egadesk::ForgetDrawnTexts();
+  egadesk::DrawText("ONCE", 10, 10, 15, 1);
+  EXPECT_EQ(egadesk::KeptTexts().texts, 0u);
+  egadesk::DrawText("ONCE", 10, 10, 15, 1);
+  EXPECT_EQ(egadesk::KeptTexts().texts, 1u);
+  size_t most = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = "TEXT " + std::to_string(i) + std::string(static_cast<size_t>(i % 60), 'W');
+    for (int twice = 0; twice < 2; ++twice) egadesk::DrawText(text, i % 50, 2 * (i % 170), i % 16, 1 + i % 2);
+    const egadesk::KeptTextsUse use = egadesk::KeptTexts();
+    EXPECT_LE(use.texts, 64u);
+    EXPECT_LE(use.inkBytes, 256u * 1024);
+    most = std::max(most, use.texts);
+  }
+  EXPECT_EQ(most, 64u);
+  egadesk::ForgetDrawnTexts();
+  std::string tall;
+  for (int line = 0; line < 22; ++line) tall += std::string(78, 'M') + "/n";
+  for (int twice = 0; twice < 2; ++twice) egadesk::DrawText(tall, 0, 0, 15, 2);
+  EXPECT_EQ(egadesk::KeptTexts().texts, 0u);
 }
 
 TEST_F(TextPathsTest, DemoDesktopRepaintsAsTheReferenceDoes) {
