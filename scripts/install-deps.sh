@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  dpkg-dev file desktop-file-utils groff-base
 )
 
 missing=()
