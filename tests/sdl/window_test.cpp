@@ -504,6 +504,20 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
   EXPECT_EQ(Read(dir_ / "stdout.txt"), "");
 }
 
+// An unreadable KAV.CFG stops with the desktop's own message, and standard
+// error says why before it.
+TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
+  fs::create_directory(dir_ / "KAV.CFG");
+  Start(/*withConfig=*/false);
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("File not found") != std::string::npos; }, 10s));
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: is a directory\nFile not found\n");
+  Keys("space");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after a key";
+  pid_ = -1;
+  EXPECT_EQ(*code, 1);
+}
+
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
