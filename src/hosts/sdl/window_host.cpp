@@ -481,4 +481,8 @@ int RunWindowHost(const WindowOptions& options) {
   return 0;
 }
 
+void ShowStartError(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "egadesk", message.c_str(), nullptr);
+}
+
 }  // namespace sdlhost
