@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr int kLargestScale = 8;
 constexpr hosts::OptionSpec kOptions[] = {
     {"fullscreen", nullptr, "start in fullscreen (Alt+Enter switches)"},
     {"scale", "N", "open the window at N times 640 x 480 (N from 1 to 8)"},
+    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
 };
@@ -59,6 +61,15 @@ int main(int argc, char** argv) {
     return Refuse("--scale needs a whole number from 1 to " + std::to_string(kLargestScale));
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
+  if (line.Has("home")) {
+    if (!folder.empty()) return Refuse("--home and FOLDER both name the working folder; give one");
+    std::filesystem::path home;
+    if (!hosts::PrepareHomeFolder(home, error)) {
+      std::cerr << "egadesk: " << error << '\n';
+      return 2;
+    }
+    folder = home.string();
+  }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
     std::cerr << "egadesk: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
     return 2;
