@@ -14,6 +14,7 @@
 #include "hosts/sdl/layout.h"
 #include "hosts/sdl/pointer.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/session.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -153,9 +154,10 @@ void ToggleFullscreen() {
 
 void Screenshot() {
   std::string saved, error;
-  if (SaveScreenshot(saved, error))
+  if (SaveScreenshot(saved, error)) {
     std::fprintf(stderr, "egadesk: screen saved as %s\n", saved.c_str());
-  else
+    SessionSnap(saved);
+  } else
     std::fprintf(stderr, "egadesk: screenshot failed: %s\n", error.c_str());
 }
 
@@ -194,6 +196,10 @@ void HandleEvent(const SDL_Event& e) {
       if (host.scaled) SDL_DestroyTexture(host.scaled);
       host.scaled = nullptr;
       host.mustPresent = true;
+      break;
+    case SDL_DROPFILE:
+      std::fprintf(stderr, "egadesk: %s\n", SessionDrop(e.drop.file).c_str());
+      SDL_free(e.drop.file);
       break;
     default:
       if (HostKey key = QueueEvent(host.input, e); key != HostKey::None && !e.key.repeat) DoHostKey(key);
@@ -242,13 +248,50 @@ void WaitForInput() {
   }
 }
 
+// Keeps the window alive until a replay's next entry is due: it is drawn
+// and its events are handled, but the machine gets nothing.
+void WaitDuringReplay(Clock::time_point due) {
+  for (Clock::time_point now = Clock::now(); !host.quit && now < due; now = Clock::now()) {
+    auto wake = due;
+    if (NeedsPresent()) {
+      if (now - host.lastPresent >= host.presentGap)
+        Present();
+      else
+        wake = std::min(wake, host.lastPresent + host.presentGap);
+    }
+    int timeout = static_cast<int>(std::clamp<long long>(
+        std::chrono::duration_cast<milliseconds>(wake - now).count() + 1, 1, kLongestWaitMs));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      HandleEvent(e);
+      Pump();
+    }
+  }
+}
+
+// A replayed poll: the script's input instead of the person's, who waits
+// for its end. True, so the host never sleeps waiting for the person.
+bool ReplayPoll() {
+  host.input.steps.clear();
+  if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
+  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  ReplayFinishTick();
+  host.input.queuedButtons = machine::machine.mouse.buttons;
+  return true;
+}
+
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
+  SessionPollBegins();
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   bool news = KeysWaiting();
-  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  if (Replaying())
+    news |= ReplayPoll();
+  else if (!host.input.steps.empty())
+    news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  SessionTick();
   ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {
@@ -383,8 +426,22 @@ void ShowStopUntilDismissed() {
 
 }  // namespace
 
+// Closes the session's files; a file that could not be written turns the
+// exit code into 2.
+int EndWith(std::string_view end, int code) {
+  std::string error;
+  if (EndSession(end, error)) return code;
+  std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+  return 2;
+}
+
 int RunWindowHost(const WindowOptions& options) {
   std::string error;
+  machine::ResetMachine();
+  if (!StartSession(options, error)) {
+    std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+    return 2;
+  }
   if (!OpenWindow(options, error)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
@@ -394,7 +451,6 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  machine::ResetMachine();
   machine::machine.pollHook = OnPoll;
   Present();
   machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
@@ -404,21 +460,25 @@ int RunWindowHost(const WindowOptions& options) {
     end = e;
   }
   machine::machine.pollHook = nullptr;
+  int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:
+      code = EndWith("shutdown", end.code);
       CloseWindow();
       PrintTextScreen(stdout);
-      return end.code;
+      return code;
     case machine::EndReason::Stop:
+      code = EndWith("stop", end.code);
       PrintTextScreen(stderr);
       ShowStopUntilDismissed();
       CloseWindow();
-      return end.code;
+      return code;
     case machine::EndReason::HostEnd:
       break;
   }
+  code = EndWith("closed", 0);
   CloseWindow();
-  return 0;
+  return code;
 }
 
 }  // namespace sdlhost
