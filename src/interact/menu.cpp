@@ -115,14 +115,23 @@ void ContextMenu() {
   }
 }
 
+// The dialog comes up in front with its field taking keys (the caret shows
+// it), so the name can be typed at once and Enter or RUN loads it. Choosing
+// "Load" while it is open brings it back to the front, its name as typed.
 void OpenLoadDialog() {
-  if (g.windowTitles[g.lastCreatedWindow] == kDialogTitle) return;
-  int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
-  if (window == 0) return;  // every window slot is taken
-  AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
-  AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
-  g.loadWindow = window;
+  const bool open = g.loadWindow != 0 && g.windowTable[g.loadWindow].inUse == kLive;
+  if (!open) {
+    int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
+    if (window == 0) return;  // every window slot is taken
+    AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
+    AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
+    g.loadWindow = window;
+  }
+  g.activeWindow = g.loadWindow;
+  g.fieldHasFocus = 1;
+  g.focusField = kDialogSlot;
   RedrawAll();
+  DrawTextField(kDialogSlot, 1);
 }
 
 }  // namespace egadesk

@@ -26,9 +26,10 @@ class RunnerTest : public testsupport::DesktopFixture {
 
 TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
   struct Case {
-    const char* script;
-    const char* error;
+    std::string script;
+    std::string error;
   };
+  const std::string longWord(5000, 'w');
   const Case cases[] = {
       {"jump 1 2", "script line 1: unknown entry 'jump'"},
       {"snap early.png\nmove 1 1\n\n# note\n  sleep 3", "script line 5: unknown entry 'sleep'"},
@@ -39,7 +40,7 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"press middle", "script line 1: press needs left or right"},
       {"release", "script line 1: release needs left or right"},
       {"key", "script line 1: key needs a key"},
-      {"key Escape", "script line 1: unknown key 'Escape'"},
+      {"key Escap", "script line 1: unknown key 'Escap'"},
       {"key F11", "script line 1: unknown key 'F11'"},
       {"key F0", "script line 1: unknown key 'F0'"},
       {"key ab", "script line 1: unknown key 'ab'"},
@@ -60,6 +61,13 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"move 1 1\n+ idle 2", "script line 2: '+' joins only a move, press, release or key entry"},
       {"key a\n+ type bc", "script line 2: '+' joins only a move, press, release or key entry"},
       {"key a\n+", "script line 2: '+' joins only a move, press, release or key entry"},
+      // Words are echoed readable and short: control and non-ASCII bytes
+      // escaped, a long word cut after 32 characters.
+      {"jump\x01\x1b[2J\xE9", "script line 1: unknown entry 'jump\\x01\\x1B[2J\\xE9'"},
+      {"key " + longWord, "script line 1: unknown key '" + std::string(32, 'w') + "...'"},
+      {"move 1 2 \x7f" + longWord, "script line 1: unexpected '\\x7F" + std::string(28, 'w') + "...' after move"},
+      // A byte-order mark is skipped only at the very start.
+      {"move 1 1\n\xEF\xBB\xBFmove 2 2", "script line 2: unknown entry '\\xEF\\xBB\\xBFmove'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -92,6 +100,11 @@ TEST_F(RunnerTest, CommentsBlankLinesCaseAndLineEndsAreAccepted) {
   EXPECT_EQ(g.mouseY, 34);
   EXPECT_EQ(g.lastKey, std::string("\0I", 2));
   EXPECT_TRUE(std::filesystem::exists(Dir() / "s.json"));
+
+  // A UTF-8 byte-order mark, as some editors write it, is no part of the first line.
+  r = RunDesktop("\xEF\xBB\xBFmove 7 8\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(g.mouseX, 7);
 }
 
 // Named keys give their character, or a zero byte and their scan code; a
@@ -108,7 +121,7 @@ TEST_F(RunnerTest, KeyEntriesReachTheSystemAsTheKeyboardGivesThem) {
       {"key Left", {'\0', 75}},     {"key Right", {'\0', 77}},    {"key Home", {'\0', 71}},
       {"key End", {'\0', 79}},      {"key PgUp", {'\0', 73}},     {"key PgDn", {'\0', 81}},
       {"key Ins", {'\0', 82}},      {"key Del", {'\0', 83}},      {"key F1", {'\0', 59}},
-      {"key f5", {'\0', 63}},       {"key F10", {'\0', 68}},
+      {"key f5", {'\0', 63}},       {"key F10", {'\0', 68}},      {"key Return", "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -119,8 +132,10 @@ TEST_F(RunnerTest, KeyEntriesReachTheSystemAsTheKeyboardGivesThem) {
 }
 
 TEST_F(RunnerTest, EscKeyNameIsEscape) {
-  headless::Result r = RunDesktop("key esc\n");
-  EXPECT_EQ(r.end, "shutdown");
+  for (const char* entry : {"key esc\n", "key Escape\n"}) {
+    headless::Result r = RunDesktop(entry);
+    EXPECT_EQ(r.end, "shutdown") << entry << r.error;
+  }
 }
 
 // `type` gives one key per byte of the rest of the line, inner blanks kept;
@@ -291,14 +306,14 @@ TEST_F(RunnerTest, CaptureThatCannotBeWrittenEndsTheRunWithExitTwo) {
   headless::Result r = RunDesktop("move 1 1\nsnap missing/a.png\nmove 2 2\n", testsupport::RunOptions("", "end.json"));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.end, "script");
-  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png");
+  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png: no such file or directory");
   EXPECT_EQ(r.ticks, 2u);  // the second move is never applied
   EXPECT_EQ(g.mouseX, 1);
   EXPECT_EQ(ReadJson("end.json")["ticks"], 2);  // the end files are still written
 
   r = RunDesktop("", testsupport::RunOptions("", "missing/end.json"));
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.error, "cannot write missing/end.json");
+  EXPECT_EQ(r.error, "cannot write missing/end.json: no such file or directory");
 }
 
 // ---- the formats ----------------------------------------------------------

@@ -5,10 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 
-#include "hosts/common/png_writer.h"
+#include "hosts/common/output.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -43,7 +42,9 @@ struct NamedKey {
 // Keys with a character give it; keys without one give zero and the scan code.
 constexpr NamedKey kNamedKeys[] = {
     {"enter", 13, 0},
+    {"return", 13, 0},
     {"esc", 27, 0},
+    {"escape", 27, 0},
     {"backspace", 8, 0},
     {"tab", 9, 0},
     {"space", 32, 0},
@@ -172,7 +173,8 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     entry.kind = Entry::Kind::Key;
     std::string_view word = NextWord(rest);
     if (word.empty()) return fail("key needs a key");
-    if (!ParseKey(word, entry.character, entry.scanCode)) return fail("unknown key '" + std::string(word) + "'");
+    if (!ParseKey(word, entry.character, entry.scanCode))
+      return fail("unknown key '" + machine::PrintableWord(word) + "'");
   } else if (name == "idle") {
     std::string_view word = NextWord(rest);
     if (!ParseNumber(word, entry.count)) return fail("idle needs a tick count of 0 or more");
@@ -184,9 +186,9 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     entry.text = std::string(NextWord(rest));
     if (entry.text.empty()) return fail(name + " needs a file name");
   } else {
-    return fail("unknown entry '" + std::string(keyword) + "'");
+    return fail("unknown entry '" + machine::PrintableWord(keyword) + "'");
   }
-  if (!OnlyComment(rest)) return fail("unexpected '" + std::string(NextWord(rest)) + "' after " + name);
+  if (!OnlyComment(rest)) return fail("unexpected '" + machine::PrintableWord(NextWord(rest)) + "' after " + name);
   if (entry.kind == Entry::Kind::Idle && entry.count == 0) return true;  // takes no tick
   entry.joined = joined;
   entries.push_back(std::move(entry));
@@ -194,6 +196,8 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
 }
 
 bool ParseScript(std::string_view script, std::vector<Entry>& entries, std::string& error) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
   int line = 0;
   while (!script.empty()) {
     ++line;
@@ -218,11 +222,7 @@ struct Run {
 };
 
 bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
-  std::ofstream out(path, std::ios::binary);
-  out << StateJson(end, ticks).dump(2) << '\n';
-  out.close();
-  if (!out) error = "cannot write " + path;
-  return static_cast<bool>(out);
+  return hosts::WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
 }
 
 // Carries out the capture entries that stand next; false when one fails.

@@ -16,6 +16,9 @@
 
 namespace headless {
 
+// A longer script is refused before it is read to its end.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
 struct Options {
   std::string snapPath;   // --snap: PNG written at the end of the run ("" for none)
   std::string statePath;  // --state: JSON written at the end of the run ("" for none)

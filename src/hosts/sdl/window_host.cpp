@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/layout.h"
+#include "hosts/common/pointer.h"
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
-#include "hosts/sdl/layout.h"
-#include "hosts/sdl/pointer.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/session.h"
+#include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -34,6 +35,12 @@ constexpr auto kPumpGap = std::chrono::microseconds(100);
 // Displays that do not tell their rate count as 60 Hz.
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kLongestWaitMs = 1000;
+// The window is no smaller than the whole picture at half size, at which the
+// smallest letters still stand apart.
+constexpr int kMinimumWidth = hosts::kBaseWidth / 2, kMinimumHeight = hosts::kBaseHeight / 2;
+// A host message (a screenshot saved or not) stands this long in the title.
+constexpr auto kTitleNoteShown = std::chrono::seconds(4);
+constexpr const char* kTitle = "egadesk";
 
 // What a present shows: the version of the screen's pixels and the pointer.
 struct Shown {
@@ -66,6 +73,11 @@ struct Host {
   bool quit = false;
   bool hostCursorShown = true;
   bool mustPresent = true;  // the window needs drawing whatever the screen did
+  // Fullscreen the host makes itself where no window manager would: the
+  // window moved and sized over the whole display, and where it stood before.
+  bool ownFullscreen = false;
+  SDL_Rect windowed{};
+  Clock::time_point titleNoteEnds = Clock::time_point::max();  // max: the title is plain
   Shown presented, polled;
 };
 
@@ -146,19 +158,59 @@ void Present() {
 
 // ---- host events --------------------------------------------------------
 
+// Without a window manager nobody frames the window, so placing it over the
+// whole display is fullscreen; SDL's own request would change only what SDL
+// believes the window's size to be.
+void EnterOwnFullscreen() {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host.window), &display) != 0) return;
+  SDL_GetWindowPosition(host.window, &host.windowed.x, &host.windowed.y);
+  SDL_GetWindowSize(host.window, &host.windowed.w, &host.windowed.h);
+  SDL_SetWindowBordered(host.window, SDL_FALSE);
+  SDL_SetWindowPosition(host.window, display.x, display.y);
+  SDL_SetWindowSize(host.window, display.w, display.h);
+  host.ownFullscreen = true;
+}
+
+void LeaveOwnFullscreen() {
+  SDL_SetWindowSize(host.window, host.windowed.w, host.windowed.h);
+  SDL_SetWindowPosition(host.window, host.windowed.x, host.windowed.y);
+  SDL_SetWindowBordered(host.window, SDL_TRUE);
+  host.ownFullscreen = false;
+}
+
 void ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (host.ownFullscreen)
+    LeaveOwnFullscreen();
+  else if (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+    SDL_SetWindowFullscreen(host.window, 0);
+  else if (WindowManagerRuns(host.window))
+    SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  else
+    EnterOwnFullscreen();
   host.mustPresent = true;
+}
+
+// Standard error is not where a person at the window looks, so a host
+// message also stands in the title for a moment.
+void ShowInTitle(const std::string& note) {
+  SDL_SetWindowTitle(host.window, (std::string(kTitle) + " - " + note).c_str());
+  host.titleNoteEnds = Clock::now() + kTitleNoteShown;
+}
+
+void EndTitleNoteWhenDue(Clock::time_point now) {
+  if (now < host.titleNoteEnds) return;
+  SDL_SetWindowTitle(host.window, kTitle);
+  host.titleNoteEnds = Clock::time_point::max();
 }
 
 void Screenshot() {
   std::string saved, error;
-  if (SaveScreenshot(saved, error)) {
-    std::fprintf(stderr, "egadesk: screen saved as %s\n", saved.c_str());
-    SessionSnap(saved);
-  } else
-    std::fprintf(stderr, "egadesk: screenshot failed: %s\n", error.c_str());
+  bool ok = SaveScreenshot(saved, error);
+  std::string note = ok ? "screen saved as " + saved : "screenshot failed: " + error;
+  std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+  ShowInTitle(note);
+  if (ok) SessionSnap(saved);
 }
 
 void DoHostKey(HostKey key) {
@@ -197,10 +249,13 @@ void HandleEvent(const SDL_Event& e) {
       host.scaled = nullptr;
       host.mustPresent = true;
       break;
-    case SDL_DROPFILE:
-      std::fprintf(stderr, "egadesk: %s\n", SessionDrop(e.drop.file).c_str());
+    case SDL_DROPFILE: {
+      std::string note = SessionDrop(e.drop.file);
       SDL_free(e.drop.file);
+      std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+      ShowInTitle(note);
       break;
+    }
     default:
       if (HostKey key = QueueEvent(host.input, e); key != HostKey::None && !e.key.repeat) DoHostKey(key);
       break;
@@ -224,8 +279,15 @@ void ShowHostCursor(bool show) {
 
 bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
 
-// Sleeps until an input event arrives, a held-back step is due, or a
-// present that had to wait for its gap may be made.
+// Milliseconds to wait for `due`, at least 1 and at most kLongestWaitMs.
+int WaitMs(Clock::time_point due, Clock::time_point now) {
+  if (due == Clock::time_point::max()) return kLongestWaitMs;
+  return static_cast<int>(
+      std::clamp<long long>(std::chrono::duration_cast<milliseconds>(due - now).count() + 1, 1, kLongestWaitMs));
+}
+
+// Sleeps until an input event arrives, a held-back step is due, a present
+// that had to wait for its gap may be made, or a title note ends.
 void WaitForInput() {
   Clock::time_point now = Clock::now();
   auto due = Clock::time_point::max();
@@ -235,13 +297,9 @@ void WaitForInput() {
     else
       due = host.lastPresent + host.presentGap;
   }
-  due = std::min(due, NextStepDue(host.input));
-  int timeout = kLongestWaitMs;
-  if (due != Clock::time_point::max())
-    timeout = static_cast<int>(std::clamp<long long>(
-        std::chrono::duration_cast<milliseconds>(due - now).count() + 1, 1, kLongestWaitMs));
+  due = std::min({due, NextStepDue(host.input), host.titleNoteEnds});
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout)) {
+  if (SDL_WaitEventTimeout(&e, WaitMs(due, now))) {
     HandleEvent(e);
     Pump();
     host.quietPolls = 0;
@@ -286,6 +344,7 @@ void OnPoll(void*) {
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  EndTitleNoteWhenDue(now);
   bool news = KeysWaiting();
   if (Replaying())
     news |= ReplayPoll();
@@ -332,15 +391,18 @@ bool ShowsOnADisplay() {
 }
 
 bool CreateWindowAndRenderer(Size size) {
-  host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!host.window) return false;
+  SDL_SetWindowMinimumSize(host.window, kMinimumWidth, kMinimumHeight);
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
 }
 
 // The renderer SDL prefers, unless it turns out to draw on the processor
 // through GL: then SDL's software renderer straight into the window. A
-// renderer named in SDL_RENDER_DRIVER is left as chosen.
+// renderer named in SDL_RENDER_DRIVER is left as chosen. The window shows
+// only once its renderer is settled, so a trial window never flashes up.
 bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -354,7 +416,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   }
   SDL_Rect usable{};
   Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
-  if (options.scale > 0) size = Size{kBaseWidth * options.scale, kBaseHeight * options.scale};
+  if (options.scale > 0) size = Size{hosts::kBaseWidth * options.scale, hosts::kBaseHeight * options.scale};
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
@@ -378,6 +440,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
   host.picture.assign(machine::machine.pixels.size(), 0);
+  SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return true;
 }
@@ -415,8 +478,9 @@ void ShowStopUntilDismissed() {
   host.mustPresent = true;
   for (;;) {
     if (NeedsPresent()) Present();
+    EndTitleNoteWhenDue(Clock::now());
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) return;
+    if (!SDL_WaitEventTimeout(&e, WaitMs(host.titleNoteEnds, Clock::now()))) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
     if (e.type == SDL_KEYDOWN && !HandleHostKey(e.key) && !IsModifier(e.key.keysym.sym)) return;
     if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
