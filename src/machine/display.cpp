@@ -110,6 +110,14 @@ constexpr int kRawWidth = 4;
 
 inline uint32_t Bytes(int w) { return w == 4 ? ~0u : (1u << 8 * w) - 1; }
 
+// Keeps a row's word in a general register: packed four rows to a vector, the
+// rows would pass through the stack, and the vector's reload waits on the stores.
+inline void OneRowAtATime(uint32_t& word) {
+#if defined(__GNUC__)
+  asm("" : "+r"(word));
+#endif
+}
+
 void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
   if (x + 4 > kScreenWidth) {
     for (int y = top; y <= bottom; ++y, ++out) {
@@ -124,6 +132,7 @@ void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
   for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
     std::memcpy(&word, pixels, 4);
+    OneRowAtATime(word);
     out[k] = word & bytes;
   }
 }
@@ -138,6 +147,7 @@ void RestoreRawRows(const uint32_t* in, int x, int w, int top, int bottom) {
   for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
     std::memcpy(&word, pixels, 4);
+    OneRowAtATime(word);
     word = (word & ~bytes) | (in[k] & bytes);
     std::memcpy(pixels, &word, 4);
   }

@@ -73,7 +73,10 @@ struct StrokePen {
 
 struct Machine {
   ScreenMode mode = ScreenMode::Text;
-  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour index per pixel, row-major
+  // Colour index per pixel, row-major. Rows are ten cache lines long; aligned,
+  // every row meets the lines alike, so a narrow column's word never straddles
+  // two lines where the placement of the program's data happens to put it.
+  alignas(64) std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::array<std::array<char, kTextColumns>, kTextRows> text{};  // text screen; '\0' = empty cell
   int cursorRow = 0, cursorColumn = 0;
   StrokePen pen;

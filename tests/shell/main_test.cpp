@@ -164,7 +164,7 @@ TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
     std::string message;
     bool needsFull;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"$BIN --snap /dev/full", "cannot write /dev/full: no space left on device", false},
       {"$BIN --state /dev/full", "cannot write /dev/full: no space left on device", false},
       {"$BIN --state folder", "cannot write folder: is a directory", false},
@@ -177,6 +177,10 @@ TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
       // The closing lines go to standard output; a full one is a failed write too.
       {"{ $BIN --no-mouse >/dev/full; }", "cannot write standard output: no space left on device", false},
   };
+  // A folder that takes no new file from this user.
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged != "-")
+    cases.push_back({unprivileged + "$BIN --state end.json", "cannot write end.json: permission denied", false});
   for (const Case& c : cases) {
     if (c.needsFull && !full.Mounted()) continue;
     SCOPED_TRACE(c.arguments);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr hosts::OptionSpec kOptions[] = {
     {"replay", "FILE", "play the script FILE at its recorded pace, then hand over"},
     {"fast", nullptr, "with --replay: play as fast as possible"},
     {"state", "FILE.json", "write the state dump at the end, as egadesk-headless does"},
+    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
 };
@@ -78,6 +80,15 @@ int main(int argc, char** argv) {
   if (options.fast && options.replayPath.empty()) return Refuse("--fast goes with --replay");
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
+  if (line.Has("home")) {
+    if (!folder.empty()) return Refuse("--home and FOLDER both name the working folder; give one");
+    std::filesystem::path home;
+    if (!hosts::PrepareHomeFolder(home, error)) {
+      std::cerr << "egadesk: " << error << '\n';
+      return 2;
+    }
+    folder = home.string();
+  }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
     std::cerr << "egadesk: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
     return 2;
