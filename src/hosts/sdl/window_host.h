@@ -13,6 +13,7 @@ struct WindowOptions {
   std::string recordPath;   // write the session as a script here ("" for none)
   std::string replayPath;   // play this script first ("" for none)
   bool fast = false;        // play it as fast as possible instead of at its pace
+  std::string statePath;    // write the state dump here at the end ("" for none)
 };
 
 // Opens the window, runs the system in it until it ends and returns the
