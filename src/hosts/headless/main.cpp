@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/home_folder.h"
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
 
@@ -22,6 +23,7 @@ constexpr hosts::OptionSpec kOptions[] = {
     {"snap", "FILE.png", "write the screen at the end of the run"},
     {"state", "FILE.json", "write the state dump at the end of the run"},
     {"folder", "FOLDER", "run in FOLDER (which holds KAV.CFG) instead of the current folder"},
+    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"no-mouse", nullptr, "run as if no mouse driver were installed"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
@@ -98,6 +100,15 @@ int main(int argc, char** argv) {
   options.statePath = line.Value("state");
   std::string scriptPath = line.Value("script");
   std::string folder = line.Value("folder");
+  if (line.Has("home")) {
+    if (!folder.empty()) return Refuse("--home and --folder both name the working folder; give one");
+    std::filesystem::path home;
+    if (!hosts::PrepareHomeFolder(home, error)) {
+      std::cerr << "egadesk-headless: " << error << '\n';
+      return 2;
+    }
+    folder = home.string();
+  }
   if (!folder.empty()) {
     options.snapPath = FromStartFolder(options.snapPath);
     options.statePath = FromStartFolder(options.statePath);
