@@ -519,6 +519,35 @@ TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
   EXPECT_EQ(*code, 1);
 }
 
+// Started from the desktop entry nobody reads standard error, so a --home
+// folder that cannot be made is explained in a box until it is dismissed.
+TEST_F(WindowTest, AHomeFolderThatCannotBeMadeIsExplainedInABox) {
+  std::ofstream(dir_ / "egadesk") << "a file where the folder goes";
+  pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions, "XDG_DATA_HOME=" + dir_.string()}, {"--home"});
+  ASSERT_GT(pid_, 0);
+  // The box names itself in UTF-8 only, which xdotool's search does not
+  // read; xwininfo lists it as `0x... "egadesk": ...`.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string tree = Capture("xwininfo -root -tree");
+        size_t name = tree.find(" \"egadesk\":");
+        if (name == std::string::npos) return false;
+        size_t start = tree.rfind("0x", name);
+        window_ = tree.substr(start, name - start);
+        return true;
+      },
+      15s))
+      << "no box appeared; stderr: " << Read(dir_ / "stderr.txt");
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: " + (dir_ / "egadesk").string() + " is not a folder\n");
+  EXPECT_FALSE(WaitForExit(pid_, 300ms).has_value()) << "ended before the box was dismissed";
+  Capture("xdotool windowfocus --sync " + window_ + " key Return");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after Return";
+  pid_ = -1;
+  EXPECT_EQ(*code, 2);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "egadesk"));  // the file is left as it was
+}
+
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));

@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     std::filesystem::path home;
     if (!hosts::PrepareHomeFolder(home, error)) {
       std::cerr << "egadesk: " << error << '\n';
+      sdlhost::ShowStartError("egadesk cannot start: " + error);
       return 2;
     }
     folder = home.string();

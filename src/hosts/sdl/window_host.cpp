@@ -545,4 +545,8 @@ int RunWindowHost(const WindowOptions& options) {
   return code;
 }
 
+void ShowStartError(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "egadesk", message.c_str(), nullptr);
+}
+
 }  // namespace sdlhost

@@ -23,4 +23,9 @@ struct WindowOptions {
 // can be opened.
 int RunWindowHost(const WindowOptions& options);
 
+// Says why the desktop cannot start in a message box as well, for a person
+// who started it from the desktop entry and has no terminal to read standard
+// error in; returns once the box is dismissed, at once without a display.
+void ShowStartError(const std::string& message);
+
 }  // namespace sdlhost
