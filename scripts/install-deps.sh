@@ -12,6 +12,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  dpkg-dev file desktop-file-utils groff-base xfonts-base
 )
 
 case "${1:-test}" in

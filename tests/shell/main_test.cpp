@@ -164,10 +164,12 @@ TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
     std::string message;
     bool needsFull;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"$BIN --snap /dev/full", "cannot write /dev/full: no space left on device", false},
       {"$BIN --state /dev/full", "cannot write /dev/full: no space left on device", false},
       {"$BIN --state folder", "cannot write folder: is a directory", false},
+      // Nothing is ever created among the devices, not even by root.
+      {"$BIN --state /dev/egadesk-none.json", "cannot write /dev/egadesk-none.json: no such file or directory", false},
       {"$BIN --snap nowhere/end.png", "cannot write nowhere/end.png: no such file or directory", false},
       {"$BIN --snap snap.txt/end.png", "cannot write snap.txt/end.png: not a directory", false},
       {"$BIN --snap full/end.png", "cannot write full/end.png: no space left on device", true},
@@ -177,6 +179,10 @@ TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
       // The closing lines go to standard output; a full one is a failed write too.
       {"{ $BIN --no-mouse >/dev/full; }", "cannot write standard output: no space left on device", false},
   };
+  // A folder that takes no new file from this user.
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged != "-")
+    cases.push_back({unprivileged + "$BIN --state end.json", "cannot write end.json: permission denied", false});
   for (const Case& c : cases) {
     if (c.needsFull && !full.Mounted()) continue;
     SCOPED_TRACE(c.arguments);
@@ -186,6 +192,7 @@ TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
   }
   EXPECT_EQ(NamesIn(Dir()), (std::vector<std::string>{"KAV.CFG", "err.txt", "folder", "full", "out.txt", "snap.txt"}));
   EXPECT_TRUE(std::filesystem::is_empty(Dir() / "folder"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/egadesk-none.json"));
   if (!full.Mounted()) GTEST_SKIP() << full.Why();
   EXPECT_EQ(full.Names(), (std::vector<std::string>{"old.json", "old.png"}));
   EXPECT_EQ(ReadFile("full/old.json"), "earlier dump");
@@ -233,8 +240,6 @@ TEST_F(CommandLineTest, KavCfgProblemsKeepTheDesktopsMessageAndSayWhy) {
   const Case cases[] = {
       {[&] { std::filesystem::create_directory(Dir() / "KAV.CFG"); }, "File not found\n",
        "egadesk-headless: cannot read KAV.CFG: is a directory\n"},
-      {[&] { std::filesystem::create_symlink(outside, Dir() / "kav.cfg"); }, "File not found\n",
-       "egadesk-headless: cannot read kav.cfg: a link that leads outside the folder\n"},
       {[&] { std::filesystem::create_symlink("gone.cfg", Dir() / "KAV.CFG"); }, "File not found\n",
        "egadesk-headless: cannot read KAV.CFG: a link that leads nowhere\n"},
       {[&] { WriteFile("KAV.CFG", "\x01\x02\x1b[31m\xff" + std::string(300, 'z') + " 8 3"); },
@@ -249,6 +254,15 @@ TEST_F(CommandLineTest, KavCfgProblemsKeepTheDesktopsMessageAndSayWhy) {
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, c.err);
   }
+
+  // A KAV.CFG kept elsewhere and linked in by name is the person's own
+  // choice: it is read wherever the link leads.
+  std::filesystem::remove_all(Dir() / "KAV.CFG");
+  std::filesystem::remove_all(Dir() / "kav.cfg");
+  std::filesystem::create_symlink(outside, Dir() / "kav.cfg");
+  Outcome linked = Run("$BIN");
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(linked.err, "");
   std::filesystem::remove(outside);
 
   std::filesystem::remove_all(Dir() / "kav.cfg");

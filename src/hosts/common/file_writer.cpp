@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -122,11 +121,12 @@ std::string CannotWrite(const std::string& path, int errnum) {
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+  if (DeviceName(path)) return WriteInPlace(path, bytes, error);  // never created or replaced there
   struct stat existing;
   bool exists = ::stat(path.c_str(), &existing) == 0;
   if (!exists && errno != ENOENT) return Fail(error, path, errno);
   if (exists && S_ISDIR(existing.st_mode)) return Fail(error, path, EISDIR);
-  if (exists && (!S_ISREG(existing.st_mode) || DeviceName(path))) return WriteInPlace(path, bytes, error);
+  if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(path, bytes, error);
   if (exists && ::access(path.c_str(), W_OK) != 0) return Fail(error, path, errno);  // a read-only file stays
 
   std::string target = exists ? LinkTarget(path) : path;
