@@ -12,6 +12,8 @@
 // run always stops between two turns: at rest, where every invariant holds,
 // the repaint included.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -51,13 +53,14 @@ constexpr ProgramFile kPrograms[] = {
 constexpr int kProgramCount = sizeof kPrograms / sizeof kPrograms[0];
 
 // Points worth landing on: the demo windows' title bars, close boxes and
-// widgets, the load dialog's title, field, RUN and close box, and the
+// widgets, the load dialog's body (where window 1 does not cover it, so a
+// press there focuses the dialog), field, RUN and close box, and the
 // screen's corners.
 constexpr int kSpots[][2] = {
     {60, 55},   {142, 57},  {67, 74},   {67, 84},   {67, 94},   {250, 105}, {392, 107}, {200, 255},
     {442, 257}, {164, 279}, {164, 289}, {164, 299}, {164, 309}, {234, 279}, {234, 289}, {234, 299},
     {395, 283}, {395, 304}, {395, 327}, {100, 155}, {292, 157}, {60, 181},  {60, 196},  {60, 211},
-    {210, 183}, {100, 85},  {100, 111}, {130, 128}, {177, 87},  {0, 0},     {639, 349}, {639, 0},
+    {210, 183}, {170, 135}, {100, 111}, {130, 128}, {177, 87},  {0, 0},     {639, 349}, {639, 0},
     {0, 349}};
 constexpr int kSpotCount = sizeof kSpots / sizeof kSpots[0];
 // Spots past the table: the context menu's three items, from where the
@@ -95,15 +98,30 @@ constexpr int kClosingSteps = 4;
 // loop that no input ends.
 constexpr uint64_t kStuckTicks = 100000;
 
+std::string LiveWindows() {
+  std::string live;
+  for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot)
+    if (g.windowTable[slot].inUse == egadesk::kLive) live += " " + std::to_string(slot);
+  return live;
+}
+
 void Move(int x, int y) { machine::HostMouseMove(x, y); }
 void Buttons(int set, int clear) {
   machine::HostMouseButtons((machine::machine.mouse.buttons | set) & ~clear);
 }
 
+// With EGADESK_FUZZ_TRACE set, each event is printed as it is played, to
+// follow what an input that the fuzzer reports does.
+const bool kTrace = std::getenv("EGADESK_FUZZ_TRACE") != nullptr;
+
 void PlayEvent(Player& p) {
   ByteReader& b = p.bytes;
   const machine::MouseDriver& mouse = machine::machine.mouse;
-  switch (b.Byte() % kEventKinds) {
+  const int kind = b.Byte() % kEventKinds;
+  if (kTrace)
+    std::fprintf(stderr, "event %d at (%d, %d) buttons %d active %d windows live:%s\n", kind, mouse.x, mouse.y,
+                 mouse.buttons, g.activeWindow, LiveWindows().c_str());
+  switch (kind) {
     case kMoveTo: {
       const int x = b.Word();
       Move(x, b.Word());
@@ -214,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   machine::machine.pollHook = nullptr;
+  if (kTrace) std::fprintf(stderr, "end: active %d windows live:%s\n", g.activeWindow, LiveWindows().c_str());
   fuzzsupport::AbortOnViolations(headless::Violations(moment));
   return 0;
 }
