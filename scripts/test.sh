@@ -5,26 +5,39 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
-# Each ctest run's summary is kept so the closing line can add them up.
-summaries="$(mktemp)"
-trap 'rm -f "$summaries"' EXIT
+# Each build's ctest run is counted on a line of its own ("normal build: 350
+# passed, 0 failed"); the closing lines add them up. A build whose tests fail
+# does not stop the others; the exit code says so at the end.
+counts="$(mktemp)"
+trap 'rm -f "$counts"' EXIT
+failed_runs=0
 run_ctest() {
-  ctest "$@" 2>&1 | tee -a "$summaries"
-  return "${PIPESTATUS[0]}"
+  local label="$1" output status
+  shift
+  output="$(mktemp)"
+  set +e
+  ctest "$@" 2>&1 | tee "$output"
+  status="${PIPESTATUS[0]}"
+  set -e
+  awk -v label="$label" '/tests passed, [0-9]+ tests failed out of/ { total = $NF; failed = $4; found = 1 }
+       END { if (found) printf "%s: %d passed, %d failed, %d tests\n", label, total - failed, failed, total
+             else printf "%s: 0 passed, 1 failed, no test summary from ctest\n", label }' "$output" >>"$counts"
+  rm -f "$output"
+  if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
 }
 
 echo "== build and test"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGADESK_TESTS=ON -DEGADESK_BENCH=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
-run_ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+run_ctest "normal build" --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DEGADESK_SANITIZE=ON -DEGADESK_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DEGADESK_SANITIZE=ON -DEGADESK_TESTS=ON -DEGADESK_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
+  run_ctest "sanitizer build" --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
 echo "== fuzz targets"
 if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
@@ -42,7 +55,11 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   done
 fi
 
-awk '/tests passed, [0-9]+ tests failed out of/ {
-       total += $NF; failed += $4
-     }
-     END { printf "summary: %d passed, %d failed\n", total - failed, failed }' "$summaries"
+# The last line, "N passed, N failed", is what CI reads: every test counted
+# once per build it ran in.
+echo "== summary"
+cat "$counts"
+awk -F'[:,] *' '{ split($2, p, " "); split($3, f, " "); passed += p[1]; failed += f[1]; runs++ }
+     END { printf "total over the %d builds above, each test counted once per build:\n%d passed, %d failed\n",
+                  runs, passed, failed }' "$counts"
+[ "$failed_runs" -eq 0 ]

@@ -22,7 +22,8 @@ void HandleKeyboard();
 void DrawTextField(int field, int caret);
 
 void ContextMenu();
-// "Load": opens the load dialog unless the last window created is one.
+// "Load": opens the load dialog, or brings the open one back, in front with
+// its field taking keys.
 void OpenLoadDialog();
 
 }  // namespace egadesk

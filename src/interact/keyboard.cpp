@@ -48,6 +48,9 @@ void HandleKeyboard() {
       DrawTextField(g.focusField, 1);
     } else if (field.multiLine == kNo) {
       EndEditing();
+      // Enter in the load dialog's name presses its RUN, which the main loop
+      // carries out next.
+      if (g.focusField == kDialogSlot) g.clickedButton = kDialogSlot;
     }
   } else if (key == std::string(1, kEsc)) {
     EndEditing();  // someone typing does not expect Esc to end the whole system

@@ -1,5 +1,6 @@
 // The desktop context menu, opened by the right button anywhere, and the
 // load dialog behind its "Load" item.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -13,10 +14,11 @@ namespace egadesk {
 namespace {
 
 // The menu covers (menuX, menuY)-(menuX + 60, menuY + 30), both corners
-// included. Near the right and bottom edges it is not moved: what lies off
-// the screen is clipped by the raster operations, saved as 0 and never
-// written back.
+// included. It opens at the pointer, moved left and up as little as needed
+// to lie wholly on the screen, so every item can be reached near the right
+// and bottom edges too.
 constexpr int kMenuWidth = 60, kMenuHeight = 30;
+constexpr int kScreenRight = 639, kScreenBottom = 349;
 constexpr int kMenuItems = 3;
 constexpr std::array<std::string_view, kMenuItems + 1> kItemTexts = {"", "Refresh...", "Load", "Shut down"};
 constexpr int kItemLeft = 5, kFirstItemTop = 5, kItemPitch = 8;
@@ -70,7 +72,8 @@ void WaitForRelease(const int16_t& down) {
 void ContextMenu() {
   std::array<uint32_t, kMenuBufferElements> menuBuffer{};  // released on every way out, ShutDown included
   HideMouse();
-  const int menuX = g.mouseX, menuY = g.mouseY;
+  const int menuX = std::clamp<int>(g.mouseX, 0, kScreenRight - kMenuWidth);
+  const int menuY = std::clamp<int>(g.mouseY, 0, kScreenBottom - kMenuHeight);
   const int right = menuX + kMenuWidth, bottom = menuY + kMenuHeight;
   SaveBlock(menuX, menuY, right, bottom, menuBuffer);
   FillBox(menuX, menuY, right, bottom, kFaceColour);
@@ -112,14 +115,23 @@ void ContextMenu() {
   }
 }
 
+// The dialog comes up in front with its field taking keys (the caret shows
+// it), so the name can be typed at once and Enter or RUN loads it. Choosing
+// "Load" while it is open brings it back to the front, its name as typed.
 void OpenLoadDialog() {
-  if (g.windowTitles[g.lastCreatedWindow] == kDialogTitle) return;
-  int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
-  if (window == 0) return;  // every window slot is taken
-  AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
-  AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
-  g.loadWindow = window;
+  const bool open = g.loadWindow != 0 && g.windowTable[g.loadWindow].inUse == kLive;
+  if (!open) {
+    int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
+    if (window == 0) return;  // every window slot is taken
+    AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
+    AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
+    g.loadWindow = window;
+  }
+  g.activeWindow = g.loadWindow;
+  g.fieldHasFocus = 1;
+  g.focusField = kDialogSlot;
   RedrawAll();
+  DrawTextField(kDialogSlot, 1);
 }
 
 }  // namespace egadesk

@@ -85,6 +85,7 @@ void CloseWindow(int& window) {
   RemoveWidgets(g.labelTable, kLabelSlots, w);
   RemoveWidgets(g.radioTable, kRadioSlots, w);
   RemoveWidgets(g.frameTable, kFrameSlots, w);
+  if (w == g.loadWindow) g.loadWindow = 0;  // the dialog closed by its close box
   g.activeWindow = NoWindow;
   RedrawAll();
 }

@@ -110,6 +110,14 @@ constexpr int kRawWidth = 4;
 
 inline uint32_t Bytes(int w) { return w == 4 ? ~0u : (1u << 8 * w) - 1; }
 
+// Keeps a row's word in a general register: packed four rows to a vector, the
+// rows would pass through the stack, and the vector's reload waits on the stores.
+inline void OneRowAtATime(uint32_t& word) {
+#if defined(__GNUC__)
+  asm("" : "+r"(word));
+#endif
+}
+
 void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
   if (x + 4 > kScreenWidth) {
     for (int y = top; y <= bottom; ++y, ++out) {
@@ -124,6 +132,7 @@ void SaveRawRows(int x, int w, int top, int bottom, uint32_t* out) {
   for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
     std::memcpy(&word, pixels, 4);
+    OneRowAtATime(word);
     out[k] = word & bytes;
   }
 }
@@ -138,6 +147,7 @@ void RestoreRawRows(const uint32_t* in, int x, int w, int top, int bottom) {
   for (int k = 0; k <= bottom - top; ++k, pixels += kScreenWidth) {
     uint32_t word;
     std::memcpy(&word, pixels, 4);
+    OneRowAtATime(word);
     word = (word & ~bytes) | (in[k] & bytes);
     std::memcpy(pixels, &word, 4);
   }
@@ -185,8 +195,16 @@ int RoundFraction(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
 
+// Every whole number up to 2^53 has its own double, so below that the low
+// 8 bits are those of the number rounded. Beyond it the digits as written are
+// no longer held, and such a value, like an infinity, is drawn as 15 as any
+// colour above 15 is; NaN gives 0, as it does for a coordinate.
 int ColourOf(double value) {
-  int c = RoundHalfEven(value) & 0xFF;
+  constexpr double kExactWholes = 9007199254740992.0;  // 2^53
+  if (std::isnan(value)) return 0;
+  if (!(std::fabs(value) < kExactWholes)) return 15;
+  const auto whole = static_cast<int64_t>(std::nearbyint(value));
+  const int c = static_cast<int>(static_cast<uint64_t>(whole) & 0xFF);
   return c > 15 ? 15 : c;
 }
 

@@ -1,12 +1,17 @@
 // DOS-style text files: found by name in the current directory without
 // regard to case, read item by item as INPUT# reads them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "machine/machine.h"
 
@@ -16,6 +21,8 @@ namespace {
 
 constexpr size_t kMaxTextFileBytes = 1 << 20;  // a larger file is read up to this point
 constexpr char kEndOfFileMark = 26;
+// Text editors on other systems start a file with this mark; it is no text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -77,6 +84,69 @@ size_t HexPrefix(std::string_view s) {
   return i;
 }
 
+// The entry of that name, matched without regard to case: a regular file
+// before anything else (a folder, a link leading nowhere), then the exact
+// spelling, then the first in name order, since a case-sensitive file system
+// may hold several names that match. Empty when nothing matches.
+std::filesystem::path FindInFolder(std::string_view name) {
+  std::filesystem::path found;
+  bool foundRegular = false;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    std::string entryName = path.filename().string();
+    if (!SameNameIgnoringCase(entryName, name)) continue;
+    std::error_code typeError;
+    bool regular = it->is_regular_file(typeError);
+    bool better = found.empty() || regular > foundRegular ||
+                  (regular == foundRegular && (entryName == name || (found.filename() != name && path < found)));
+    if (!better) continue;
+    found = path;
+    foundRegular = regular;
+  }
+  return found;
+}
+
+// True when `path`, its links followed, lies in the current folder or a
+// folder below it.
+bool InsideFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::canonical(".", ec);
+  if (ec) return false;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec) return false;
+  auto [folderEnd, targetAt] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+  return folderEnd == folder.end() && targetAt != target.end();
+}
+
+// Reads up to kMaxTextFileBytes of the file into `data`; "" on success,
+// else why the file cannot be read ("is a directory", "permission denied").
+std::string ReadFolderFile(const std::filesystem::path& path, std::string& data) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) && !InsideFolder(path))
+    return std::filesystem::exists(path, ec) ? "a link that leads outside the folder" : "a link that leads nowhere";
+  // Non-blocking, so a pipe of that name is refused rather than waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrorReason(errno);
+  struct stat info;
+  std::string problem;
+  if (::fstat(fd, &info) != 0) problem = ErrorReason(errno);
+  else if (S_ISDIR(info.st_mode)) problem = ErrorReason(EISDIR);
+  else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
+  // Read in pieces, so a small file costs only its own size.
+  data.clear();
+  char piece[4096];
+  while (problem.empty() && data.size() < kMaxTextFileBytes) {
+    ssize_t got = ::read(fd, piece, std::min(sizeof piece, kMaxTextFileBytes - data.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) problem = ErrorReason(errno);
+    if (got <= 0) break;
+    data.append(piece, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return problem;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
@@ -86,27 +156,19 @@ std::string_view TrimBlanks(std::string_view s) {
 }  // namespace
 
 bool OpenTextFile(std::string_view name, TextFile& file) {
+  machine.fileProblem.clear();
   if (!PlainName(name)) return false;
-  // A case-sensitive file system may hold several names that match: the
-  // exact spelling wins, else the first in name order.
-  std::filesystem::path found;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::filesystem::path& path = it->path();
-    std::string entryName = path.filename().string();
-    if (!SameNameIgnoringCase(entryName, name) || !it->is_regular_file(ec)) continue;
-    if (found.empty() || entryName == name || (found.filename() != name && path < found)) found = path;
-  }
+  std::filesystem::path found = FindInFolder(name);
   if (found.empty()) return false;
-  std::ifstream in(found, std::ios::binary);
-  if (!in) return false;
-  // Read in pieces, so a small file costs only its own size.
-  file.data.clear();
-  char piece[4096];
-  while (file.data.size() < kMaxTextFileBytes && in.read(piece, sizeof piece).gcount() > 0)
-    file.data.append(piece, std::min(static_cast<size_t>(in.gcount()), kMaxTextFileBytes - file.data.size()));
+  std::string problem = ReadFolderFile(found, file.data);
+  if (!problem.empty()) {
+    machine.fileProblem = found.filename().string() + ": " + problem;
+    std::fprintf(stderr, "%s: cannot read %s\n", program_invocation_short_name, machine.fileProblem.c_str());
+    return false;
+  }
+  if (file.data.starts_with(kByteOrderMark)) file.data.erase(0, kByteOrderMark.size());
   file.pos = 0;
-  return !in.bad();
+  return true;
 }
 
 bool AtEndOfFile(const TextFile& file) {
@@ -178,6 +240,28 @@ bool IsWholeNumber(std::string_view word) {
   if (n > 2) return n == s.size();
   n = DecimalPrefix(s);
   return n > 0 && n == s.size();
+}
+
+std::string ErrorReason(int errnum) {
+  std::string reason = std::strerror(errnum);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
+
+std::string PrintableWord(std::string_view word, size_t limit) {
+  std::string shown;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (shown.size() >= limit) return shown + "...";
+    auto byte = static_cast<unsigned char>(word[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += static_cast<char>(byte);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
 }
 
 }  // namespace machine

@@ -73,7 +73,10 @@ struct StrokePen {
 
 struct Machine {
   ScreenMode mode = ScreenMode::Text;
-  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};  // colour index per pixel, row-major
+  // Colour index per pixel, row-major. Rows are ten cache lines long; aligned,
+  // every row meets the lines alike, so a narrow column's word never straddles
+  // two lines where the placement of the program's data happens to put it.
+  alignas(64) std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::array<std::array<char, kTextColumns>, kTextRows> text{};  // text screen; '\0' = empty cell
   int cursorRow = 0, cursorColumn = 0;
   StrokePen pen;
@@ -82,6 +85,7 @@ struct Machine {
   PollHook pollHook = nullptr;
   void* pollUser = nullptr;
   uint64_t frame = 0;  // raised by every change to the pixels or the text screen
+  std::string fileProblem;  // why the last text file found could not be read; "" when it could
 };
 
 inline Machine machine;
@@ -105,6 +109,7 @@ inline int RoundHalfEven(double value) {
   return RoundFraction(value);
 }
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
+// Values of 2^53 or more either way and the infinities give 15, NaN gives 0.
 int ColourOf(double value);
 
 // ---- display (Part of the platform: draws at once, never touches the pointer)
@@ -167,8 +172,12 @@ struct TextFile {
 };
 
 // Opens the file of that name in the current directory, matched without
-// regard to case. Names holding a path separator, "..", NUL or nothing are
-// refused, so a name can never reach outside the folder.
+// regard to case, and reads up to its first MiB; a leading UTF-8 byte-order
+// mark is dropped. Names holding a path separator, "..", NUL or nothing are
+// refused, and so is a symbolic link that leads outside the folder, so a name
+// can never reach outside it. When a file of that name is there but cannot
+// be read, machine.fileProblem says why ("KAV.CFG: permission denied") and
+// the same goes to standard error; a name that matches nothing leaves it "".
 bool OpenTextFile(std::string_view name, TextFile& file);
 // True when nothing but an end-of-file mark (byte 26) or nothing at all is left.
 bool AtEndOfFile(const TextFile& file);
@@ -185,6 +194,13 @@ bool ReadNumberField(TextFile& file, std::string& word);
 double NumberValue(std::string_view word);
 // True when the whole word (blanks around it aside) is one number.
 bool IsWholeNumber(std::string_view word);
+
+// strerror's text with a small first letter: "no such file or directory".
+std::string ErrorReason(int errnum);
+// A word as a message may echo it: bytes outside printable ASCII written as
+// \xNN, and cut after `limit` characters with "..." added.
+constexpr size_t kShownWordLength = 32;
+std::string PrintableWord(std::string_view word, size_t limit = kShownWordLength);
 
 // ---- the end ------------------------------------------------------------
 

@@ -2,8 +2,10 @@
 // the stroke interpreter, drawn from its character cell's top-left corner;
 // each character is reached by an absolute "bm" move (relative when the cell
 // x is negative, as the language reads a signed x).
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "render/render.h"
@@ -86,9 +88,9 @@ using CommandBuffer = std::array<char, 64>;
 // Appends a number as the commands write it: a blank before one that is not
 // negative, a "-" before one that is. Cell positions have at most three
 // digits, written here directly; longer numbers go through the library.
-char* PutNumber(char* out, char* end, long value) {
+char* PutNumber(char* out, char* end, int64_t value) {
   *out++ = value < 0 ? '-' : ' ';
-  const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   if (magnitude >= 1000) return std::to_chars(out, end, magnitude).ptr;
   const unsigned m = static_cast<unsigned>(magnitude), tens = m / 10;
   auto digit = [](unsigned d) { return static_cast<char>('0' + d); };
@@ -117,7 +119,7 @@ void SetPenColour(int colour) {
 }
 
 // A pen move without drawing: `prefix` x `separator` y.
-void MovePen(std::string_view prefix, long x, std::string_view separator, long y) {
+void MovePen(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
   CommandBuffer b;
   char* end = b.data() + b.size();
   char* p = PutNumber(PutText(b.data(), prefix), end, x);
@@ -145,9 +147,14 @@ int ColourCodeNumber(std::string_view digits) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The working state of one DrawText call.
+// The working state of one DrawText call. The pen's cell position is kept in
+// 64 bits, so a text may start anywhere in the int range: it starts within
+// 2^31 of 0 and moves at most 2^31 times by at most a held step (see
+// CellStep) plus 24, which stays below 6.5 * 10^18 < 2^63.
 struct TextPen {
-  int x, penX, penY, colour;
+  int x;
+  int64_t penX, penY;
+  int colour;
   bool underlineOn = false;
   int lineStart = 0;
 };
@@ -190,6 +197,14 @@ int DoMarkup(std::string_view text, int i, TextPen& t) {
   }
 }
 
+// How far the pen moves on from each cell: 3 * scale - 3. The scale is held to
+// the coordinate limit first; a step that long already sends every later cell
+// of the line past where a pen move can reach (its counts are held far
+// below), so holding it changes no pixel.
+int64_t CellStep(int scale) {
+  return 3 * static_cast<int64_t>(std::clamp(scale, -machine::kCoordinateLimit, machine::kCoordinateLimit)) - 3;
+}
+
 }  // namespace
 
 void DrawText(std::string_view text, int x, int y, int colour, int scale) {
@@ -197,9 +212,10 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
   if (scale == 2) DrawStrokes("S8");
   SetPenColour(colour);
   TextPen t{x, x, y, colour};
+  const int64_t step = CellStep(scale);
   const int n = static_cast<int>(text.size());
   for (int i = 1; i <= n; ++i) {
-    MovePen("bm", static_cast<long>(t.penX) - 4 + 5L * (i - t.lineStart), ", ", t.penY);
+    MovePen("bm", t.penX - 4 + int64_t{5} * (i - t.lineStart), ", ", t.penY);
     if (t.underlineOn) DrawStrokes("bd6l5r5bu6");
     char u = Upper(text[static_cast<size_t>(i - 1)]);
     const Glyph& glyph = kGlyphs[static_cast<unsigned char>(u)];
@@ -213,7 +229,7 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
     } else if (u == '/') {
       i += DoMarkup(text, i, t);
     }
-    t.penX += 3 * scale - 3;
+    t.penX += step;
   }
   DrawStrokes("S4");
   ShowMouse();

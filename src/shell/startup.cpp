@@ -19,7 +19,8 @@ void ReadConfiguration() {
   for (double* colour : colours) {
     std::string word;
     if (!machine::ReadNumberField(file, word)) StopProgram("Input past end of file");
-    if (!machine::IsWholeNumber(word)) StopProgram("KAV.CFG: \"" + word + "\" is not a number");
+    if (!machine::IsWholeNumber(word))
+      StopProgram("KAV.CFG: \"" + machine::PrintableWord(word) + "\" is not a number");
     *colour = NumberValue(word);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <vector>
@@ -25,12 +26,23 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 
-TEST(ColourOf, LowEightBitsAndAbove15As15) {
+// The low 8 bits of the rounded whole number, however far it lies beyond the
+// coordinate limit; negative numbers in two's complement. Past 2^53, where a
+// double no longer holds every whole number, and at the infinities: 15.
+TEST(ColourOf, LowEightBitsOfTheRoundedNumberAndAbove15As15) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double k2p53 = 9007199254740992.0;
   struct Case {
     double in;
     int out;
-  } cases[] = {{0, 0}, {15, 15}, {16, 15}, {255, 15}, {256 + 3, 3}, {512 + 15, 15}, {2.5, 2}, {3.5, 4}, {15.5, 15}};
-  for (const Case& c : cases) EXPECT_EQ(ColourOf(c.in), c.out) << c.in;
+  } cases[] = {{0, 0},         {15, 15},     {16, 15},     {255, 15},     {256 + 3, 3},  {512 + 15, 15},
+               {2.5, 2},       {3.5, 4},     {15.5, 15},   {-0.5, 0},     {-1, 15},      {-256, 0},
+               {-255, 1},      {-250.5, 6},  {1000000001, 1},             {1000000000, 0},
+               {999999999999, 15},           {-1000000001, 15},           {4294967296.0 + 7, 7},
+               {-4294967296.0 * 4096 + 2, 2}, {k2p53 - 256 + 9, 9},       {k2p53 - 2, 15},
+               {k2p53, 15},    {-k2p53, 15}, {1e300, 15},  {-1e300, 15},  {kInf, 15},    {-kInf, 15},
+               {std::numeric_limits<double>::quiet_NaN(), 0}};
+  for (const Case& c : cases) EXPECT_EQ(ColourOf(c.in), c.out) << std::setprecision(17) << c.in;
 }
 
 TEST_F(Screen, FractionalCornersAreRoundedHalvesToEven) {

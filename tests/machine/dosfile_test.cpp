@@ -1,6 +1,7 @@
 // DOS-style text files: opening by name in the current directory without
 // regard to case, items and number fields as INPUT# reads them, and the
 // conversion of words to numbers.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -65,6 +66,55 @@ TEST_F(Folder, ANameNeverReachesOutsideTheFolder) {
   for (const char* name : {"../x", "a/b", "", ".", "..", "a\\b", "dir", "/etc/hostname", "C:x"})
     EXPECT_EQ(Contents(name), "<not opened>") << '"' << name << '"';
   EXPECT_EQ(Contents(std::string("x\0y", 3)), "<not opened>");
+}
+
+// A name that matches something unreadable opens nothing and says why; a
+// regular file of a matching name is preferred to anything else.
+TEST_F(Folder, WhatCannotBeReadIsRefusedWithItsReason) {
+  fs::create_directory("FOLDER.ZEP");
+  ASSERT_EQ(mkfifo("PIPE.ZEP", 0644), 0);
+  fs::create_directory("both.zep");
+  Write("BOTH.ZEP", "file");
+  fs::create_directories("sub");
+  Write("sub/deep.zep", "deep");
+  fs::create_symlink("sub/deep.zep", "DEEP.ZEP");
+  Write(root / "far.zep", "far");
+  fs::create_symlink(root / "far.zep", "FAR.ZEP");
+  fs::create_symlink("../work/sub/deep.zep", "ROUND.ZEP");  // out and back in
+  struct Case {
+    const char* name;
+    const char* contents;
+    const char* problem;
+  } cases[] = {
+      {"folder.zep", "<not opened>", "FOLDER.ZEP: is a directory"},
+      {"PIPE.ZEP", "<not opened>", "PIPE.ZEP: not a regular file"},
+      {"both.zep", "file", ""},
+      {"DEEP.ZEP", "deep", ""},
+      {"ROUND.ZEP", "deep", ""},
+      {"FAR.ZEP", "<not opened>", "FAR.ZEP: a link that leads outside the folder"},
+      {"NONE.ZEP", "<not opened>", ""},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Contents(c.name), c.contents) << c.name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(machine::machine.fileProblem, c.problem) << c.name;
+  }
+}
+
+TEST_F(Folder, AByteOrderMarkIsDroppedOnlyAtTheStart) {
+  Write("A.CFG", "\xEF\xBB\xBF" "1,2\xEF\xBB\xBF");
+  EXPECT_EQ(Contents("A.CFG"), "1,2\xEF\xBB\xBF");
+  Write("B.CFG", "\xEF\xBB");
+  EXPECT_EQ(Contents("B.CFG"), "\xEF\xBB");
+}
+
+TEST(PrintableWord, EscapesWhatCannotBeShownAndCutsLongWords) {
+  EXPECT_EQ(PrintableWord("blue"), "blue");
+  EXPECT_EQ(PrintableWord(std::string("a\0b\x7f\x80\xff~ ", 8)), "a\\x00b\\x7F\\x80\\xFF~ ");
+  EXPECT_EQ(PrintableWord(std::string(33, 'x'), 32), std::string(32, 'x') + "...");
+  EXPECT_EQ(PrintableWord(std::string(32, 'x'), 32), std::string(32, 'x'));
+  EXPECT_EQ(PrintableWord("abc\x01", 4), "abc\\x01");  // an escape is never cut in two
 }
 
 std::vector<std::string> Items(const std::string& bytes) {

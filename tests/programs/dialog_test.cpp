@@ -34,7 +34,9 @@ TEST(LoadDialog, OpensOnceWithItsFieldAndButton) {
   for (int slot = 6; slot <= egadesk::kWindowSlots; ++slot) EXPECT_NE(g.windowTable[slot].inUse, 1) << slot;
   const egadesk::WindowRecord& w = g.windowTable[5];
   EXPECT_EQ((std::array{w.x1, w.y1, w.x2, w.y2, w.movable}), (std::array<int16_t, 5>{80, 80, 185, 145, 1}));
-  EXPECT_EQ(g.activeWindow, 1) << "the dialog does not take the focus";
+  EXPECT_EQ(g.activeWindow, 5) << "the dialog comes up in front";
+  EXPECT_EQ(g.fieldHasFocus, 1);
+  EXPECT_EQ(g.focusField, kDialogSlot);
 
   const egadesk::TextFieldRecord& f = g.textFieldTable[kDialogSlot];
   EXPECT_EQ((std::array{f.x, f.y, f.x2, f.height, f.window, f.enabled, f.password, f.maxLength, f.inUse, f.multiLine}),
@@ -45,10 +47,23 @@ TEST(LoadDialog, OpensOnceWithItsFieldAndButton) {
             (std::array<int16_t, 8>{32, 25, 72, 40, 1, 5, 1, 1}));
   EXPECT_EQ(g.buttonCaptions[kDialogSlot], "RUN");
 
-  // Closing empties the title, so the next "Load" opens a fresh dialog.
-  g.textFieldTexts[kDialogSlot] = "OLD";
-  CloseWith(5);
+  // "Load" again while it lies behind another window brings it back to the
+  // front with its field taking keys and the name as typed.
+  g.textFieldTexts[kDialogSlot] = "HEL";
+  g.activeWindow = 1;
+  g.fieldHasFocus = 0;
   egadesk::OpenLoadDialog();
+  EXPECT_EQ(g.activeWindow, 5);
+  EXPECT_EQ(g.fieldHasFocus, 1);
+  EXPECT_EQ(g.focusField, kDialogSlot);
+  EXPECT_EQ(g.textFieldTexts[kDialogSlot], "HEL");
+  EXPECT_NE(g.windowTable[6].inUse, 1);
+
+  // Its close box closes it for good, so the next "Load" opens a fresh dialog.
+  CloseWith(5);
+  EXPECT_EQ(g.loadWindow, 0);
+  egadesk::OpenLoadDialog();
+  EXPECT_EQ(g.loadWindow, 5);
   EXPECT_EQ(g.windowTitles[5], "Load program...");
   EXPECT_EQ(g.textFieldTexts[kDialogSlot], "");
 }
@@ -81,33 +96,77 @@ TEST(LoadDialog, WindowInTheClosedDialogsSlotShowsNoDialogWidgets) {
 }
 
 // The whole road through real input: a right press on the desktop, "Load",
-// a press that focuses the dialog, one into its field, the name typed, RUN.
+// the name typed, then Enter or one press on RUN.
 class LoadThroughTheDesktop : public testsupport::DesktopFixture {
  protected:
   // Menu at (500, 30); "Load" lies on rows 41 to 47 of it.
   static constexpr const char* kOpenDialog =
       "move 500 30\npress right\nrelease right\nmove 530 43\npress left\nrelease left\nidle 2\n";
-  // The dialog spans (80, 80)-(185, 145) over window 1 (50, 50)-(150, 130): a
-  // press outside window 1 focuses it. Its field is at (93, 106)-(173, 116),
-  // its RUN button at (115, 121)-(155, 136).
+  // The dialog spans (80, 80)-(185, 145) over window 1 (50, 50)-(150, 130).
+  // Its field is at (93, 106)-(173, 116), its RUN button at (115, 121)-(155,
+  // 136), both partly over window 1.
   static std::string TypeAndRun(const std::string& name) {
-    return "move 170 140\npress left\nrelease left\nidle 2\nmove 120 110\npress left\nrelease left\nidle 2\n"
-           "type " + name + "\nidle 2\nmove 135 128\npress left\nrelease left\nidle 4\n";
+    return "type " + name + "\nidle 2\nmove 135 128\npress left\nrelease left\nidle 4\n";
   }
 };
+
+// At once in front of window 1, active, with a caret in its empty field.
+TEST_F(LoadThroughTheDesktop, DialogOpensInFrontWithItsFieldTakingKeys) {
+  headless::Result r = RunDesktop(kOpenDialog);
+  ASSERT_EQ(r.end, "script") << r.error;
+  EXPECT_EQ(g.loadWindow, 5);
+  EXPECT_EQ(g.activeWindow, 5);
+  EXPECT_EQ(g.fieldHasFocus, 1);
+  EXPECT_EQ(g.focusField, kDialogSlot);
+  EXPECT_EQ(machine::PixelAt(120, 83), programs_test::kActiveTitle) << "the dialog's title bar, over window 1's body";
+  EXPECT_EQ(machine::PixelAt(100, 53), programs_test::kInactiveTitle) << "window 1's title bar";
+  EXPECT_EQ(machine::PixelAt(150, 110), 15) << "the field, over window 1's body";
+  EXPECT_EQ(machine::PixelAt(97, 113), 0) << "the caret in the field's first cell";
+}
+
+// Each way to the end: the program is loaded, or, when Enter ends editing
+// in another window's field, the dialog stays open with the name typed.
+TEST_F(LoadThroughTheDesktop, TypeTheNameThenEnterOrRun) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool loads;
+  };
+  const std::string inWindow4 = "move 60 181\npress left\nidle 1\nrelease left\nidle 1\n";  // its field 1
+  const Case cases[] = {
+      {"Enter", "type hello\nkey Enter\nidle 2\n", true},
+      {"RUN", TypeAndRun("hello"), true},
+      {"EditedThenEnter", "type hellp\nkey Backspace\ntype o\nkey Enter\nidle 2\n", true},
+      {"EnterInAnotherField", "type hello\n" + inWindow4 + "key Enter\nidle 2\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("HELLO.ZEP", "CREATEWINDOW 80 80 105 65 Hello\r\n");
+    headless::Result r = RunDesktop(std::string(kOpenDialog) + c.script);
+    ASSERT_EQ(r.end, "script") << r.error;
+    if (c.loads) {
+      EXPECT_EQ(g.loadWindow, 0);
+      EXPECT_EQ(g.programLineCount, 1);
+      EXPECT_EQ(g.windowTitles[5], "Hello") << "the dialog's slot, freed by closing it";
+      EXPECT_EQ(g.windowTable[5].inUse, egadesk::kLive);
+      EXPECT_EQ(g.activeWindow, egadesk::NoWindow);
+      EXPECT_EQ(g.textFieldTable[kDialogSlot].inUse, egadesk::kRemoved);
+      EXPECT_EQ(g.buttonTable[kDialogSlot].inUse, egadesk::kRemoved);
+    } else {
+      EXPECT_EQ(g.loadWindow, 5);
+      EXPECT_EQ(g.programLineCount, 0);
+      EXPECT_EQ(g.textFieldTexts[kDialogSlot], "hello");
+      EXPECT_EQ(g.activeWindow, 4);
+      EXPECT_EQ(g.focusField, 1) << "Enter ended editing there";
+      EXPECT_EQ(g.fieldHasFocus, 0);
+    }
+  }
+}
 
 TEST_F(LoadThroughTheDesktop, RunLoadsTheNamedProgram) {
   WriteFile("HELLO.ZEP", "CREATEWINDOW 80 80 105 65 Hello\r\n");
   headless::Result r = RunDesktop(std::string(kOpenDialog) + TypeAndRun("hello"));
   ASSERT_EQ(r.end, "script") << r.error;
-
-  EXPECT_EQ(g.loadWindow, 0);
-  EXPECT_EQ(g.programLineCount, 1);
-  EXPECT_EQ(g.windowTitles[5], "Hello") << "the dialog's slot, freed by closing it";
-  EXPECT_EQ(g.windowTable[5].inUse, egadesk::kLive);
-  EXPECT_EQ(g.activeWindow, egadesk::NoWindow);
-  EXPECT_EQ(g.textFieldTable[kDialogSlot].inUse, egadesk::kRemoved);
-  EXPECT_EQ(g.buttonTable[kDialogSlot].inUse, egadesk::kRemoved);
   Screen loaded = machine::machine.pixels;
 
   // The same desktop built directly: the demo and the loaded window, none active.

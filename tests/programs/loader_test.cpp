@@ -2,6 +2,8 @@
 // becomes of files that are missing, refused or larger than the tables.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,51 @@ TEST_F(Loader, SecondLoadOverwritesFromTheTop) {
   EXPECT_EQ(g.programLineCount, 1);
   EXPECT_EQ(g.programLines[1], "uno");
   EXPECT_EQ(g.programLines[2], "two");
+}
+
+// A program file that is a symbolic link runs only when the link leads to a
+// file inside the folder; one leading outside shows the same NOT FOUND
+// window as a missing file, with the reason on standard error.
+TEST_F(Loader, LinksLeadingOutsideTheFolderAreRefused) {
+  std::filesystem::create_directories("SUB");
+  WriteFile("SUB/REAL.ZEP", "CREATEWINDOW 1 2 3 4 INSIDE\r\n");
+  std::filesystem::path outside = folder.path().string() + "-outside.zep";
+  WriteFile(outside, "CREATEWINDOW 1 2 3 4 OUTSIDE\r\n");
+  std::filesystem::create_symlink("SUB/REAL.ZEP", "IN.ZEP");
+  std::filesystem::create_symlink(outside, "OUT.ZEP");
+  std::filesystem::create_symlink("SUB/../../" + outside.filename().string(), "UP.ZEP");
+  std::filesystem::create_symlink("NOWHERE.ZEP", "GONE.ZEP");
+  struct Case {
+    const char* name;
+    const char* title;
+    const char* problem;
+  } cases[] = {
+      {"IN", "INSIDE", ""},
+      {"OUT", "NOT FOUND: OUT.ZEP", "OUT.ZEP: a link that leads outside the folder"},
+      {"up", "NOT FOUND: UP.ZEP", "UP.ZEP: a link that leads outside the folder"},
+      {"GONE", "NOT FOUND: GONE.ZEP", "GONE.ZEP: a link that leads nowhere"},
+  };
+  for (const Case& c : cases) {
+    FreshDesktop(false);
+    testing::internal::CaptureStderr();
+    LoadProgram(c.name);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::vector<Window> windows = LiveWindows();
+    ASSERT_EQ(windows.size(), 1u) << c.name;
+    EXPECT_EQ(windows[0].title, c.title) << c.name;
+    EXPECT_EQ(machine::machine.fileProblem, c.problem) << c.name;
+    EXPECT_EQ(err, *c.problem ? std::string(program_invocation_short_name) + ": cannot read " + c.problem + "\n" : "");
+  }
+  std::filesystem::remove(outside);
+}
+
+// A byte-order mark at the start is no part of the first item.
+TEST_F(Loader, AByteOrderMarkIsSkipped) {
+  WriteFile("BOM.ZEP", "\xEF\xBB\xBF" "CREATEWINDOW 10 20 30 40 MARKED\r\n");
+  FreshDesktop(false);
+  LoadProgram("BOM");
+  EXPECT_EQ(g.programLines[1], "CREATEWINDOW 10 20 30 40 MARKED");
+  EXPECT_EQ(LiveWindows(), (std::vector<Window>{{10, 20, 40, 60, 30, 40, "MARKED"}}));
 }
 
 }  // namespace

@@ -51,42 +51,49 @@ class Menu : public testing::Test {
   void SetUp() override { programs_test::FreshDesktop(true); }
 };
 
-// The menu drawn at (x, y) and closed by a press on its own corner pixel,
-// which selects nothing: while it is open only its on-screen part differs
-// from the desktop, and afterwards the screen is exactly as before. Near the
-// right and bottom edges the menu keeps its place and is cut off.
-TEST_F(Menu, RestoresTheScreenExactly) {
+// The menu opened at the pointer (x, y) lies at (menuX, menuY): where the
+// pointer is, moved left and up as little as needed to lie wholly on the
+// screen. It is closed by a press on its own corner pixel, which selects
+// nothing: while it is open only its rectangle differs from the desktop, its
+// whole frame is drawn, and afterwards the screen is exactly as before.
+TEST_F(Menu, LiesWhollyOnTheScreenAndRestoresItExactly) {
   struct Origin {
-    int x, y;
-  } origins[] = {{100, 100}, {300, 200}, {0, 0}, {600, 60}, {40, 330}, {639, 349}, {579, 319}};
+    int x, y, menuX, menuY;
+  } origins[] = {{100, 100, 100, 100}, {300, 200, 300, 200}, {0, 0, 0, 0},       {579, 319, 579, 319},
+                 {580, 60, 579, 60},   {600, 60, 579, 60},   {40, 320, 40, 319}, {40, 330, 40, 319},
+                 {600, 335, 579, 319}, {639, 349, 579, 319}, {639, 0, 579, 0},   {0, 349, 0, 319}};
   for (Origin o : origins) {
-    SCOPED_TRACE(testing::Message() << "menu at " << o.x << "," << o.y);
+    SCOPED_TRACE(testing::Message() << "pointer at " << o.x << "," << o.y);
     SetUp();
     Screen before = machine::machine.pixels;
-    MenuRun run = PollWith({{o.x, o.y, kRight}, {o.x, o.y, 0}, {o.x, o.y, kLeft}, {o.x, o.y, 0}});
+    MenuRun run =
+        PollWith({{o.x, o.y, kRight}, {o.x, o.y, 0}, {o.menuX, o.menuY, kLeft}, {o.menuX, o.menuY, 0}});
     ASSERT_FALSE(run.end);
     ASSERT_TRUE(run.allStepsPlayed);
     EXPECT_TRUE(machine::machine.pixels == before) << "the covered block put back";
+    EXPECT_EQ(g.loadWindow, 0);
 
     const Screen& open = run.screens[1];  // waiting for the right button's release
-    int right = std::min(o.x + kMenuSize, kScreenWidth - 1), bottom = std::min(o.y + kMenuRows, kScreenHeight - 1);
+    const int right = o.menuX + kMenuSize, bottom = o.menuY + kMenuRows;
     int changedOutside = 0;
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x)
-        if ((x < o.x || x > right || y < o.y || y > bottom) && At(open, x, y) != At(before, x, y)) ++changedOutside;
-    EXPECT_EQ(changedOutside, 0) << "nothing drawn outside the menu, nothing wrapped";
-    for (int x = o.x; x <= right; ++x) EXPECT_EQ(At(open, x, o.y), 15) << "top edge at x " << x;
-    for (int y = o.y; y <= bottom; ++y) EXPECT_EQ(At(open, o.x, y), 15) << "left edge at y " << y;
-    if (o.y + 1 <= bottom) {
-      for (int x = o.x + 1; x <= std::min(right, o.x + kMenuSize - 1); ++x)
-        EXPECT_EQ(At(open, x, o.y + 1), 7) << "face at x " << x;
+        if ((x < o.menuX || x > right || y < o.menuY || y > bottom) && At(open, x, y) != At(before, x, y))
+          ++changedOutside;
+    EXPECT_EQ(changedOutside, 0) << "nothing drawn outside the menu";
+    for (int x = o.menuX; x <= right; ++x) {
+      EXPECT_EQ(At(open, x, o.menuY), 15) << "top edge at x " << x;
+      if (x > o.menuX) {
+        EXPECT_EQ(At(open, x, bottom), 8) << "bottom edge at x " << x;
+      }
     }
-    if (o.x + kMenuSize <= right) {
-      for (int y = o.y + 1; y <= bottom; ++y) EXPECT_EQ(At(open, o.x + kMenuSize, y), 8) << "right edge at y " << y;
+    for (int y = o.menuY; y <= bottom; ++y) {
+      EXPECT_EQ(At(open, o.menuX, y), 15) << "left edge at y " << y;
+      if (y > o.menuY) {
+        EXPECT_EQ(At(open, right, y), 8) << "right edge at y " << y;
+      }
     }
-    if (o.y + kMenuRows <= bottom) {
-      for (int x = o.x + 1; x <= right; ++x) EXPECT_EQ(At(open, x, o.y + kMenuRows), 8) << "bottom edge at x " << x;
-    }
+    for (int x = o.menuX + 1; x < right; ++x) EXPECT_EQ(At(open, x, o.menuY + 1), 7) << "face at x " << x;
   }
 }
 
@@ -101,15 +108,15 @@ struct Probe {
 };
 constexpr Probe kItemProbes[4] = {{}, {6, 5}, {6, 13}, {7, 21}};
 
-// With the menu at (450, 20) over the bare desktop: the pointer moves to
-// (450 + dx, 20 + dy), the item under it is highlighted, and a press there
-// chooses it.
+// With the menu at (450, 20) over the bare desktop, or moved onto the screen
+// from a pointer near an edge: the pointer moves to (menuX + dx, menuY + dy),
+// the item under it is highlighted, and a press there chooses it.
 TEST_F(Menu, RowsAndColumnsThatChoose) {
-  constexpr int kX = 450, kY = 20;
   struct Case {
     int dx, dy, button;
     Outcome outcome;
-  } cases[] = {
+  };
+  const Case middle[] = {
       {30, 2, kLeft, Outcome::None},      {30, 3, kLeft, Outcome::Refresh},  {30, 9, kLeft, Outcome::Refresh},
       {30, 10, kLeft, Outcome::None},     {30, 11, kLeft, Outcome::Load},    {30, 17, kLeft, Outcome::Load},
       {30, 18, kLeft, Outcome::None},     {30, 19, kLeft, Outcome::ShutDown}, {30, 25, kLeft, Outcome::ShutDown},
@@ -117,32 +124,52 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
       {1, 13, kLeft, Outcome::Load},      {59, 13, kLeft, Outcome::Load},    {60, 13, kLeft, Outcome::None},
       {30, 5, kRight, Outcome::Refresh},  {30, 13, kRight, Outcome::Load},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "pointer at menu + (" << c.dx << ", " << c.dy << "), button " << c.button);
-    SetUp();
-    machine::machine.pixels[0] = 13;  // only a repaint puts the desktop colour back here
-    int x = kX + c.dx, y = kY + c.dy;
-    MenuRun run = PollWith({{kX, kY, kRight}, {kX, kY, 0}, {x, y, 0}, {x, y, c.button}, {x, y, 0}});
-    ASSERT_TRUE(run.allStepsPlayed);
+  // Near the edges the last rows and columns of the menu lie on the screen's.
+  const Case edge[] = {
+      {30, 5, kLeft, Outcome::Refresh}, {30, 13, kLeft, Outcome::Load},     {30, 21, kLeft, Outcome::ShutDown},
+      {30, 25, kLeft, Outcome::ShutDown}, {30, 26, kLeft, Outcome::None},   {30, 30, kLeft, Outcome::None},
+      {59, 21, kLeft, Outcome::ShutDown}, {60, 21, kLeft, Outcome::None},
+  };
+  struct Opening {
+    int x, y, menuX, menuY;
+    std::vector<Case> cases;
+  };
+  const std::vector<Opening> openings = {
+      {450, 20, 450, 20, {std::begin(middle), std::end(middle)}},
+      {600, 335, 579, 319, {std::begin(edge), std::end(edge)}},
+      {639, 349, 579, 319, {std::begin(edge), std::end(edge)}},
+      {10, 340, 10, 319, {std::begin(edge), std::end(edge)}},
+  };
+  for (const Opening& o : openings)
+    for (const Case& c : o.cases) {
+      SCOPED_TRACE(testing::Message() << "opened at " << o.x << "," << o.y << ", pointer at menu + (" << c.dx << ", "
+                                      << c.dy << "), button " << c.button);
+      SetUp();
+      machine::machine.pixels[0] = 13;  // only a repaint puts the desktop colour back here
+      int x = o.menuX + c.dx, y = o.menuY + c.dy;
+      MenuRun run = PollWith({{o.x, o.y, kRight}, {o.x, o.y, 0}, {x, y, 0}, {x, y, c.button}, {x, y, 0}});
+      ASSERT_TRUE(run.allStepsPlayed);
 
-    const Screen& tracked = run.screens[3];  // after one tracking turn at the pointer's place
-    int highlighted = c.dx > 0 && c.dx < kMenuSize && c.dy > 0 && c.dy < kMenuRows ? static_cast<int>(c.outcome) : 0;
-    for (int item = 1; item <= 3; ++item)
-      EXPECT_EQ(At(tracked, kX + kItemProbes[item].dx, kY + kItemProbes[item].dy), item == highlighted ? 15 : 0)
-          << "item " << item;
+      const Screen& tracked = run.screens[3];  // after one tracking turn at the pointer's place
+      int highlighted =
+          c.dx > 0 && c.dx < kMenuSize && c.dy > 0 && c.dy < kMenuRows ? static_cast<int>(c.outcome) : 0;
+      for (int item = 1; item <= 3; ++item)
+        EXPECT_EQ(At(tracked, o.menuX + kItemProbes[item].dx, o.menuY + kItemProbes[item].dy),
+                  item == highlighted ? 15 : 0)
+            << "item " << item;
 
-    Outcome outcome = Outcome::None;
-    if (run.end) {
-      EXPECT_EQ(*run.end, machine::EndReason::Exit);
-      EXPECT_EQ(machine::TextLine(0).rfind("Email ", 0), 0u);
-      outcome = Outcome::ShutDown;
-    } else if (g.loadWindow != 0) {
-      outcome = Outcome::Load;
-    } else if (machine::machine.pixels[0] == programs_test::kDesktop) {
-      outcome = Outcome::Refresh;
+      Outcome outcome = Outcome::None;
+      if (run.end) {
+        EXPECT_EQ(*run.end, machine::EndReason::Exit);
+        EXPECT_EQ(machine::TextLine(0).rfind("Email ", 0), 0u);
+        outcome = Outcome::ShutDown;
+      } else if (g.loadWindow != 0) {
+        outcome = Outcome::Load;
+      } else if (machine::machine.pixels[0] == programs_test::kDesktop) {
+        outcome = Outcome::Refresh;
+      }
+      EXPECT_EQ(outcome, c.outcome);
     }
-    EXPECT_EQ(outcome, c.outcome);
-  }
 }
 
 // An item left highlighted after the pointer moved out chooses nothing: the

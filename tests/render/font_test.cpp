@@ -1,5 +1,6 @@
 // The stroke font: glyph shapes, cell steps and kerning, every markup code,
 // and what the text leaves in the stroke interpreter.
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -196,6 +197,69 @@ TEST_F(FontTest, NegativeCellYStaysAnAbsolutePosition) {
   machine::DrawStrokes("BM 100, 50");
   DrawText("L", 9, -2, kInk, 1);  // cell (10, -2): rows -2 to 2, the top two off the screen
   EXPECT_EQ(Art(9, 0, 5, 4), Paint({".#...", ".#...", ".###.", "....."}, kInk, kPaper));
+}
+
+// Positions and scales at the ends of the int range, with a text that takes
+// every step of the cell arithmetic: kerning both ways, each markup code, a
+// new line. Whatever lies beyond where a pen move can reach draws nothing,
+// so the screen shows only the cells that stay near it.
+TEST_F(FontTest, TextAtTheEndsOfTheIntRangeShowsOnlyTheCellsWithinReach) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  constexpr const char* kEveryStep = "AV/c12W/uX/u//Y!/n/c99Q/n/xZ";
+  struct Case {
+    int x, y, scale;
+    const char* shows;  // drawn alone at (kTextX, kTextY), the same screen; "" for none
+  };
+  const Case cases[] = {
+      {kMax, 0, 1, ""},           {kMin, 0, 1, ""},    {0, kMax, 1, ""},    {0, kMin, 1, ""},
+      {kMax, kMax, 2, ""},        {kMin, kMin, 2, ""}, {kMax, kMin, 1, ""}, {kMin, kMax, 2, ""},
+      {kTextX, kTextY, kMax, "A"}, {kTextX, kTextY, kMin, "A"},
+  };
+  for (const Case& c : cases) {
+    Clear(kPaper);
+    machine::DrawStrokes("BM 100, 50");
+    DrawText(c.shows, kTextX, kTextY, kInk, 1);
+    const auto expected = machine::machine.pixels;
+    Clear(kPaper);
+    machine::DrawStrokes("BM 100, 50");
+    DrawText(kEveryStep, c.x, c.y, kInk, c.scale);
+    EXPECT_TRUE(machine::machine.pixels == expected) << "x " << c.x << " y " << c.y << " scale " << c.scale;
+    EXPECT_EQ(machine::machine.pen.scale, 4);
+  }
+}
+
+// A sheet of texts at ordinary positions: every glyph and markup code at
+// several scales and colours, cells cut by every screen edge, a negative x
+// read relative to the pen. The golden picture was drawn before the cell
+// arithmetic was widened, so it holds that no pixel moved.
+TEST_F(FontTest, SheetOfTextsMatchesTheGoldenPicture) {
+  struct Case {
+    const char* text;
+    int x, y, colour, scale;
+  };
+  const Case sheet[] = {
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10, 10, 15, 1},
+      {"abcdefghijklmnopqrstuvwxyz 0123456789", 10, 20, 14, 1},
+      {"!.,:()*_?/ #-\"=+", 10, 30, 13, 1},
+      {"ABCDEFGHIJKLM", 10, 45, 12, 2},
+      {"NOPQRSTUVWXYZ 0123456789", 10, 60, 11, 2},
+      {"!.,:()*_? /c04RED/c15 //", 10, 75, 10, 2},
+      {"/uUNDER/u LINE /c02GREEN! A/nSECOND/nTHIRD", 10, 95, 9, 1},
+      {"/U/C14BIG/U/NLINE//TWO/c99!", 10, 130, 15, 2},
+      {"SCALE ZERO", 300, 10, 15, 0},
+      {"SCALE THREE", 300, 20, 15, 3},
+      {"SCALE MINUS", 600, 30, 15, -1},
+      {"RIGHT EDGE", 610, 200, 15, 1},
+      {"BOTTOM EDGE", 300, 346, 15, 2},
+      {"TOP EDGE", 300, -3, 14, 1},
+      {"LEFT", -3, 0, 13, 1},  // relative to where the pen stands
+      {"/n/n/nLOW", 300, 320, 12, 1},
+      {"/c1", 300, 300, 15, 1},
+      {"/c-5X/c 7Y/cZZ", 300, 280, 15, 1},
+  };
+  Clear(1);
+  for (const Case& c : sheet) DrawText(c.text, c.x, c.y, c.colour, c.scale);
+  EXPECT_TRUE(MatchesGolden("font_sheet"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "hosts/common/png_writer.h"
+#include "hosts/common/output.h"
 
 namespace rendertest {
 

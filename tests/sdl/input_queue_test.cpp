@@ -1,6 +1,5 @@
-// Host events on their way to the mouse driver and the keyboard buffer:
-// order, the shortest button state, the press position, and keys that wait
-// for room instead of being lost.
+// SDL events as steps of the shared input queue: which events count, and
+// which keys stay with the window host.
 #include "hosts/sdl/input_queue.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,6 @@
 
 namespace sdlhost {
 namespace {
-
-using std::chrono::milliseconds;
 
 // A 960 x 720 window: 1.5 points per column, 720/350 points per line.
 const Size kWindow{960, 720};
@@ -67,21 +64,7 @@ class InputQueueTest : public ::testing::Test {
   InputQueue queue_;
 };
 
-TEST_F(InputQueueTest, AQuickClickStaysDownForTheHoldTime) {
-  Queue(Button(SDL_BUTTON_LEFT, true));
-  Queue(Button(SDL_BUTTON_LEFT, false));
-  EXPECT_TRUE(Apply(t0));
-  EXPECT_EQ(Buttons(), kLeftBit);
-  EXPECT_EQ(NextStepDue(queue_), t0 + kButtonHold);
-  Apply(t0 + kButtonHold - milliseconds(1));
-  EXPECT_EQ(Buttons(), kLeftBit) << "released before the system could act on the press";
-  EXPECT_TRUE(Apply(t0 + kButtonHold));
-  EXPECT_EQ(Buttons(), 0);
-  EXPECT_TRUE(queue_.steps.empty());
-  EXPECT_EQ(NextStepDue(queue_), Clock::time_point::max());
-}
-
-TEST_F(InputQueueTest, ThePressIsReadWhereItHappenedAndLaterMovesFollow) {
+TEST_F(InputQueueTest, MotionAndThePressWhereItHappened) {
   Queue(Motion(0, 0));
   Queue(Button(SDL_BUTTON_LEFT, true, 480, 360));
   Queue(Motion(959, 719));
@@ -89,19 +72,6 @@ TEST_F(InputQueueTest, ThePressIsReadWhereItHappenedAndLaterMovesFollow) {
   EXPECT_EQ(Buttons(), kLeftBit);
   EXPECT_EQ(Position(), (Point{320, 175}));
   Apply(t0);
-  EXPECT_EQ(Position(), (Point{639, 349}));
-}
-
-TEST_F(InputQueueTest, MovesBehindAHeldBackReleaseWait) {
-  Queue(Button(SDL_BUTTON_LEFT, true, 0, 0));
-  Queue(Button(SDL_BUTTON_LEFT, false, 0, 0));
-  Queue(Motion(959, 719));
-  Apply(t0);
-  Apply(t0 + milliseconds(5));
-  EXPECT_EQ(Position(), (Point{0, 0})) << "a move overtook the release";
-  Apply(t0 + kButtonHold);
-  Apply(t0 + kButtonHold);
-  EXPECT_EQ(Buttons(), 0);
   EXPECT_EQ(Position(), (Point{639, 349}));
 }
 
@@ -129,23 +99,6 @@ TEST_F(InputQueueTest, LosingTheFocusLetsGoOfHeldButtons) {
   EXPECT_EQ(Buttons(), kRightBit);
   Apply(t0 + kButtonHold);
   EXPECT_EQ(Buttons(), 0);
-  // The release that follows once the focus is back changes nothing.
-  Queue(Button(SDL_BUTTON_RIGHT, false));
-  Apply(t0 + kButtonHold + milliseconds(1));
-  EXPECT_EQ(Buttons(), 0);
-  EXPECT_TRUE(queue_.steps.empty());
-}
-
-TEST_F(InputQueueTest, TypedTextWaitsForRoomInTheKeyboardBuffer) {
-  const std::string typed = "ABCDEFGHIJKLMNOPQRST";  // 20 keys; the buffer holds 15
-  Queue(Text(typed.c_str()));
-  Apply(t0);
-  std::string read;
-  for (std::string key; !(key = machine::ReadKey()).empty();) read += key;
-  EXPECT_EQ(read, typed.substr(0, 15));
-  Apply(t0);
-  for (std::string key; !(key = machine::ReadKey()).empty();) read += key;
-  EXPECT_EQ(read, typed);
 }
 
 TEST_F(InputQueueTest, KeysReachTheBufferButHostKeysDoNot) {

@@ -68,34 +68,5 @@ TEST(HostKeyFor, OnlyAltEnterAndCtrlF5) {
     EXPECT_EQ(HostKeyFor(c.key, c.modifiers), c.expected) << SDL_GetKeyName(c.key) << " mod " << c.modifiers;
 }
 
-TEST(TextToCodePage437, CharactersOfThePcSet) {
-  struct Case {
-    const char* what;
-    std::string utf8, expected;
-  };
-  const Case cases[] = {
-      {"plain ASCII", "Ab 9~", "Ab 9~"},
-      {"e acute", "\xC3\xA9", "\x82"},
-      {"A umlaut", "\xC3\x84", "\x8E"},
-      {"sharp s", "\xC3\x9F", "\xE1"},
-      {"pound", "\xC2\xA3", "\x9C"},
-      {"degree", "\xC2\xB0", "\xF8"},
-      {"one half", "\xC2\xBD", "\xAB"},
-      {"full block", "\xE2\x96\x88", "\xDB"},
-      {"no-break space, the last position", "\xC2\xA0", "\xFF"},
-      {"house, position 127", "\xE2\x8C\x82", "\x7F"},
-      {"smiley of position 1 would be a control key", "\xE2\x98\xBA", ""},
-      {"euro is not in the set", "\xE2\x82\xAC", ""},
-      {"four-byte emoji", "\xF0\x9F\x98\x80", ""},
-      {"kept around a dropped character", "a\xE2\x82\xAC" "b", "ab"},
-      {"control characters", "\t\r\x7F", ""},
-      {"truncated sequence", "x\xC3", "x"},
-      {"bad continuation keeps the next character", "\xC3(", "("},
-      {"overlong slash", "\xC0\xAF", ""},
-      {"surrogate", "\xED\xA0\x80", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(TextToCodePage437(c.utf8), c.expected) << c.what;
-}
-
 }  // namespace
 }  // namespace sdlhost

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/full_folder.h"
 
 namespace sdlhost {
 namespace {
@@ -104,6 +106,37 @@ TEST_F(InTempFolder, AFolderThatCannotTakeTheFileIsReported) {
   EXPECT_FALSE(SaveScreenshot(saved, error));
   EXPECT_NE(error.find("egadesk-0001.png"), std::string::npos) << error;
   EXPECT_TRUE(saved.empty());
+}
+
+// On a full disk the screenshot fails with the reason and leaves no empty
+// or partial picture behind.
+TEST_F(InTempFolder, AFullDiskLeavesNoPictureBehind) {
+  testsupport::FullFolder full(dir_ / "full");
+  if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  fs::current_path(full.Path());
+  std::string saved, error;
+  EXPECT_FALSE(SaveScreenshot(saved, error));
+  EXPECT_EQ(error, "cannot write egadesk-0001.png: no space left on device");
+  EXPECT_TRUE(saved.empty());
+  EXPECT_EQ(full.Names(), std::vector<std::string>{});
+  fs::current_path(dir_);
+}
+
+// A name taken by anything, even a link that leads nowhere, is passed over,
+// and nothing but the picture is left in the folder.
+TEST_F(InTempFolder, EveryTakenNameIsPassedOver) {
+  fs::create_symlink("nowhere.png", ScreenshotName(1));
+  fs::create_directory(ScreenshotName(2));
+  std::string saved, error;
+  ASSERT_TRUE(SaveScreenshot(saved, error)) << error;
+  EXPECT_EQ(saved, "egadesk-0003.png");
+  EXPECT_TRUE(fs::is_symlink(ScreenshotName(1)));
+  EXPECT_FALSE(fs::exists("nowhere.png"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"egadesk-0001.png", "egadesk-0002.png", "egadesk-0003.png"}));
+  EXPECT_EQ(ReadIndexedPng(saved).size(), 640u * 350u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,7 +76,8 @@ std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 // Starts egadesk in `dir` with standard output and error into files there.
 // Each of `environment` is "NAME=value" to set or "NAME" to remove.
-pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment) {
+pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environment,
+                   const std::vector<std::string>& arguments = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(126);
@@ -90,7 +92,10 @@ pid_t StartDesktop(const fs::path& dir, const std::vector<std::string>& environm
   int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, 1);
   dup2(err, 2);
-  execl(EGADESK_BINARY_DIR "/egadesk", "egadesk", static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>("egadesk")};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(EGADESK_BINARY_DIR "/egadesk", argv.data());
   _exit(127);
 }
 
@@ -191,9 +196,9 @@ class WindowTest : public ::testing::Test {
   }
 
   // Starts the desktop and waits for its window.
-  void Start(bool withConfig = true) {
+  void Start(bool withConfig = true, const std::vector<std::string>& arguments = {}) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
-    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions});
+    pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions}, arguments);
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
         << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
@@ -214,9 +219,9 @@ class WindowTest : public ::testing::Test {
     return geometry_.w > 0 && geometry_.h > 0;
   }
 
-  // The window of this test's own process.
+  // The window of this test's own process, once it shows.
   std::string WindowId() const {
-    std::string id = Capture("xdotool search --pid " + std::to_string(pid_) + " --name '^egadesk$'");
+    std::string id = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^egadesk$'");
     return id.substr(0, id.find('\n'));
   }
 
@@ -275,6 +280,21 @@ class WindowTest : public ::testing::Test {
     Capture("xdotool key " + keys);
   }
 
+  // Processor time (user and system) the desktop uses over `span`.
+  double ProcessorSeconds(std::chrono::milliseconds span) const {
+    auto ticks = [&] {
+      std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
+      std::string field;
+      long sum = 0;
+      for (int i = 1; i <= 15 && stat >> field; ++i)
+        if (i == 14 || i == 15) sum += std::atol(field.c_str());  // utime, stime
+      return sum;
+    };
+    long before = ticks();
+    std::this_thread::sleep_for(span);
+    return static_cast<double>(ticks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+
   static inline Xvfb xvfb_;
   fs::path dir_;
   pid_t pid_ = -1;
@@ -307,6 +327,17 @@ TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
   EXPECT_FALSE(PointerAt(shot, 560, 300));
 }
 
+// The working folder named on the command line, and the first size asked
+// for: the desktop comes up from desk/KAV.CFG in a 640 x 480 window.
+TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
+  fs::create_directory(dir_ / "desk");
+  std::ofstream(dir_ / "desk" / "KAV.CFG") << kConfig;
+  Start(/*withConfig=*/false, {"--scale=1", "desk"});
+  EXPECT_EQ(geometry_.w, 640);
+  EXPECT_EQ(geometry_.h, 480);
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
+}
+
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -335,6 +366,52 @@ TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   png_image_free(&image);
 }
 
+// Ctrl+F5's outcome shows where the person looks: in the title, for a
+// moment, then the title is plain again. With every name taken the save
+// fails, and says why.
+TEST_F(WindowTest, ScreenshotOutcomeStandsInTheTitleForAMoment) {
+  struct Case {
+    const char* name;
+    int takenNames;
+    std::vector<std::string> titleHolds;
+  };
+  const Case cases[] = {
+      {"a free name", 0, {"egadesk - screen saved as egadesk-0001.png"}},
+      {"every name taken", 9999, {"egadesk - screenshot failed", "no free screenshot name", "egadesk-9999.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 1; n <= c.takenNames; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "egadesk-%04d.png", n);
+      std::ofstream(dir_ / name);
+    }
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+    auto title = [&] {
+      std::string t = Capture("xdotool getwindowname " + window_);
+      return t.substr(0, t.find('\n'));
+    };
+    Keys("ctrl+F5");
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) != "egadesk"; }, 5s)) << "the title never changed";
+    for (const std::string& part : c.titleHolds) EXPECT_NE(shown.find(part), std::string::npos) << shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) == "egadesk"; }, 8s)) << "the title kept " << shown;
+    TearDown();  // a fresh desktop in a fresh folder for the next case
+    pid_ = -1;
+    window_.clear();
+    dir_ = MakeTempFolder();
+  }
+}
+
+// Window managers keep the window at least this large: the whole picture at
+// half size, 4:3.
+TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
+  Start();
+  std::string hints = Capture("xprop -id " + window_ + " WM_NORMAL_HINTS");
+  EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
+}
+
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Start();
   Shot shot;
@@ -349,6 +426,46 @@ TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Capture("xdotool click 1");
   EXPECT_TRUE(WaitUntil([&] { return titleIs(shot = Screenshot(), kInactiveRgb); }, 5s));
   EXPECT_EQ(Count(shot, kActiveRgb, 52, 52, 148, 63).first, 0);
+}
+
+// Xvfb runs no window manager, so nobody carries out a fullscreen request;
+// the host places the window over the display itself, and the picture fits
+// the window it really has, both ways.
+TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  const Geometry windowed = geometry_;
+  auto cornersShowDesktop = [&](const Shot& shot, const Geometry& picture) {
+    for (auto [x, y] : {std::pair{picture.x, picture.y}, {picture.x + picture.w - 1, picture.y},
+                        {picture.x, picture.y + picture.h - 1}, {picture.x + picture.w - 1, picture.y + picture.h - 1}})
+      if (!Near(shot.At(x, y), kDesktopRgb)) return false;
+    return true;
+  };
+  auto pointerFollows = [&](int sx, int sy) {
+    MoveTo(sx, sy);
+    return WaitUntil([&] { return PointerAt(Screenshot(), sx, sy); }, 5s);
+  };
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, 0);
+  EXPECT_EQ(geometry_.y, 0);
+  // 4:3 across the full width, black bands above and below.
+  geometry_ = {0, 32, 1280, 960};
+  Shot shot;
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_EQ(shot.At(640, 31), kBlack);
+  EXPECT_EQ(shot.At(640, 992), kBlack);
+  EXPECT_TRUE(pointerFollows(560, 300)) << "the pointer does not land where the picture shows it";
+
+  Keys("alt+Return");
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == windowed.w && geometry_.h == windowed.h; }, 5s))
+      << "the window stayed " << geometry_.w << "x" << geometry_.h;
+  EXPECT_EQ(geometry_.x, windowed.x);
+  EXPECT_EQ(geometry_.y, windowed.y);
+  EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
+  EXPECT_TRUE(pointerFollows(560, 300));
 }
 
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
@@ -388,6 +505,49 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
   EXPECT_EQ(Read(dir_ / "stdout.txt"), "");
 }
 
+// An unreadable KAV.CFG stops with the desktop's own message, and standard
+// error says why before it.
+TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
+  fs::create_directory(dir_ / "KAV.CFG");
+  Start(/*withConfig=*/false);
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("File not found") != std::string::npos; }, 10s));
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: is a directory\nFile not found\n");
+  Keys("space");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after a key";
+  pid_ = -1;
+  EXPECT_EQ(*code, 1);
+}
+
+// Started from the desktop entry nobody reads standard error, so a --home
+// folder that cannot be made is explained in a box until it is dismissed.
+TEST_F(WindowTest, AHomeFolderThatCannotBeMadeIsExplainedInABox) {
+  std::ofstream(dir_ / "egadesk") << "a file where the folder goes";
+  pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions, "XDG_DATA_HOME=" + dir_.string()}, {"--home"});
+  ASSERT_GT(pid_, 0);
+  // The box names itself in UTF-8 only, which xdotool's search does not
+  // read; xwininfo lists it as `0x... "egadesk": ...`.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string tree = Capture("xwininfo -root -tree");
+        size_t name = tree.find(" \"egadesk\":");
+        if (name == std::string::npos) return false;
+        size_t start = tree.rfind("0x", name);
+        window_ = tree.substr(start, name - start);
+        return true;
+      },
+      15s))
+      << "no box appeared; stderr: " << Read(dir_ / "stderr.txt");
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: " + (dir_ / "egadesk").string() + " is not a folder\n");
+  EXPECT_FALSE(WaitForExit(pid_, 300ms).has_value()) << "ended before the box was dismissed";
+  Capture("xdotool windowfocus --sync " + window_ + " key Return");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after Return";
+  pid_ = -1;
+  EXPECT_EQ(*code, 2);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "egadesk"));  // the file is left as it was
+}
+
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -404,38 +564,252 @@ TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
 TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
-  auto cpuTicks = [&] {
-    std::istringstream stat(Read("/proc/" + std::to_string(pid_) + "/stat"));
-    std::string field;
-    long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i)
-      if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
-    return ticks;
-  };
   std::this_thread::sleep_for(500ms);
-  long before = cpuTicks();
-  std::this_thread::sleep_for(2s);
-  double seconds = static_cast<double>(cpuTicks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  double seconds = ProcessorSeconds(2s);
   EXPECT_LT(seconds, 0.3) << "the idle desktop used " << seconds << " s of processor time in 2 s";
 }
 
+// The open menu redraws its items on every poll, the same pixels each time;
+// that is nothing new to show, so the host must sleep there as well: at
+// most 3% of a core, with the opening button still held and once it is up.
+TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop
+  constexpr uint32_t kMenuFace = 0xAAAAAA;
+  auto menuShown = [&](const Shot& shot) {
+    auto [face, total] = Count(shot, kMenuFace, kMenuX + 2, kMenuY + 2, kMenuX + 58, kMenuY + 28);
+    return face > total / 2;
+  };
+  MoveTo(kMenuX, kMenuY);
+  Capture("xdotool mousedown 3");
+  ASSERT_TRUE(WaitUntil([&] { return menuShown(Screenshot()); }, 5s)) << "the menu did not open";
+  std::this_thread::sleep_for(500ms);
+  double held = ProcessorSeconds(3s);
+  EXPECT_LT(held, 0.09) << "with the right button held the menu used " << held << " s of processor time in 3 s";
+
+  Capture("xdotool mouseup 3");
+  MoveTo(kMenuX + 20, kMenuY + 14);  // over "Load", which lights up
+  Shot shot;
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, kMenuX + 5, kMenuY + 11, kMenuX + 30, kMenuY + 17).first > 4; }, 5s))
+      << "the item under the pointer was not highlighted";
+  EXPECT_TRUE(menuShown(shot)) << "the menu closed when the button came up";
+  std::this_thread::sleep_for(500ms);
+  double open = ProcessorSeconds(3s);
+  EXPECT_LT(open, 0.09) << "the open menu used " << open << " s of processor time in 3 s";
+}
+
+// Without a display SDL falls back to drivers that show nothing; unless the
+// person asked for one of them, egadesk must say so and end at once.
 TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+  };
+  for (const Case& c : {Case{"as started by a person", {"SDL_VIDEODRIVER"}},
+                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}}}) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = MakeTempFolder();
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "KAV.CFG") << kConfig;
+    std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", kLeakOptions};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    pid_t pid = StartDesktop(dir, environment);
+    std::optional<int> code = WaitForExit(pid, 5s);
+    if (!code) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(code.has_value()) << "egadesk kept running without a display";
+    EXPECT_EQ(code.value_or(-1), 1);
+    std::string err = Read(dir / "stderr.txt");
+    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
+    EXPECT_EQ(Read(dir / "stdout.txt"), "");
+    fs::remove_all(dir);
+  }
+}
+
+// A driver that draws nowhere, named on purpose, is the person's choice: the
+// desktop runs there until told to quit.
+TEST(NoDisplay, AnInvisibleDriverAskedForRuns) {
   fs::path dir = MakeTempFolder();
   ASSERT_FALSE(dir.empty());
   std::ofstream(dir / "KAV.CFG") << kConfig;
-  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", kLeakOptions});
+  pid_t pid = StartDesktop(dir, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=dummy", kLeakOptions});
+  EXPECT_FALSE(WaitForExit(pid, 2s).has_value()) << "ended; stderr: " << Read(dir / "stderr.txt");
+  kill(pid, SIGTERM);
   std::optional<int> code = WaitForExit(pid, 10s);
   if (!code) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  ASSERT_TRUE(code.has_value()) << "egadesk kept running without a display";
-  EXPECT_EQ(*code, 1);
-  std::string err = Read(dir / "stderr.txt");
-  EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
-  EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
-  EXPECT_EQ(Read(dir / "stdout.txt"), "");
+  EXPECT_EQ(code.value_or(-1), 0);
   fs::remove_all(dir);
+}
+
+
+// ---- recording and replaying ---------------------------------------------
+
+// A palette PNG's pixels as colour numbers; empty when it cannot be read.
+std::vector<uint8_t> ColourNumbers(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+// The headless runner on a script, in `dir`; its exit code.
+int RunHeadless(const fs::path& dir, const std::string& arguments) {
+  std::string command = "cd '" + dir.string() + "' && " EGADESK_BINARY_DIR "/egadesk-headless " + arguments +
+                        " >headless-out.txt 2>headless-err.txt";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json ReadDump(const fs::path& file) {
+  nlohmann::json dump = nlohmann::json::parse(Read(file), nullptr, false);
+  if (dump.is_object()) dump.erase("end");  // how the run ended differs: window closed, script over
+  return dump;
+}
+
+class SessionTest : public WindowTest {
+ protected:
+  void Pause() { std::this_thread::sleep_for(150ms); }
+  void Click(int sx, int sy, int button = 1) {
+    MoveTo(sx, sy);
+    Pause();
+    Capture("xdotool click " + std::to_string(button));
+    Pause();
+  }
+  void Type(const std::string& keys) {
+    Capture("xdotool key --delay 60 " + keys);
+    Pause();
+  }
+  // Ends the desktop as closing the window does, and waits for it.
+  std::optional<int> Close() {
+    kill(pid_, SIGTERM);
+    std::optional<int> code = WaitForExit(pid_, 10s);
+    if (code) pid_ = -1;
+    return code;
+  }
+  // Ctrl+F5 in the window, waiting for the file it saves.
+  void SaveScreen(const char* name) {
+    Capture("xdotool windowfocus --sync " + window_);
+    Type("ctrl+F5");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 5s)) << Read(dir_ / "stderr.txt");
+  }
+};
+
+// What a person does in the window, written down as it happens, takes the
+// headless runner to the window's last screen and state.
+TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
+  Start(true, {"--record=rec.txt", "--state", "window.json"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  MoveTo(100, 55);  // window 1's title bar, dragged
+  Pause();
+  Capture("xdotool mousedown 1");
+  for (auto [x, y] : {std::pair{140, 80}, {200, 120}, {260, 150}}) {
+    MoveTo(x, y);
+    Pause();
+  }
+  Capture("xdotool mouseup 1");
+  Pause();
+  Click(60, 180);  // window 4's first field
+  Click(60, 180);
+  Type("x y");
+  Click(560, 300, 3);  // the menu, then Load
+  Click(580, 314);
+  Click(120, 110);  // the load dialog's field
+  Click(120, 110);
+  Type("h e l l o");
+  Click(135, 128);  // RUN
+  SaveScreen("egadesk-0001.png");
+  std::optional<int> code = Close();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0) << Read(dir_ / "stderr.txt");
+
+  nlohmann::json window = ReadDump(dir_ / "window.json");
+  ASSERT_TRUE(window.is_object()) << Read(dir_ / "stderr.txt");
+  // The session did what it meant to.
+  // The session did what it meant to: window 2 closed, so that HELLO.ZEP's
+  // window took its slot; window 1 dragged; the field typed into.
+  EXPECT_EQ(window["windows"][1]["title"], "HELLO");
+  EXPECT_EQ(window["programLineCount"], 1);
+  EXPECT_NE(window["windows"][0]["x1"], 50) << "window 1 was not dragged";
+  EXPECT_EQ(window["textFields"][0]["text"], "Textfield 1xy");
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_NE(recording.find("\nsnap egadesk-0001.png\n"), std::string::npos) << recording;
+
+  fs::rename(dir_ / "egadesk-0001.png", dir_ / "window.png");
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --snap headless.png --state headless.json"), 0)
+      << Read(dir_ / "headless-err.txt");
+  EXPECT_EQ(ReadDump(dir_ / "headless.json"), window);
+  std::vector<uint8_t> shown = ColourNumbers(dir_ / "window.png");
+  ASSERT_EQ(shown.size(), 640u * 350u * 3u);
+  EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == shown) << "the recorded snap differs";
+  EXPECT_TRUE(ColourNumbers(dir_ / "headless.png") == shown) << "the end screen differs";
+}
+
+// A host killed mid-session leaves a recording that ends in a whole entry,
+// and the runner plays it to that entry.
+TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
+  Start(true, {"--record", "rec.txt"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(60, 180);
+  Click(60, 180);
+  Type("k i l l");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("\nkey l\nidle") != std::string::npos ||
+                                     Read(dir_ / "rec.txt").ends_with("key l\n"); }, 5s))
+      << Read(dir_ / "rec.txt");
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_TRUE(recording.ends_with("\n")) << recording;
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --state headless.json"), 0) << Read(dir_ / "headless-err.txt");
+  nlohmann::json state = ReadDump(dir_ / "headless.json");
+  EXPECT_EQ(state["textFields"][0]["text"], "Textfield 1kill");
+  EXPECT_EQ(state["globals"]["focusField"], 1);
+}
+
+// A script played in the window, at its pace, ends on the screen the runner
+// ends on, and the desktop is the person's afterwards.
+TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
+  std::ofstream(dir_ / "s.txt") << "# written by hand\n"
+                                   "move 392 107\npress left\nrelease left\npress left\nrelease left\n"
+                                   "wait 1200\n"
+                                   "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
+                                   "type ok\nidle 20\nsnap replayed.png\n";
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--replay", "s.txt", "--state=end.json"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 1200ms) << "the replay did not keep its wait";
+  EXPECT_TRUE(fs::exists(dir_ / "replayed.png")) << "the script's own capture was not carried out";
+  SaveScreen("egadesk-0001.png");
+  Shot shot = Screenshot();
+  auto [desktop, total] = Count(shot, kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
+  EXPECT_EQ(desktop, total) << "the display does not show window 2 closed";
+
+  ASSERT_EQ(RunHeadless(dir_, "--script s.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
+  ASSERT_FALSE(runner.empty());
+  EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == runner) << "the window's screen differs from the runner's";
+
+  // The person's own click now reaches the desktop: window 1 comes to the front.
+  Click(100, 55);
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // The egadesk-headless command line, run as its own process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/desktop_fixture.h"
+#include "support/full_folder.h"
 
 namespace {
 
@@ -73,7 +80,7 @@ TEST_F(CommandLineTest, BadOptionsAndScriptsExitWithTwoAndSayWhy) {
       {"$BIN --snap", "--snap needs a file name"},
       {"$BIN --state ''", "--state needs a file name"},
       {"$BIN --script", "--script needs a file name"},
-      {"$BIN --script nowhere.txt", "cannot read script nowhere.txt"},
+      {"$BIN --script nowhere.txt", "cannot read script nowhere.txt: no such file or directory"},
       {"$BIN --script bad.txt --state end.json", "script line 3: unknown key 'Nope'"},
   };
   for (const Case& c : cases) {
@@ -84,6 +91,225 @@ TEST_F(CommandLineTest, BadOptionsAndScriptsExitWithTwoAndSayWhy) {
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(Dir() / "end.json"));
+}
+
+// A command prefix that runs the binary without the right to read what
+// only its owner may read: empty for an ordinary user; for root, a switch to
+// the user "nobody" (the scratch folder is then opened to others).
+std::string Unprivileged(const std::filesystem::path& dir) {
+  if (::geteuid() != 0) return "";
+  if (std::system("setpriv --version >/dev/null 2>&1") != 0) return "-";
+  std::filesystem::permissions(dir, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  return "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
+TEST_F(CommandLineTest, AScriptThatCannotBeReadSaysWhy) {
+  std::filesystem::create_directory(Dir() / "folder");
+  WriteFile("secret.txt", "move 1 1\n");
+  std::filesystem::permissions(Dir() / "secret.txt", std::filesystem::perms::owner_write);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {"$BIN --script nowhere.txt", "cannot read script nowhere.txt: no such file or directory"},
+      {"$BIN --script folder", "cannot read script folder: is a directory"},
+      {"$BIN --script folder/", "cannot read script folder/: is a directory"},
+      {"$BIN --script - <folder", "cannot read script -: is a directory"},
+      // An endless script is refused once it passes the limit, not when memory runs out.
+      {"$BIN --script /dev/zero", "cannot read script /dev/zero: larger than 16 MiB"},
+      {"head -c 16777217 /dev/zero | $BIN --script -", "cannot read script -: larger than 16 MiB"},
+  };
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged != "-")
+    cases.push_back({unprivileged + "$BIN --script secret.txt", "cannot read script secret.txt: permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments + " --state end.json");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "egadesk-headless: " + c.message + "\n");
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "end.json"));
+  }
+  if (unprivileged == "-") GTEST_SKIP() << "running as root without setpriv: permission denied not tried";
+}
+
+// A script just under the limit is read whole.
+TEST_F(CommandLineTest, AScriptUpToTheLimitIsPlayed) {
+  std::string script = "move 9 9\n";
+  script += std::string(headless::kMaxScriptBytes - script.size() - 1, ' ') + "\n";
+  WriteFile("big.txt", script);
+  Outcome o = Run("$BIN --script big.txt --state end.json");
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(nlohmann::json::parse(ReadFile("end.json"))["globals"]["mouseX"], 9);
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every write is checked to its end: a write that fails exits with 2 and
+// says why, and leaves neither a partial file nor a temporary one, and an
+// earlier file of that name as it was.
+TEST_F(CommandLineTest, AWriteThatFailsExitsWithTwoAndLosesNothing) {
+  testsupport::FullFolder full(Dir() / "full", {{"old.json", "earlier dump"}, {"old.png", "earlier picture"}});
+  std::filesystem::create_directory(Dir() / "folder");
+  WriteFile("snap.txt", "snap full/mid.png\nmove 5 5\n");
+  struct Case {
+    std::string arguments;
+    std::string message;
+    bool needsFull;
+  };
+  std::vector<Case> cases = {
+      {"$BIN --snap /dev/full", "cannot write /dev/full: no space left on device", false},
+      {"$BIN --state /dev/full", "cannot write /dev/full: no space left on device", false},
+      {"$BIN --state folder", "cannot write folder: is a directory", false},
+      // Nothing is ever created among the devices, not even by root.
+      {"$BIN --state /dev/egadesk-none.json", "cannot write /dev/egadesk-none.json: no such file or directory", false},
+      {"$BIN --snap nowhere/end.png", "cannot write nowhere/end.png: no such file or directory", false},
+      {"$BIN --snap snap.txt/end.png", "cannot write snap.txt/end.png: not a directory", false},
+      {"$BIN --snap full/end.png", "cannot write full/end.png: no space left on device", true},
+      {"$BIN --snap full/old.png", "cannot write full/old.png: no space left on device", true},
+      {"$BIN --state full/old.json", "cannot write full/old.json: no space left on device", true},
+      {"$BIN --script snap.txt", "script line 1: cannot write full/mid.png: no space left on device", true},
+      // The closing lines go to standard output; a full one is a failed write too.
+      {"{ $BIN --no-mouse >/dev/full; }", "cannot write standard output: no space left on device", false},
+  };
+  // A folder that takes no new file from this user.
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged != "-")
+    cases.push_back({unprivileged + "$BIN --state end.json", "cannot write end.json: permission denied", false});
+  for (const Case& c : cases) {
+    if (c.needsFull && !full.Mounted()) continue;
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err, "egadesk-headless: " + c.message + "\n");
+  }
+  EXPECT_EQ(NamesIn(Dir()), (std::vector<std::string>{"KAV.CFG", "err.txt", "folder", "full", "out.txt", "snap.txt"}));
+  EXPECT_TRUE(std::filesystem::is_empty(Dir() / "folder"));
+  EXPECT_FALSE(std::filesystem::exists("/dev/egadesk-none.json"));
+  if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  EXPECT_EQ(full.Names(), (std::vector<std::string>{"old.json", "old.png"}));
+  EXPECT_EQ(ReadFile("full/old.json"), "earlier dump");
+  EXPECT_EQ(ReadFile("full/old.png"), "earlier picture");
+}
+
+// A regular file is replaced whole and keeps its permissions; a link keeps
+// leading to its file, which takes the new content; a device or pipe is
+// written in place.
+TEST_F(CommandLineTest, WrittenFilesReplaceTheOldOnesWhole) {
+  std::filesystem::create_directory(Dir() / "real");
+  WriteFile("real/dump.json", "old");
+  std::filesystem::permissions(Dir() / "real/dump.json", std::filesystem::perms(0640));
+  std::filesystem::create_symlink("real/dump.json", Dir() / "link.json");
+  WriteFile("end.png", std::string(100000, 'x'));  // longer than the picture that replaces it
+
+  Outcome o = Run("$BIN --state link.json --snap end.png");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir() / "link.json"));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile("real/dump.json"))["end"], "script");
+  EXPECT_EQ(std::filesystem::status(Dir() / "real/dump.json").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(ReadFile("end.png").substr(1, 3), "PNG");
+  EXPECT_LT(ReadFile("end.png").size(), 100000u);
+  EXPECT_EQ(NamesIn(Dir() / "real"), std::vector<std::string>{"dump.json"});
+
+  o = Run("$BIN --state /dev/stdout | cat >piped.json; { $BIN --state /dev/stdout >>piped.json; }");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  std::string piped = ReadFile("piped.json");
+  size_t second = piped.find("\n{");
+  ASSERT_NE(second, std::string::npos) << "the second dump is appended to the first";
+  EXPECT_EQ(nlohmann::json::parse(piped.substr(0, second))["end"], "script");
+  EXPECT_EQ(nlohmann::json::parse(piped.substr(second + 1))["end"], "script");
+}
+
+// An unreadable KAV.CFG stops start-up with the desktop's own message, as a
+// missing one does, and the reason goes to standard error; words that are
+// not numbers are shown readable and short.
+TEST_F(CommandLineTest, KavCfgProblemsKeepTheDesktopsMessageAndSayWhy) {
+  std::string outside = Dir().string() + "-outside.cfg";
+  std::ofstream(outside) << "1 8 3\n";
+  struct Case {
+    std::function<void()> prepare;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {[&] { std::filesystem::create_directory(Dir() / "KAV.CFG"); }, "File not found\n",
+       "egadesk-headless: cannot read KAV.CFG: is a directory\n"},
+      {[&] { std::filesystem::create_symlink(outside, Dir() / "kav.cfg"); }, "File not found\n",
+       "egadesk-headless: cannot read kav.cfg: a link that leads outside the folder\n"},
+      {[&] { std::filesystem::create_symlink("gone.cfg", Dir() / "KAV.CFG"); }, "File not found\n",
+       "egadesk-headless: cannot read KAV.CFG: a link that leads nowhere\n"},
+      {[&] { WriteFile("KAV.CFG", "\x01\x02\x1b[31m\xff" + std::string(300, 'z') + " 8 3"); },
+       "KAV.CFG: \"\\x01\\x02\\x1B[31m\\xFF" + std::string(12, 'z') + "...\" is not a number\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Dir() / "KAV.CFG");
+    std::filesystem::remove_all(Dir() / "kav.cfg");
+    c.prepare();
+    Outcome o = Run("$BIN");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+  }
+  std::filesystem::remove(outside);
+
+  std::filesystem::remove_all(Dir() / "kav.cfg");
+  WriteFile("KAV.CFG", "1 8 3\n");
+  std::filesystem::permissions(Dir() / "KAV.CFG", std::filesystem::perms::owner_write);
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged == "-") GTEST_SKIP() << "running as root without setpriv: permission denied not tried";
+  Outcome o = Run(unprivileged + "$BIN");
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.out, "File not found\n");
+  EXPECT_EQ(o.err, "egadesk-headless: cannot read KAV.CFG: permission denied\n");
+}
+
+// Text editors elsewhere begin a file with a byte-order mark; it is skipped.
+TEST_F(CommandLineTest, AByteOrderMarkIsSkipped) {
+  WriteFile("KAV.CFG", "\xEF\xBB\xBF" "4\n8\n3\n");
+  WriteFile("s.txt", "\xEF\xBB\xBFmove 20 30\r\n");
+  Outcome o = Run("$BIN --script s.txt --state end.json");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  nlohmann::json state = nlohmann::json::parse(ReadFile("end.json"));
+  EXPECT_EQ(state["globals"]["activeTitleColour"], 4);
+  EXPECT_EQ(state["globals"]["mouseX"], 20);
+}
+
+// Loaded through the desktop as a person does (right button, "Load", the
+// name, Enter): a program file that links outside the folder shows the
+// NOT FOUND window and the reason on standard error; one with a byte-order
+// mark runs.
+TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
+  std::string outside = Dir().string() + "-outside.zep";
+  std::ofstream(outside) << "CREATEWINDOW 300 200 100 50 OUTSIDE\r\n";
+  std::filesystem::create_symlink(outside, Dir() / "OUT.ZEP");
+  WriteFile("MARKED.ZEP", "\xEF\xBB\xBF" "CREATEWINDOW 300 200 100 50 MARKED\r\n");
+  struct Case {
+    const char* name;
+    const char* title;
+    std::string err;
+  } cases[] = {
+      {"out", "NOT FOUND: OUT.ZEP", "egadesk-headless: cannot read OUT.ZEP: a link that leads outside the folder\n"},
+      {"marked", "MARKED", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("load.txt", std::string("move 500 30\npress right\nrelease right\nmove 530 43\npress left\n"
+                                      "release left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
+    Outcome o = Run("$BIN --script load.txt --state end.json");
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.err, c.err);
+    nlohmann::json state = nlohmann::json::parse(ReadFile("end.json"));
+    int slot = state["globals"]["lastCreatedWindow"];
+    ASSERT_GE(slot, 1);
+    EXPECT_EQ(state["windows"][slot - 1]["title"], c.title);
+  }
+  std::filesystem::remove(outside);
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ class RunnerTest : public testsupport::DesktopFixture {
 
 TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
   struct Case {
-    const char* script;
-    const char* error;
+    std::string script;
+    std::string error;
   };
+  const std::string longWord(5000, 'w');
   const Case cases[] = {
       {"jump 1 2", "script line 1: unknown entry 'jump'"},
-      {"snap early.png\nmove 1 1\n\n# note\n  wait 3", "script line 5: unknown entry 'wait'"},
+      {"snap early.png\nmove 1 1\n\n# note\n  sleep 3", "script line 5: unknown entry 'sleep'"},
       {"move 10", "script line 1: move needs two whole numbers X Y"},
       {"move 1.5 2", "script line 1: move needs two whole numbers X Y"},
       {"move 1 99999999999", "script line 1: move needs two whole numbers X Y"},
@@ -39,7 +40,7 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"press middle", "script line 1: press needs left or right"},
       {"release", "script line 1: release needs left or right"},
       {"key", "script line 1: key needs a key"},
-      {"key Escape", "script line 1: unknown key 'Escape'"},
+      {"key Escap", "script line 1: unknown key 'Escap'"},
       {"key F11", "script line 1: unknown key 'F11'"},
       {"key F0", "script line 1: unknown key 'F0'"},
       {"key ab", "script line 1: unknown key 'ab'"},
@@ -51,6 +52,22 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"snap", "script line 1: snap needs a file name"},
       {"state a.json b.json", "script line 1: unexpected 'b.json' after state"},
       {"move 1 1\r\nbogus\r\n", "script line 2: unknown entry 'bogus'"},
+      {"wait", "script line 1: wait needs a number of milliseconds"},
+      {"wait -5", "script line 1: wait needs a number of milliseconds"},
+      {"+ move 1 1", "script line 1: '+' must follow a move, press, release or key entry"},
+      {"idle 3\n+ key a", "script line 2: '+' must follow a move, press, release or key entry"},
+      {"type ab\n+ key c", "script line 2: '+' must follow a move, press, release or key entry"},
+      {"move 1 1\nsnap early.png\n+ key a", "script line 3: '+' must follow a move, press, release or key entry"},
+      {"move 1 1\n+ idle 2", "script line 2: '+' joins only a move, press, release or key entry"},
+      {"key a\n+ type bc", "script line 2: '+' joins only a move, press, release or key entry"},
+      {"key a\n+", "script line 2: '+' joins only a move, press, release or key entry"},
+      // Words are echoed readable and short: control and non-ASCII bytes
+      // escaped, a long word cut after 32 characters.
+      {"jump\x01\x1b[2J\xE9", "script line 1: unknown entry 'jump\\x01\\x1B[2J\\xE9'"},
+      {"key " + longWord, "script line 1: unknown key '" + std::string(32, 'w') + "...'"},
+      {"move 1 2 \x7f" + longWord, "script line 1: unexpected '\\x7F" + std::string(28, 'w') + "...' after move"},
+      // A byte-order mark is skipped only at the very start.
+      {"move 1 1\n\xEF\xBB\xBFmove 2 2", "script line 2: unknown entry '\\xEF\\xBB\\xBFmove'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -83,6 +100,11 @@ TEST_F(RunnerTest, CommentsBlankLinesCaseAndLineEndsAreAccepted) {
   EXPECT_EQ(g.mouseY, 34);
   EXPECT_EQ(g.lastKey, std::string("\0I", 2));
   EXPECT_TRUE(std::filesystem::exists(Dir() / "s.json"));
+
+  // A UTF-8 byte-order mark, as some editors write it, is no part of the first line.
+  r = RunDesktop("\xEF\xBB\xBFmove 7 8\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(g.mouseX, 7);
 }
 
 // Named keys give their character, or a zero byte and their scan code; a
@@ -99,7 +121,7 @@ TEST_F(RunnerTest, KeyEntriesReachTheSystemAsTheKeyboardGivesThem) {
       {"key Left", {'\0', 75}},     {"key Right", {'\0', 77}},    {"key Home", {'\0', 71}},
       {"key End", {'\0', 79}},      {"key PgUp", {'\0', 73}},     {"key PgDn", {'\0', 81}},
       {"key Ins", {'\0', 82}},      {"key Del", {'\0', 83}},      {"key F1", {'\0', 59}},
-      {"key f5", {'\0', 63}},       {"key F10", {'\0', 68}},
+      {"key f5", {'\0', 63}},       {"key F10", {'\0', 68}},      {"key Return", "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -110,8 +132,10 @@ TEST_F(RunnerTest, KeyEntriesReachTheSystemAsTheKeyboardGivesThem) {
 }
 
 TEST_F(RunnerTest, EscKeyNameIsEscape) {
-  headless::Result r = RunDesktop("key esc\n");
-  EXPECT_EQ(r.end, "shutdown");
+  for (const char* entry : {"key esc\n", "key Escape\n"}) {
+    headless::Result r = RunDesktop(entry);
+    EXPECT_EQ(r.end, "shutdown") << entry << r.error;
+  }
 }
 
 // `type` gives one key per byte of the rest of the line, inner blanks kept;
@@ -172,6 +196,8 @@ TEST_F(RunnerTest, TicksCountEveryMouseReadUpToTheEnd) {
       {"idle 3", 4},
       {"move 1 1\nidle 2\nkey a", 5},
       {"type abc", 4},
+      {"move 1 1\n+ press left\n+ key a\nidle 1", 3},  // joined entries share a tick
+      {"wait 5000\nmove 1 1\nwait 1", 2},              // waits take none
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -205,6 +231,24 @@ TEST_F(RunnerTest, CaptureBetweenEntriesSeesTheStateAfterTheFirst) {
   EXPECT_EQ(s2["globals"]["activeWindow"], 2);
   EXPECT_EQ(s3["globals"]["leftDown"], 0);
   for (const json* s : {&s0, &s1, &s2, &s3}) EXPECT_TRUE((*s)["end"].is_null());
+}
+
+// Joined entries reach the desktop in one poll: the press lands where the
+// move of the same tick put the pointer, and both keys wait in the buffer.
+TEST_F(RunnerTest, JoinedEntriesAreReadByTheSamePoll) {
+  headless::Result r = RunDesktop(
+      "move 300 105\n"  // title bar of window 2, which is inactive
+      "+ press left\n"
+      "+ key a\n"
+      "+ key b\n"
+      "state joined.json\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  json joined = ReadJson("joined.json");
+  EXPECT_EQ(joined["ticks"], 2);
+  EXPECT_EQ(joined["globals"]["mouseX"], 300);
+  EXPECT_EQ(joined["globals"]["leftDown"], -1);
+  EXPECT_EQ(joined["globals"]["activeWindow"], 2);
+  EXPECT_EQ(machine::machine.keyboard.tail - machine::machine.keyboard.head, 1);  // a read, b still waits
 }
 
 TEST_F(RunnerTest, PressAndReleaseSetTheButtonsSeparately) {
@@ -262,14 +306,14 @@ TEST_F(RunnerTest, CaptureThatCannotBeWrittenEndsTheRunWithExitTwo) {
   headless::Result r = RunDesktop("move 1 1\nsnap missing/a.png\nmove 2 2\n", testsupport::RunOptions("", "end.json"));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.end, "script");
-  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png");
+  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png: no such file or directory");
   EXPECT_EQ(r.ticks, 2u);  // the second move is never applied
   EXPECT_EQ(g.mouseX, 1);
   EXPECT_EQ(ReadJson("end.json")["ticks"], 2);  // the end files are still written
 
   r = RunDesktop("", testsupport::RunOptions("", "missing/end.json"));
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.error, "cannot write missing/end.json");
+  EXPECT_EQ(r.error, "cannot write missing/end.json: no such file or directory");
 }
 
 // ---- the formats ----------------------------------------------------------

@@ -74,6 +74,37 @@ TEST_F(StartUpTest, FractionalColoursAreKeptAsReadAndRoundedWhenUsed) {
   EXPECT_TRUE(state["globals"]["inactiveTitleColour"].is_number_integer());
 }
 
+// Far beyond the coordinate limit a colour still takes the low 8 bits of its
+// rounded number; past 2^53, where the digits are no longer held, it is 15.
+TEST_F(StartUpTest, ColoursFarOutOfRangeTakeTheLowEightBitsOfTheRoundedNumber) {
+  struct Case {
+    const char* config;
+    int active, inactive, desktop;
+  };
+  const Case cases[] = {
+      {"1,8,1000000001", 1, 8, 1},
+      {"999999999999,8,3", 15, 8, 3},
+      {"1,8,-1000000001", 1, 8, 15},
+      {"-4294967294.5,4294967298,&H7FFFFF02", 2, 2, 2},
+      {"1e16,-1e300,1e400", 15, 15, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "KAV.CFG \"" << c.config << "\"");
+    WriteFile("KAV.CFG", c.config);
+    headless::Result r = RunDesktop("");
+    ASSERT_EQ(r.end, "script") << r.output;
+    EXPECT_EQ(DesktopPixelsNotOfColour(c.desktop), 0);
+    // A point of each title bar between the title and the close box.
+    auto bar = [](int slot) {
+      const egadesk::WindowRecord& w = g.windowTable[slot];
+      return machine::PixelAt(w.x2 - 16, w.y1 + 6);
+    };
+    const int inactive = g.activeWindow == 1 ? 2 : 1;
+    EXPECT_EQ(bar(g.activeWindow), c.active);
+    EXPECT_EQ(bar(inactive), c.inactive);
+  }
+}
+
 struct StopCase {
   const char* name;
   const char* config;  // nullptr: no KAV.CFG at all

@@ -1,33 +1,30 @@
-#include "hosts/common/png_writer.h"
-
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
-
+#include "hosts/common/output.h"
 #include "machine/machine.h"
 
 namespace hosts {
 
-bool WriteScreenPng(const std::string& path, std::string& error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
-  }
+namespace {
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void NoFlush(png_structp) {}
+
+}  // namespace
+
+// Encoding into memory fails only when memory runs out.
+bool ScreenPng(std::string& bytes) {
+  bytes.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "out of memory writing " + path;
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path;
-    return false;
-  }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, &AppendBytes, &NoFlush);
   png_set_IHDR(png, info, machine::kScreenWidth, machine::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -42,6 +39,15 @@ bool WriteScreenPng(const std::string& path, std::string& error) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool WriteScreenPng(const std::string& path, std::string& error) {
+  std::string bytes;
+  if (!ScreenPng(bytes)) {
+    error = "out of memory writing " + path;
+    return false;
+  }
+  return WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace hosts

@@ -1,71 +1,141 @@
 // egadesk-headless: runs the desktop without a screen, driven by a script.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "hosts/common/command_line.h"
+#include "hosts/common/home_folder.h"
 #include "hosts/headless/runner.h"
+#include "machine/machine.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: egadesk-headless [--script FILE|-] [--snap FILE.png] [--state FILE.json] [--no-mouse]\n"
-    "Runs the desktop in the current folder (which holds KAV.CFG), playing the script's input.\n";
+constexpr hosts::OptionSpec kOptions[] = {
+    {"script", "FILE", "play the input script FILE; - reads it from standard input"},
+    {"snap", "FILE.png", "write the screen at the end of the run"},
+    {"state", "FILE.json", "write the state dump at the end of the run"},
+    {"folder", "FOLDER", "run in FOLDER (which holds KAV.CFG) instead of the current folder"},
+    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
+    {"no-mouse", nullptr, "run as if no mouse driver were installed"},
+    {"help", nullptr, "print this help and exit"},
+    {"version", nullptr, "print the version and exit"},
+};
 
-bool ReadAll(std::istream& in, std::string& text) {
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return !in.bad();
+std::string Usage() {
+  return hosts::UsageText("egadesk-headless", "[OPTION]...",
+                          "Runs the desktop without a screen in the working folder (which holds KAV.CFG),\n"
+                          "playing the script's input, and writes pictures and state dumps.",
+                          kOptions);
 }
 
-bool ReadScript(const std::string& path, std::string& text) {
-  if (path == "-") return ReadAll(std::cin, text);
-  std::ifstream in(path, std::ios::binary);
-  return in && ReadAll(in, text);
+// A path from the command line, made absolute before the working folder is
+// entered so it still names what the person meant.
+std::string FromStartFolder(const std::string& path) {
+  if (path.empty() || path == "-") return path;
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
+
+// Reads the whole of `fd` into `text`; "" on success, else why not. More
+// than headless::kMaxScriptBytes is refused before it is held in memory.
+std::string ReadAll(int fd, std::string& text) {
+  char piece[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return machine::ErrorReason(errno);
+    if (got == 0) return "";
+    if (text.size() + static_cast<size_t>(got) > headless::kMaxScriptBytes)
+      return "larger than " + std::to_string(headless::kMaxScriptBytes >> 20) + " MiB";
+    text.append(piece, static_cast<size_t>(got));
+  }
+}
+
+// The script's bytes from the file, or from standard input for "-"; ""
+// on success, else why it cannot be read ("is a directory").
+std::string ReadScript(const std::string& path, std::string& text) {
+  if (path == "-") return ReadAll(STDIN_FILENO, text);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return machine::ErrorReason(errno);
+  struct stat info;
+  std::string problem = ::fstat(fd, &info) != 0 ? machine::ErrorReason(errno)
+                        : S_ISDIR(info.st_mode)  ? machine::ErrorReason(EISDIR)
+                                                 : ReadAll(fd, text);
+  ::close(fd);
+  return problem;
 }
 
 int Refuse(const std::string& message) {
-  std::cerr << "egadesk-headless: " << message << '\n' << kUsage;
+  std::cerr << "egadesk-headless: " << message << '\n' << Usage();
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosts::CommandLine line;
+  std::string error;
+  if (!hosts::ParseCommandLine(argc, argv, kOptions, line, error)) return Refuse(error);
+  if (!line.words.empty()) return Refuse("unexpected argument '" + line.words.front() + "'");
+  if (line.Has("help")) {
+    std::cout << Usage();
+    return 0;
+  }
+  if (line.Has("version")) {
+    std::cout << "egadesk-headless " << hosts::kVersion << '\n';
+    return 0;
+  }
   headless::Options options;
-  std::string scriptPath;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
+  options.noMouse = line.Has("no-mouse");
+  options.snapPath = line.Value("snap");
+  options.statePath = line.Value("state");
+  std::string scriptPath = line.Value("script");
+  std::string folder = line.Value("folder");
+  if (line.Has("home")) {
+    if (!folder.empty()) return Refuse("--home and --folder both name the working folder; give one");
+    std::filesystem::path home;
+    if (!hosts::PrepareHomeFolder(home, error)) {
+      std::cerr << "egadesk-headless: " << error << '\n';
+      return 2;
     }
-    if (arg == "--no-mouse") {
-      options.noMouse = true;
-    } else if (arg == "--script" || arg == "--snap" || arg == "--state") {
-      std::string& into = arg == "--script" ? scriptPath : arg == "--snap" ? options.snapPath : options.statePath;
-      if (!value(into) || into.empty()) return Refuse(std::string(arg) + " needs a file name");
-    } else {
-      return Refuse("unknown option '" + std::string(arg) + "'");
-    }
+    folder = home.string();
+  }
+  if (!folder.empty()) {
+    options.snapPath = FromStartFolder(options.snapPath);
+    options.statePath = FromStartFolder(options.statePath);
+    scriptPath = FromStartFolder(scriptPath);
+  }
+  if (!folder.empty() && chdir(folder.c_str()) != 0) {
+    std::cerr << "egadesk-headless: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
+    return 2;
   }
 
   std::string script;
-  if (!scriptPath.empty() && !ReadScript(scriptPath, script)) {
-    std::cerr << "egadesk-headless: cannot read script " << scriptPath << '\n';
-    return 2;
+  if (!scriptPath.empty()) {
+    std::string problem = ReadScript(scriptPath, script);
+    if (!problem.empty()) {
+      std::cerr << "egadesk-headless: cannot read script " << scriptPath << ": " << problem << '\n';
+      return 2;
+    }
   }
   headless::Result result = headless::RunScript(script, options);
-  std::fwrite(result.output.data(), 1, result.output.size(), stdout);
-  std::fflush(stdout);
+  // The closing lines count as written only when standard output took them.
+  errno = 0;
+  if ((std::fwrite(result.output.data(), 1, result.output.size(), stdout) != result.output.size() ||
+       std::fflush(stdout) != 0) &&
+      result.error.empty()) {
+    result.error = "cannot write standard output: " + machine::ErrorReason(errno ? errno : EIO);
+    result.exitCode = 2;
+  }
   if (!result.error.empty()) std::cerr << "egadesk-headless: " << result.error << '\n';
   return result.exitCode;
 }

@@ -5,10 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 
-#include "hosts/common/png_writer.h"
+#include "hosts/common/output.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -20,16 +19,18 @@ using egadesk::g;
 using nlohmann::json;
 
 // One script entry. Input entries take one tick each (an idle takes
-// `count`, a type one per byte of its text); capture entries take none.
+// `count`, a type one per byte of its text); a joined entry (`+ ...`) shares
+// the tick of the input entry before it. Capture and wait entries take none.
 struct Entry {
-  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State };
+  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State, Wait };
   Entry(Kind kind, int line) : kind(kind), line(line) {}
   Kind kind;
   int line;
+  bool joined = false;                  // applied in the same tick as the entry before
   int x = 0, y = 0;                     // Move
   int button = 0;                       // Press, Release: the button bit
   uint8_t character = 0, scanCode = 0;  // Key
-  uint64_t count = 0;                   // Idle: ticks
+  uint64_t count = 0;                   // Idle: ticks; Wait: milliseconds
   std::string text;                     // Type: the bytes; Snap, State: the file
 };
 
@@ -41,7 +42,9 @@ struct NamedKey {
 // Keys with a character give it; keys without one give zero and the scan code.
 constexpr NamedKey kNamedKeys[] = {
     {"enter", 13, 0},
+    {"return", 13, 0},
     {"esc", 27, 0},
+    {"escape", 27, 0},
     {"backspace", 8, 0},
     {"tab", 9, 0},
     {"space", 32, 0},
@@ -121,16 +124,31 @@ bool ParseKey(std::string_view word, uint8_t& character, uint8_t& scanCode) {
   return false;
 }
 
+// Entries that take exactly one tick, so another can share it.
+bool OneTick(const Entry& e) {
+  return e.kind == Entry::Kind::Move || e.kind == Entry::Kind::Press || e.kind == Entry::Kind::Release ||
+         e.kind == Entry::Kind::Key;
+}
+
 // Parses one line into entries; false with `error` set for a bad line.
 bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std::string& error) {
   std::string_view rest = text;
   std::string_view keyword = NextWord(rest);
   if (keyword.empty() || keyword.front() == '#') return true;
-  std::string name = Lower(keyword);
   auto fail = [&](const std::string& why) {
     error = "script line " + std::to_string(line) + ": " + why;
     return false;
   };
+  // "+ ENTRY": ENTRY joins the tick of the entry just before it.
+  bool joined = keyword == "+";
+  if (joined) {
+    if (entries.empty() || !OneTick(entries.back()))
+      return fail("'+' must follow a move, press, release or key entry");
+    keyword = NextWord(rest);
+  }
+  std::string name = Lower(keyword);
+  if (joined && name != "move" && name != "press" && name != "release" && name != "key")
+    return fail("'+' joins only a move, press, release or key entry");
 
   if (name == "type") {
     // The text is the rest of the line after one blank, inner and outer
@@ -155,24 +173,31 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     entry.kind = Entry::Kind::Key;
     std::string_view word = NextWord(rest);
     if (word.empty()) return fail("key needs a key");
-    if (!ParseKey(word, entry.character, entry.scanCode)) return fail("unknown key '" + std::string(word) + "'");
+    if (!ParseKey(word, entry.character, entry.scanCode))
+      return fail("unknown key '" + machine::PrintableWord(word) + "'");
   } else if (name == "idle") {
     std::string_view word = NextWord(rest);
     if (!ParseNumber(word, entry.count)) return fail("idle needs a tick count of 0 or more");
+  } else if (name == "wait") {
+    entry.kind = Entry::Kind::Wait;
+    if (!ParseNumber(NextWord(rest), entry.count)) return fail("wait needs a number of milliseconds");
   } else if (name == "snap" || name == "state") {
     entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
     entry.text = std::string(NextWord(rest));
     if (entry.text.empty()) return fail(name + " needs a file name");
   } else {
-    return fail("unknown entry '" + std::string(keyword) + "'");
+    return fail("unknown entry '" + machine::PrintableWord(keyword) + "'");
   }
-  if (!OnlyComment(rest)) return fail("unexpected '" + std::string(NextWord(rest)) + "' after " + name);
+  if (!OnlyComment(rest)) return fail("unexpected '" + machine::PrintableWord(NextWord(rest)) + "' after " + name);
   if (entry.kind == Entry::Kind::Idle && entry.count == 0) return true;  // takes no tick
+  entry.joined = joined;
   entries.push_back(std::move(entry));
   return true;
 }
 
 bool ParseScript(std::string_view script, std::vector<Entry>& entries, std::string& error) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
   int line = 0;
   while (!script.empty()) {
     ++line;
@@ -192,15 +217,12 @@ struct Run {
   uint64_t idleLeft = 0;  // ticks left of the idle entry at `next`, once begun
   size_t typed = 0;       // bytes of the type entry at `next` already keyed
   uint64_t ticks = 0;
+  uint64_t waited = 0;    // milliseconds of the wait entries passed so far
   std::string error;      // a capture that failed ends the run with this
 };
 
 bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
-  std::ofstream out(path, std::ios::binary);
-  out << StateJson(end, ticks).dump(2) << '\n';
-  out.close();
-  if (!out) error = "cannot write " + path;
-  return static_cast<bool>(out);
+  return hosts::WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
 }
 
 // Carries out the capture entries that stand next; false when one fails.
@@ -212,6 +234,8 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
       if (!hosts::WriteScreenPng(e.text, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
     } else if (e.kind == Entry::Kind::State) {
       if (!WriteState(e.text, end, run.ticks, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
+    } else if (e.kind == Entry::Kind::Wait) {
+      run.waited += e.count;  // time for a host that plays at the recorded pace
     } else {
       return true;
     }
@@ -221,14 +245,21 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
   return true;
 }
 
-void ApplyInput(Run& run) {
-  const Entry& e = run.entries[run.next];
+// A move, press, release or key.
+void ApplyOneTickEntry(const Entry& e) {
   machine::MouseDriver& mouse = machine::machine.mouse;
   switch (e.kind) {
     case Entry::Kind::Move: machine::HostMouseMove(e.x, e.y); break;
     case Entry::Kind::Press: machine::HostMouseButtons(mouse.buttons | e.button); break;
     case Entry::Kind::Release: machine::HostMouseButtons(mouse.buttons & ~e.button); break;
     case Entry::Kind::Key: machine::HostPushKey(e.character, e.scanCode); break;
+    default: break;
+  }
+}
+
+void ApplyInput(Run& run) {
+  const Entry& e = run.entries[run.next];
+  switch (e.kind) {
     case Entry::Kind::Type:
       machine::HostPushKey(static_cast<uint8_t>(e.text[run.typed]), 0);
       if (++run.typed < e.text.size()) return;  // one key per tick until the text is spent
@@ -238,10 +269,10 @@ void ApplyInput(Run& run) {
       run.idleLeft = e.count - 1;
       if (run.idleLeft > 0) return;  // the entry stands next until its ticks are spent
       break;
-    case Entry::Kind::Snap:
-    case Entry::Kind::State: break;  // carried out before, never reached here
+    default: ApplyOneTickEntry(e); break;  // captures and waits were passed before
   }
   ++run.next;
+  while (run.next < run.entries.size() && run.entries[run.next].joined) ApplyOneTickEntry(run.entries[run.next++]);
 }
 
 // The poll hook: one tick. Captures first, then one input entry; with none
@@ -257,6 +288,44 @@ void OnTick(void* user) {
     throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
   ApplyInput(run);
 }
+
+}  // namespace
+
+struct ScriptPlayer::Playback {
+  Run run;
+};
+
+ScriptPlayer::ScriptPlayer() : playback_(std::make_unique<Playback>()) {}
+ScriptPlayer::~ScriptPlayer() = default;
+
+bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
+  *playback_ = Playback{};
+  return ParseScript(scriptText, playback_->run.entries, error);
+}
+
+uint64_t ScriptPlayer::BeginTick() {
+  Run& run = playback_->run;
+  ++run.ticks;
+  if (run.idleLeft > 0 || !run.error.empty()) return 0;
+  uint64_t before = run.waited;
+  CarryOutCaptures(run, "");
+  return run.waited - before;
+}
+
+bool ScriptPlayer::FinishTick() {
+  Run& run = playback_->run;
+  if (run.idleLeft > 0) {
+    if (--run.idleLeft == 0) ++run.next;
+    return true;
+  }
+  if (!run.error.empty() || run.next == run.entries.size()) return false;
+  ApplyInput(run);
+  return true;
+}
+
+const std::string& ScriptPlayer::Error() const { return playback_->run.error; }
+
+namespace {
 
 // Plays the run from the poll hook for as long as it lives; `run` ends with
 // RunScript, so the hook must not outlive it.

@@ -1,27 +1,21 @@
-// What the host's keyboard gives the PC's keyboard buffer.
+// SDL's keys as the PC keyboard buffer's keys.
 //
-// Typed text comes from the host's text input, so it follows the host's
-// keyboard layout; it is converted to the PC character set (code page 437).
-// Keys without a character come from key presses, as a zero byte and the
-// key's scan code. Two combinations belong to the host and never reach the
-// system.
+// Typed text comes from SDL's text input, so it follows the host's keyboard
+// layout. Keys without a character come from key presses. Two combinations
+// belong to the window host and never reach the system.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
+
+#include "hosts/common/keys.h"
 
 namespace sdlhost {
 
-// One key as the BIOS stores it: the character (0 for none) and the scan code.
-struct PcKey {
-  uint8_t character = 0;
-  uint8_t scanCode = 0;
-  bool operator==(const PcKey&) const = default;
-};
+using hosts::PcKey;
+using hosts::TextToCodePage437;
 
 enum class HostKey { None, ToggleFullscreen, Screenshot };
 
@@ -32,11 +26,5 @@ HostKey HostKeyFor(SDL_Keycode key, uint16_t modifiers);
 // has one) arrives as text input instead. Keypad navigation keys count only
 // while Num Lock is off; with it on they type digits.
 std::optional<PcKey> KeyForPress(SDL_Keycode key, uint16_t modifiers);
-
-// UTF-8 text to code-page-437 bytes 32 to 255. Characters the code page does
-// not have, control characters and malformed bytes are dropped; so are the
-// code page's pictures in positions 1 to 31, which the keyboard buffer would
-// read as control keys.
-std::string TextToCodePage437(std::string_view utf8);
 
 }  // namespace sdlhost

@@ -1,13 +1,8 @@
 #include "hosts/sdl/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-#include "hosts/common/png_writer.h"
+#include "hosts/common/output.h"
 
 namespace sdlhost {
 
@@ -18,24 +13,12 @@ std::string ScreenshotName(int number) {
 }
 
 bool SaveScreenshot(std::string& saved, std::string& error) {
-  for (int number = 1; number <= kMaxScreenshots; ++number) {
-    std::string name = ScreenshotName(number);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      error = "cannot write " + name + ": " + std::strerror(errno);
-      return false;
-    }
-    ::close(fd);
-    if (!hosts::WriteScreenPng(name, error)) {
-      ::unlink(name.c_str());
-      return false;
-    }
-    saved = name;
-    return true;
+  std::string png;
+  if (!hosts::ScreenPng(png)) {
+    error = "out of memory";
+    return false;
   }
-  error = "no free screenshot name left (" + ScreenshotName(kMaxScreenshots) + " exists)";
-  return false;
+  return hosts::WriteUnderNewName(&ScreenshotName, kMaxScreenshots, "screenshot", png, saved, error);
 }
 
 }  // namespace sdlhost

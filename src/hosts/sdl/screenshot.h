@@ -11,7 +11,7 @@ constexpr int kMaxScreenshots = 9999;
 std::string ScreenshotName(int number);
 
 // Saves the screen under the first free name; an earlier file is never
-// overwritten, since the name is claimed by creating the file exclusively.
+// overwritten, since the finished file takes the name only if it is free.
 // On success `saved` holds the name; otherwise `error` says why.
 bool SaveScreenshot(std::string& saved, std::string& error);
 

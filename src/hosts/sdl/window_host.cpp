@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/layout.h"
+#include "hosts/common/pointer.h"
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
-#include "hosts/sdl/layout.h"
-#include "hosts/sdl/pointer.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/session.h"
+#include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
 
@@ -33,10 +35,16 @@ constexpr auto kPumpGap = std::chrono::microseconds(100);
 // Displays that do not tell their rate count as 60 Hz.
 constexpr int kAssumedRefreshHz = 60;
 constexpr int kLongestWaitMs = 1000;
+// The window is no smaller than the whole picture at half size, at which the
+// smallest letters still stand apart.
+constexpr int kMinimumWidth = hosts::kBaseWidth / 2, kMinimumHeight = hosts::kBaseHeight / 2;
+// A host message (a screenshot saved or not) stands this long in the title.
+constexpr auto kTitleNoteShown = std::chrono::seconds(4);
+constexpr const char* kTitle = "egadesk";
 
-// What a present shows: the screen's change count and the pointer.
+// What a present shows: the version of the screen's pixels and the pointer.
 struct Shown {
-  uint64_t frame = 0;
+  uint64_t pixels = 0;
   bool pointerVisible = false;
   int x = 0, y = 0;  // 0 while the pointer is hidden
   bool operator==(const Shown&) const = default;
@@ -50,6 +58,13 @@ struct Host {
   Size scaledSize;
   int maxTexture = 0;
   std::vector<uint32_t> picture;
+  // The machine counts every write to the screen, also one that leaves the
+  // pixels as they were (the open menu redraws its items on every poll).
+  // The pixels are compared with the last copy only when the count moved,
+  // and their version rises only when they really differ.
+  std::vector<uint8_t> lastPixels;
+  uint64_t checkedFrame = 0;
+  uint64_t pixelsVersion = 0;
 
   InputQueue input;
   Clock::time_point lastPump, lastPresent;
@@ -58,6 +73,11 @@ struct Host {
   bool quit = false;
   bool hostCursorShown = true;
   bool mustPresent = true;  // the window needs drawing whatever the screen did
+  // Fullscreen the host makes itself where no window manager would: the
+  // window moved and sized over the whole display, and where it stood before.
+  bool ownFullscreen = false;
+  SDL_Rect windowed{};
+  Clock::time_point titleNoteEnds = Clock::time_point::max();  // max: the title is plain
   Shown presented, polled;
 };
 
@@ -75,8 +95,19 @@ Size DrawablePixels() {
   return s;
 }
 
+uint64_t PixelsVersion() {
+  const auto& pixels = machine::machine.pixels;
+  if (machine::machine.frame == host.checkedFrame) return host.pixelsVersion;
+  host.checkedFrame = machine::machine.frame;
+  if (!std::equal(pixels.begin(), pixels.end(), host.lastPixels.begin(), host.lastPixels.end())) {
+    host.lastPixels.assign(pixels.begin(), pixels.end());
+    ++host.pixelsVersion;
+  }
+  return host.pixelsVersion;
+}
+
 Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
+  Shown s{PixelsVersion(), machine::PointerVisible(), 0, 0};
   if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
   return s;
 }
@@ -127,18 +158,59 @@ void Present() {
 
 // ---- host events --------------------------------------------------------
 
+// Without a window manager nobody frames the window, so placing it over the
+// whole display is fullscreen; SDL's own request would change only what SDL
+// believes the window's size to be.
+void EnterOwnFullscreen() {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(host.window), &display) != 0) return;
+  SDL_GetWindowPosition(host.window, &host.windowed.x, &host.windowed.y);
+  SDL_GetWindowSize(host.window, &host.windowed.w, &host.windowed.h);
+  SDL_SetWindowBordered(host.window, SDL_FALSE);
+  SDL_SetWindowPosition(host.window, display.x, display.y);
+  SDL_SetWindowSize(host.window, display.w, display.h);
+  host.ownFullscreen = true;
+}
+
+void LeaveOwnFullscreen() {
+  SDL_SetWindowSize(host.window, host.windowed.w, host.windowed.h);
+  SDL_SetWindowPosition(host.window, host.windowed.x, host.windowed.y);
+  SDL_SetWindowBordered(host.window, SDL_TRUE);
+  host.ownFullscreen = false;
+}
+
 void ToggleFullscreen() {
-  bool full = SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(host.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (host.ownFullscreen)
+    LeaveOwnFullscreen();
+  else if (SDL_GetWindowFlags(host.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)
+    SDL_SetWindowFullscreen(host.window, 0);
+  else if (WindowManagerRuns(host.window))
+    SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  else
+    EnterOwnFullscreen();
   host.mustPresent = true;
+}
+
+// Standard error is not where a person at the window looks, so a host
+// message also stands in the title for a moment.
+void ShowInTitle(const std::string& note) {
+  SDL_SetWindowTitle(host.window, (std::string(kTitle) + " - " + note).c_str());
+  host.titleNoteEnds = Clock::now() + kTitleNoteShown;
+}
+
+void EndTitleNoteWhenDue(Clock::time_point now) {
+  if (now < host.titleNoteEnds) return;
+  SDL_SetWindowTitle(host.window, kTitle);
+  host.titleNoteEnds = Clock::time_point::max();
 }
 
 void Screenshot() {
   std::string saved, error;
-  if (SaveScreenshot(saved, error))
-    std::fprintf(stderr, "egadesk: screen saved as %s\n", saved.c_str());
-  else
-    std::fprintf(stderr, "egadesk: screenshot failed: %s\n", error.c_str());
+  bool ok = SaveScreenshot(saved, error);
+  std::string note = ok ? "screen saved as " + saved : "screenshot failed: " + error;
+  std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+  ShowInTitle(note);
+  if (ok) SessionSnap(saved);
 }
 
 void DoHostKey(HostKey key) {
@@ -177,6 +249,13 @@ void HandleEvent(const SDL_Event& e) {
       host.scaled = nullptr;
       host.mustPresent = true;
       break;
+    case SDL_DROPFILE: {
+      std::string note = SessionDrop(e.drop.file);
+      SDL_free(e.drop.file);
+      std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+      ShowInTitle(note);
+      break;
+    }
     default:
       if (HostKey key = QueueEvent(host.input, e); key != HostKey::None && !e.key.repeat) DoHostKey(key);
       break;
@@ -200,8 +279,15 @@ void ShowHostCursor(bool show) {
 
 bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
 
-// Sleeps until an input event arrives, a held-back step is due, or a
-// present that had to wait for its gap may be made.
+// Milliseconds to wait for `due`, at least 1 and at most kLongestWaitMs.
+int WaitMs(Clock::time_point due, Clock::time_point now) {
+  if (due == Clock::time_point::max()) return kLongestWaitMs;
+  return static_cast<int>(
+      std::clamp<long long>(std::chrono::duration_cast<milliseconds>(due - now).count() + 1, 1, kLongestWaitMs));
+}
+
+// Sleeps until an input event arrives, a held-back step is due, a present
+// that had to wait for its gap may be made, or a title note ends.
 void WaitForInput() {
   Clock::time_point now = Clock::now();
   auto due = Clock::time_point::max();
@@ -211,26 +297,60 @@ void WaitForInput() {
     else
       due = host.lastPresent + host.presentGap;
   }
-  due = std::min(due, NextStepDue(host.input));
-  int timeout = kLongestWaitMs;
-  if (due != Clock::time_point::max())
-    timeout = static_cast<int>(std::clamp<long long>(
-        std::chrono::duration_cast<milliseconds>(due - now).count() + 1, 1, kLongestWaitMs));
+  due = std::min({due, NextStepDue(host.input), host.titleNoteEnds});
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout)) {
+  if (SDL_WaitEventTimeout(&e, WaitMs(due, now))) {
     HandleEvent(e);
     Pump();
     host.quietPolls = 0;
   }
 }
 
+// Keeps the window alive until a replay's next entry is due: it is drawn
+// and its events are handled, but the machine gets nothing.
+void WaitDuringReplay(Clock::time_point due) {
+  for (Clock::time_point now = Clock::now(); !host.quit && now < due; now = Clock::now()) {
+    auto wake = due;
+    if (NeedsPresent()) {
+      if (now - host.lastPresent >= host.presentGap)
+        Present();
+      else
+        wake = std::min(wake, host.lastPresent + host.presentGap);
+    }
+    int timeout = static_cast<int>(std::clamp<long long>(
+        std::chrono::duration_cast<milliseconds>(wake - now).count() + 1, 1, kLongestWaitMs));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      HandleEvent(e);
+      Pump();
+    }
+  }
+}
+
+// A replayed poll: the script's input instead of the person's, who waits
+// for its end. True, so the host never sleeps waiting for the person.
+bool ReplayPoll() {
+  host.input.steps.clear();
+  if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
+  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  ReplayFinishTick();
+  host.input.queuedButtons = machine::machine.mouse.buttons;
+  return true;
+}
+
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
+  SessionPollBegins();
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  EndTitleNoteWhenDue(now);
   bool news = KeysWaiting();
-  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  if (Replaying())
+    news |= ReplayPoll();
+  else if (!host.input.steps.empty())
+    news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  SessionTick();
   ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {
@@ -259,25 +379,44 @@ bool RasterisesOnProcessor(SDL_Renderer* renderer) {
   return false;
 }
 
+// SDL falls back to drivers that draw nowhere when no display answers; a
+// window there would run unseen for ever. They count only when the person
+// named one in SDL_VIDEODRIVER.
+bool ShowsOnADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked && *asked);
+}
+
 bool CreateWindowAndRenderer(Size size) {
-  host.window = SDL_CreateWindow("egadesk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (host.window) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!host.window) return false;
+  SDL_SetWindowMinimumSize(host.window, kMinimumWidth, kMinimumHeight);
+  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
 }
 
 // The renderer SDL prefers, unless it turns out to draw on the processor
 // through GL: then SDL's software renderer straight into the window. A
-// renderer named in SDL_RENDER_DRIVER is left as chosen.
-bool OpenWindow(std::string& error) {
+// renderer named in SDL_RENDER_DRIVER is left as chosen. The window shows
+// only once its renderer is settled, so a trial window never flashes up.
+bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
+  if (!ShowsOnADisplay()) {
+    error = "no display found";
+    return false;
+  }
   SDL_Rect usable{};
   Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
+  if (options.scale > 0) size = Size{hosts::kBaseWidth * options.scale, hosts::kBaseHeight * options.scale};
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
@@ -301,6 +440,7 @@ bool OpenWindow(std::string& error) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
   host.picture.assign(machine::machine.pixels.size(), 0);
+  SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return true;
 }
@@ -338,8 +478,9 @@ void ShowStopUntilDismissed() {
   host.mustPresent = true;
   for (;;) {
     if (NeedsPresent()) Present();
+    EndTitleNoteWhenDue(Clock::now());
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) return;
+    if (!SDL_WaitEventTimeout(&e, WaitMs(host.titleNoteEnds, Clock::now()))) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
     if (e.type == SDL_KEYDOWN && !HandleHostKey(e.key) && !IsModifier(e.key.keysym.sym)) return;
     if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
@@ -349,9 +490,23 @@ void ShowStopUntilDismissed() {
 
 }  // namespace
 
-int RunWindowHost() {
+// Closes the session's files; a file that could not be written turns the
+// exit code into 2.
+int EndWith(std::string_view end, int code) {
   std::string error;
-  if (!OpenWindow(error)) {
+  if (EndSession(end, error)) return code;
+  std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+  return 2;
+}
+
+int RunWindowHost(const WindowOptions& options) {
+  std::string error;
+  machine::ResetMachine();
+  if (!StartSession(options, error)) {
+    std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+    return 2;
+  }
+  if (!OpenWindow(options, error)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
                  "egadesk needs a graphical display; without one, use the headless runner egadesk-headless.\n",
@@ -359,7 +514,7 @@ int RunWindowHost() {
     CloseWindow();
     return 1;
   }
-  machine::ResetMachine();
+  if (options.fullscreen) ToggleFullscreen();
   machine::machine.pollHook = OnPoll;
   Present();
   machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
@@ -369,21 +524,29 @@ int RunWindowHost() {
     end = e;
   }
   machine::machine.pollHook = nullptr;
+  int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:
+      code = EndWith("shutdown", end.code);
       CloseWindow();
       PrintTextScreen(stdout);
-      return end.code;
+      return code;
     case machine::EndReason::Stop:
+      code = EndWith("stop", end.code);
       PrintTextScreen(stderr);
       ShowStopUntilDismissed();
       CloseWindow();
-      return end.code;
+      return code;
     case machine::EndReason::HostEnd:
       break;
   }
+  code = EndWith("closed", 0);
   CloseWindow();
-  return 0;
+  return code;
+}
+
+void ShowStartError(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "egadesk", message.c_str(), nullptr);
 }
 
 }  // namespace sdlhost

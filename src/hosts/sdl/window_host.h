@@ -2,13 +2,30 @@
 // SDL window with the host's mouse and keyboard as the machine's.
 #pragma once
 
+#include <string>
+
 namespace sdlhost {
+
+// What the command line asks of the window.
+struct WindowOptions {
+  int scale = 0;            // the first size is 640*scale x 480*scale; 0 chooses from the display
+  bool fullscreen = false;  // start in fullscreen
+  std::string recordPath;   // write the session as a script here ("" for none)
+  std::string replayPath;   // play this script first ("" for none)
+  bool fast = false;        // play it as fast as possible instead of at its pace
+  std::string statePath;    // write the state dump here at the end ("" for none)
+};
 
 // Opens the window, runs the system in it until it ends and returns the
 // process's exit code: 0 after ShutDown (the text screen's lines then go to
 // standard output) or when the window is closed; 1 after a start-up stop
 // (shown until a key is pressed or the window is closed) or when no window
 // can be opened.
-int RunWindowHost();
+int RunWindowHost(const WindowOptions& options);
+
+// Says why the desktop cannot start in a message box as well, for a person
+// who started it from the desktop entry and has no terminal to read standard
+// error in; returns once the box is dismissed, at once without a display.
+void ShowStartError(const std::string& message);
 
 }  // namespace sdlhost

@@ -1,5 +1,5 @@
 // The driver's arrow laid over a copy of the screen.
-#include "hosts/sdl/pointer.h"
+#include "hosts/common/pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "machine/machine.h"
 
-namespace sdlhost {
+namespace hosts {
 namespace {
 
 constexpr uint32_t kBackground = 0xFF123456;
@@ -56,4 +56,4 @@ TEST(Pointer, ClippedAtEveryEdge) {
 }
 
 }  // namespace
-}  // namespace sdlhost
+}  // namespace hosts

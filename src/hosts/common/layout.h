@@ -5,7 +5,7 @@
 // that 480 square pixels would, so each pixel is 48/35 as tall as it is wide.
 #pragma once
 
-namespace sdlhost {
+namespace hosts {
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -55,4 +55,4 @@ bool OverPicture(Point windowPoint, Size window, Size drawable, Rect destination
 // never below 640 x 480. An unknown area (0 x 0) gives 960 x 720.
 Size DefaultWindowSize(Size usable);
 
-}  // namespace sdlhost
+}  // namespace hosts

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace sdlhost {
+namespace hosts {
 
 constexpr int kPointerWidth = 10, kPointerHeight = 14;
 
@@ -21,4 +21,4 @@ constexpr uint32_t kPointerOutline = 0xFF000000, kPointerBody = 0xFFFFFFFF;
 // clipped at the edges.
 void DrawPointer(std::span<uint32_t> picture, int x, int y);
 
-}  // namespace sdlhost
+}  // namespace hosts

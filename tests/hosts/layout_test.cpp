@@ -1,10 +1,10 @@
 // Where the picture lands in the window and where the host pointer lands on
 // the screen, worked out from the 4:3 shape and the 640 x 350 screen.
-#include "hosts/sdl/layout.h"
+#include "hosts/common/layout.h"
 
 #include <gtest/gtest.h>
 
-namespace sdlhost {
+namespace hosts {
 namespace {
 
 TEST(DestinationRect, LargestCentred4to3Rectangle) {
@@ -103,4 +103,4 @@ TEST(DefaultWindowSize, HalfStepsOf640x480InNineTenthsOfTheDisplay) {
 }
 
 }  // namespace
-}  // namespace sdlhost
+}  // namespace hosts

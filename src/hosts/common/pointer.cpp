@@ -1,8 +1,8 @@
-#include "hosts/sdl/pointer.h"
+#include "hosts/common/pointer.h"
 
 #include "machine/machine.h"
 
-namespace sdlhost {
+namespace hosts {
 
 const char* const kPointerShape[kPointerHeight] = {
     "X         ",
@@ -34,4 +34,4 @@ void DrawPointer(std::span<uint32_t> picture, int x, int y) {
   }
 }
 
-}  // namespace sdlhost
+}  // namespace hosts

@@ -1,11 +1,11 @@
-#include "hosts/sdl/layout.h"
+#include "hosts/common/layout.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "machine/machine.h"
 
-namespace sdlhost {
+namespace hosts {
 
 namespace {
 
@@ -72,4 +72,4 @@ Size DefaultWindowSize(Size usable) {
   return {kBaseWidth * steps / 2, kBaseHeight * steps / 2};
 }
 
-}  // namespace sdlhost
+}  // namespace hosts

@@ -1,0 +1,105 @@
+#include "hosts/common/command_line.h"
+
+#include <algorithm>
+
+#ifndef EGADESK_VERSION
+#define EGADESK_VERSION "unknown"
+#endif
+
+namespace hosts {
+
+const char* const kVersion = EGADESK_VERSION;
+
+namespace {
+
+const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view name) {
+  for (const OptionSpec& spec : specs)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+std::string Label(const OptionSpec& spec) {
+  std::string label = std::string("--") + spec.name;
+  if (spec.valueName) label += std::string(" ") + spec.valueName;
+  return label;
+}
+
+// What a missing value is called in the message: "a file name" for FILE.
+std::string ValueNoun(std::string_view valueName) {
+  if (valueName.starts_with("FILE")) return "a file name";
+  if (valueName == "FOLDER") return "a folder name";
+  if (valueName == "N") return "a number";
+  return "a value";
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, CommandLine& line, std::string& error) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-' || (arg == "-")) {
+      line.words.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h") arg = "--help";
+    if (arg.substr(0, 2) != "--") {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+    // The states of one option: its name, then its value joined by '=' or
+    // standing in the next argument, then the check that it is new.
+    std::string_view name = arg.substr(2);
+    std::string_view joined;
+    bool hasJoined = false;
+    if (size_t eq = name.find('='); eq != std::string_view::npos) {
+      joined = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      hasJoined = true;
+    }
+    const OptionSpec* spec = Find(specs, name);
+    if (!spec) {
+      error = "unknown option '--" + std::string(name) + "'";
+      return false;
+    }
+    std::string value;
+    if (!spec->valueName) {
+      if (hasJoined) {
+        error = "--" + std::string(name) + " takes no value";
+        return false;
+      }
+    } else if (hasJoined) {
+      value = joined;
+    } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+      value = argv[++i];
+    }
+    if (spec->valueName && value.empty()) {
+      error = "--" + std::string(name) + " needs " + ValueNoun(spec->valueName);
+      return false;
+    }
+    if (!line.options.emplace(std::string(name), value).second) {
+      error = "--" + std::string(name) + " given more than once";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string UsageText(std::string_view program, std::string_view synopsis, std::string_view summary,
+                      std::span<const OptionSpec> specs) {
+  size_t width = 0;
+  for (const OptionSpec& spec : specs) width = std::max(width, Label(spec).size());
+  std::string text = "usage: " + std::string(program) + " " + std::string(synopsis) + "\n" + std::string(summary) +
+                     "\n\noptions:\n";
+  for (const OptionSpec& spec : specs) {
+    std::string label = Label(spec);
+    text += "  " + label + std::string(width - label.size() + 2, ' ') + spec.help + "\n";
+  }
+  return text;
+}
+
+}  // namespace hosts

@@ -1,0 +1,46 @@
+// The command line of both hosts: long options in the `--opt value` and
+// `--opt=value` forms, each at most once, and plain words (a folder) after
+// them. The usage text is made from the same table the parser reads, so
+// what `--help` says is what the program takes.
+#pragma once
+
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hosts {
+
+// The version both programs report and every recording names.
+extern const char* const kVersion;
+
+struct OptionSpec {
+  const char* name;       // without the dashes: "script"
+  const char* valueName;  // "FILE", or nullptr for an option without a value
+  const char* help;       // one line for the usage text
+};
+
+struct CommandLine {
+  std::map<std::string, std::string, std::less<>> options;  // by name; "" for an option without a value
+  std::vector<std::string> words;                           // everything that is not an option
+
+  bool Has(std::string_view name) const { return options.find(name) != options.end(); }
+  std::string Value(std::string_view name) const {
+    auto found = options.find(name);
+    return found == options.end() ? std::string() : found->second;
+  }
+};
+
+// Reads argv[1..]. `--help`/`-h` and `--version` are options like the
+// others. False with `error` set for an unknown option, a missing or empty
+// value, a value given to an option that takes none, or an option given
+// twice. `--` ends the options; a separate value that begins with "--" is
+// taken as a missing value rather than as a file of that name.
+bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, CommandLine& line, std::string& error);
+
+// "usage: PROGRAM SYNOPSIS\nSUMMARY\n\noptions:\n  --opt VALUE  help\n..."
+std::string UsageText(std::string_view program, std::string_view synopsis, std::string_view summary,
+                      std::span<const OptionSpec> specs);
+
+}  // namespace hosts

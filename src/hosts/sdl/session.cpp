@@ -1,0 +1,166 @@
+#include "hosts/sdl/session.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "hosts/common/program_drop.h"
+#include "hosts/common/recorder.h"
+#include "hosts/headless/runner.h"
+#include "hosts/sdl/window_host.h"
+#include "machine/machine.h"
+
+namespace sdlhost {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Session {
+  hosts::Recorder recorder;
+  std::unique_ptr<headless::ScriptPlayer> player;  // set while a script plays
+  std::string replayName;
+  bool fast = false;
+  Clock::time_point paced;  // the replay's start plus the waits it has kept
+  std::string statePath;
+  uint64_t ticks = 0;
+  bool tickRecorded = false;
+};
+
+Session session;
+
+void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c_str()); }
+
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = "cannot read script " + path + ": is a directory";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  if (in.bad()) error = "cannot read script " + path;
+  return !in.bad();
+}
+
+bool StartReplay(const std::string& path, bool fast, std::string& error) {
+  std::string text;
+  if (!ReadScriptFile(path, text, error)) return false;
+  auto player = std::make_unique<headless::ScriptPlayer>();
+  std::string why;
+  if (!player->Load(text, why)) {
+    error = path + ": " + why;
+    return false;
+  }
+  session.player = std::move(player);
+  session.replayName = std::filesystem::path(path).filename().string();
+  session.fast = fast;
+  session.paced = Clock::now();
+  Say("replaying " + session.replayName + (fast ? " as fast as it goes" : " at its recorded pace"));
+  return true;
+}
+
+void EndReplay() {
+  std::string error = session.player->Error();
+  session.player.reset();
+  if (error.empty())
+    Say("replay of " + session.replayName + " ended; the desktop is yours");
+  else
+    Say("replay of " + session.replayName + " stopped: " + error);
+}
+
+void RecordingFailed() {
+  if (!session.recorder.error.empty()) Say("recording stopped: " + session.recorder.error);
+  session.recorder.error.clear();
+}
+
+}  // namespace
+
+bool StartSession(const WindowOptions& options, std::string& error) {
+  session = Session{};
+  session.statePath = options.statePath;
+  if (!options.replayPath.empty() && !StartReplay(options.replayPath, options.fast, error)) return false;
+  if (!options.recordPath.empty() && !hosts::StartRecording(session.recorder, options.recordPath, error)) return false;
+  return true;
+}
+
+bool Replaying() { return session.player != nullptr; }
+
+Clock::time_point ReplayBeginTick() {
+  uint64_t wait = session.player->BeginTick();
+  if (wait == 0 || session.fast) return Clock::time_point::min();
+  session.paced += std::chrono::milliseconds(wait);
+  return session.paced;
+}
+
+void ReplayFinishTick() {
+  if (!session.player->FinishTick()) EndReplay();
+}
+
+void SessionPollBegins() {
+  ++session.ticks;
+  session.tickRecorded = false;
+}
+
+void SessionTick() {
+  session.tickRecorded = true;
+  if (hosts::Recording(session.recorder) && !hosts::RecordTick(session.recorder)) RecordingFailed();
+}
+
+bool TickRecorded() { return session.tickRecorded; }
+
+void SessionSnap(std::string_view name) {
+  if (hosts::Recording(session.recorder) && !hosts::RecordSnap(session.recorder, name, session.tickRecorded))
+    RecordingFailed();
+}
+
+std::string SessionDrop(const std::string& path) {
+  std::string file = std::filesystem::path(path).filename().string();
+  if (hosts::IsProgramFileName(path)) {
+    std::string name, message;
+    if (!hosts::AddProgramFile(path, name, message)) return message;
+    if (hosts::Recording(session.recorder) &&
+        !hosts::RecordNote(session.recorder, "the person dropped " + file + " into the folder as " + name + ".ZEP"))
+      RecordingFailed();
+    return file + " copied into the folder as " + name + ".ZEP: choose Load and type " + name;
+  }
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (extension == ".txt" || extension == ".TXT") {
+    if (Replaying()) return file + " is not played: a replay is under way";
+    std::string error;
+    if (!StartReplay(path, false, error)) return error;
+    return "replaying " + file;
+  }
+  return file + " is neither a program file (.ZEP) nor a script (.txt)";
+}
+
+bool EndSession(std::string_view end, std::string& error) {
+  bool ok = true;
+  if (hosts::Recording(session.recorder) && !hosts::StopRecording(session.recorder)) {
+    error = session.recorder.error;
+    ok = false;
+  }
+  if (!session.statePath.empty()) {
+    std::ofstream out(session.statePath, std::ios::binary);
+    out << headless::StateJson(end, session.ticks).dump(2) << '\n';
+    out.close();
+    if (!out) {
+      error = "cannot write " + session.statePath;
+      ok = false;
+    }
+  }
+  session.player.reset();
+  return ok;
+}
+
+}  // namespace sdlhost

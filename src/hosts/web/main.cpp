@@ -1,0 +1,250 @@
+// The web host's side of the page: the system runs in the browser's main
+// thread and gives the browser its turn at the mouse polls where it has
+// nothing new to hand over (asyncify unwinds the stack there and winds it
+// back once the page wakes it). The page's script (page.js) owns the DOM:
+// it reports input and the stage's size through the web_* exports and
+// draws what ShowPicture hands it.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/common/input_queue.h"
+#include "hosts/common/layout.h"
+#include "hosts/common/output.h"
+#include "hosts/web/web.h"
+#include "machine/machine.h"
+#include "shell/shell.h"
+
+namespace webhost {
+
+namespace {
+
+using hosts::Clock;
+using std::chrono::milliseconds;
+
+// The working folder, kept in the browser's IndexedDB; the example files
+// that fill it at first start are built into the module.
+constexpr const char* kFolder = "/desk";
+constexpr const char* kExamples = "/examples";
+// Once this many polls in a row found nothing new, the system has finished
+// reacting and the page gets its turn until the next input.
+constexpr int kQuietPolls = 64;
+// A system that keeps finding news still lets the page in this often, so
+// the page takes input and draws.
+constexpr auto kLongestBusy = milliseconds(50);
+
+// Why the page woke the host (values shared with page.js).
+enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
+
+// What a present shows: the screen's change count and the pointer.
+struct Shown {
+  uint64_t frame = 0;
+  bool pointerVisible = false;
+  int x = 0, y = 0;  // 0 while the pointer is hidden
+  bool operator==(const Shown&) const = default;
+};
+
+struct Host {
+  hosts::InputQueue input;
+  hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
+  std::vector<uint32_t> picture = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
+  int quietPolls = 0;
+  Clock::time_point lastRest;
+  bool mustPresent = true;
+  bool restart = false;  // the page asked for a new start
+  bool idleShown = false;
+  Shown presented, polled;
+};
+
+Host host;
+
+// ---- the page's side ----------------------------------------------------
+
+EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
+  Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
+});
+EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture); });
+EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
+EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
+EM_JS(void, Persist, (), { Module.egadeskPersist(); });
+// Resolves with a Woke value: after `timeoutMs` (none when negative), at
+// the next display frame when `frame` is set, or when input arrives.
+EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
+
+// ---- presenting ---------------------------------------------------------
+
+Shown NowShowing() {
+  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
+  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
+  return s;
+}
+
+bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented; }
+
+void Present() {
+  FillPicture(host.picture);
+  ShowPicture(host.picture.data());
+  host.presented = NowShowing();
+  host.mustPresent = false;
+}
+
+void Layout() {
+  hosts::Rect d = hosts::DestinationRect(host.pixels);
+  hosts::Size prescale = hosts::PrescaleSize(d, 0);
+  PlaceCanvas(d.x, d.y, d.w, d.h, prescale.w, prescale.h);
+}
+
+// ---- giving the page its turn --------------------------------------------
+
+bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
+
+void ShowIdle(bool idle) {
+  if (idle == host.idleShown) return;
+  host.idleShown = idle;
+  SetIdle(idle);
+}
+
+// Waits for input, for a held-back step to fall due, or for the display
+// frame at which a waiting change is presented.
+void Rest(Clock::time_point now) {
+  int timeout = -1;
+  if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
+    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
+  bool frame = NeedsPresent();
+  ShowIdle(!frame && host.input.steps.empty() && !KeysWaiting() && host.quietPolls >= kQuietPolls);
+  int woke = WaitForPage(timeout, frame);
+  host.lastRest = Clock::now();
+  if (woke == WokeForFrame) Present();
+  if (woke == WokeForInput) {
+    host.quietPolls = 0;
+    ShowIdle(false);
+  }
+}
+
+// Called at the start of every mouse read the system makes.
+void OnPoll(void*) {
+  if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  Clock::time_point now = Clock::now();
+  bool news = KeysWaiting();
+  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
+  Shown seen = NowShowing();
+  if (seen != host.polled) {
+    host.polled = seen;
+    news = true;
+  }
+  host.quietPolls = news ? 0 : host.quietPolls + 1;
+  if (host.quietPolls >= kQuietPolls || now - host.lastRest >= kLongestBusy) Rest(now);
+}
+
+// ---- the working folder --------------------------------------------------
+
+// The examples go into the folder when it has no KAV.CFG yet (the first
+// start, or after the person asked for the examples back); files of the
+// person's own are never touched.
+void FillFolder(bool overwrite) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kExamples, error)) {
+    fs::path target = fs::path(kFolder) / entry.path().filename();
+    if (overwrite || !fs::exists(target, error))
+      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, error);
+  }
+  Persist();
+}
+
+// ---- one run of the system -----------------------------------------------
+
+// Shows how the run ended until the page asks for a new start.
+void ShowEnd(const char* state) {
+  SetPageState(state);
+  host.mustPresent = true;
+  while (!host.restart) {
+    host.input.steps.clear();
+    int woke = WaitForPage(-1, NeedsPresent());
+    if (woke == WokeForFrame) Present();
+  }
+}
+
+void RunOnce() {
+  machine::ResetMachine();
+  machine::machine.pollHook = OnPoll;
+  host.input = hosts::InputQueue{};
+  host.restart = false;
+  host.mustPresent = true;
+  host.quietPolls = 0;
+  SetPageState("running");
+  machine::EndReason reason = machine::EndReason::HostEnd;
+  try {
+    egadesk::RunSystem();
+  } catch (const machine::ProgramEnd& end) {
+    reason = end.reason;
+  }
+  machine::machine.pollHook = nullptr;
+  if (reason == machine::EndReason::Exit) ShowEnd("ended");
+  if (reason == machine::EndReason::Stop) ShowEnd("stopped");
+}
+
+}  // namespace
+
+}  // namespace webhost
+
+// ---- what the page calls -------------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_layout(int pointsW, int pointsH, int pixelsW, int pixelsH) {
+  webhost::host.points = {pointsW, pointsH};
+  webhost::host.pixels = {pixelsW, pixelsH};
+  webhost::Layout();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_move(int x, int y) { hosts::QueueMove(webhost::host.input, {x, y}); }
+
+EMSCRIPTEN_KEEPALIVE void web_button(int x, int y, int bit, int down) {
+  hosts::QueueButton(webhost::host.input, {x, y}, bit, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_release_buttons() { hosts::ReleaseButtons(webhost::host.input); }
+
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl, int alt, int meta) {
+  return webhost::QueueDomKey(webhost::host.input, key, ctrl != 0, alt != 0, meta != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
+
+EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
+
+// The screen as a PNG file in the module's file system, for the page to
+// offer as a download.
+EMSCRIPTEN_KEEPALIVE const char* web_screenshot() {
+  static const std::string path = "/tmp/egadesk-screen.png";
+  std::ofstream(path, std::ios::binary) << webhost::StoredScreenPng();
+  return path.c_str();
+}
+
+}  // extern "C"
+
+// The hosts' PNG writing, without libpng in the page.
+bool hosts::ScreenPng(std::string& bytes) {
+  bytes = webhost::StoredScreenPng();
+  return true;
+}
+
+bool hosts::WriteScreenPng(const std::string& path, std::string& error) {
+  return hosts::WriteWholeFile(path, webhost::StoredScreenPng(), error);
+}
+
+int main() {
+  std::filesystem::create_directories(webhost::kFolder);
+  if (!std::filesystem::exists(std::string(webhost::kFolder) + "/KAV.CFG")) webhost::FillFolder(false);
+  chdir(webhost::kFolder);
+  webhost::Layout();
+  for (;;) webhost::RunOnce();
+}

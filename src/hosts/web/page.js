@@ -1,0 +1,251 @@
+// The page around the desktop: it draws what the module presents, reports
+// the stage's size and the person's mouse and keyboard to it, and keeps the
+// working folder (/desk) in the browser's IndexedDB.
+"use strict";
+
+(function () {
+  const stage = document.getElementById("stage");
+  const screen = document.getElementById("screen");
+  const picture = document.getElementById("picture");
+  const statusLine = document.getElementById("status");
+  const ended = document.getElementById("ended");
+  const endedText = document.getElementById("ended-text");
+  const pictureContext = picture.getContext("2d");
+  const screenContext = screen.getContext("2d");
+  const pictureData = pictureContext.createImageData(640, 350);
+  const prescaled = document.createElement("canvas");
+  const prescaledContext = prescaled.getContext("2d");
+  const leftBit = 1, rightBit = 2;
+  const folder = "/desk";
+  let waker = null;      // resolves the module's wait when input arrives
+  let heldButtons = 0;   // buttons this page saw go down and not yet up
+
+  function say(text, isError) {
+    statusLine.textContent = text;
+    statusLine.classList.toggle("error", !!isError);
+  }
+
+  // ---- drawing: whole-pixel enlargement first, then smooth to the size ----
+
+  function drawScaled() {
+    prescaledContext.imageSmoothingEnabled = false;
+    prescaledContext.drawImage(picture, 0, 0, prescaled.width, prescaled.height);
+    screenContext.imageSmoothingEnabled = true;
+    screenContext.imageSmoothingQuality = "high";
+    screenContext.drawImage(prescaled, 0, 0, screen.width, screen.height);
+  }
+
+  // ---- what the module calls ---------------------------------------------
+
+  const module = {
+    egadeskPlace(x, y, w, h, prescaleW, prescaleH) {
+      const ratio = window.devicePixelRatio || 1;
+      screen.width = Math.max(1, w);
+      screen.height = Math.max(1, h);
+      screen.style.left = x / ratio + "px";
+      screen.style.top = y / ratio + "px";
+      screen.style.width = w / ratio + "px";
+      screen.style.height = h / ratio + "px";
+      prescaled.width = Math.max(1, prescaleW);
+      prescaled.height = Math.max(1, prescaleH);
+      drawScaled();
+    },
+    egadeskShow(pointer) {
+      pictureData.data.set(module.HEAPU8.subarray(pointer, pointer + 640 * 350 * 4));
+      pictureContext.putImageData(pictureData, 0, 0);
+      drawScaled();
+    },
+    egadeskState(state) {
+      stage.dataset.state = state;
+      ended.hidden = state === "running";
+      if (state === "ended") endedText.textContent = "The desktop has shut down.";
+      if (state === "stopped") endedText.textContent = "The desktop stopped at start-up.";
+    },
+    egadeskIdle(idle) {
+      stage.dataset.idle = idle ? "1" : "0";
+    },
+    egadeskPersist() {
+      module.FS.syncfs(false, (error) => {
+        if (error) say("Could not keep the files in this browser: " + error, true);
+      });
+    },
+    egadeskWait(timeoutMs, frame) {
+      return new Promise((resolve) => {
+        let timer = 0, request = 0;
+        const finish = (why) => {
+          if (waker === null) return;
+          waker = null;
+          if (timer) clearTimeout(timer);
+          if (request) cancelAnimationFrame(request);
+          resolve(why);
+        };
+        waker = () => finish(2);
+        if (timeoutMs >= 0) timer = setTimeout(() => finish(0), timeoutMs);
+        if (frame) request = requestAnimationFrame(() => finish(1));
+      });
+    },
+    preRun: [() => {
+      // The working folder comes back from IndexedDB before the desktop starts.
+      module.FS.mkdir(folder);
+      module.FS.mount(module.IDBFS, {}, folder);
+      module.addRunDependency("desk");
+      module.FS.syncfs(true, (error) => {
+        if (error) say("Could not read the files kept in this browser: " + error, true);
+        module.removeRunDependency("desk");
+      });
+    }],
+    onRuntimeInitialized() {
+      layout();
+      stage.focus();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  window.Module = module;
+
+  function wake() {
+    if (waker) waker();
+  }
+
+  // ---- the stage's size -------------------------------------------------
+
+  function layout() {
+    if (!module.calledRun) return;
+    const ratio = window.devicePixelRatio || 1;
+    const w = stage.clientWidth, h = stage.clientHeight;
+    module._web_layout(w, h, Math.round(w * ratio), Math.round(h * ratio));
+    wake();
+  }
+  new ResizeObserver(layout).observe(stage);
+
+  // ---- mouse: positions relative to the stage, in CSS pixels --------------
+
+  function stagePoint(event) {
+    const r = stage.getBoundingClientRect();
+    return [Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top)];
+  }
+
+  function buttonBit(event) {
+    return event.button === 0 ? leftBit : event.button === 2 ? rightBit : 0;
+  }
+
+  stage.addEventListener("mousedown", (event) => {
+    const bit = buttonBit(event);
+    stage.focus();
+    if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
+    event.preventDefault();
+    heldButtons |= bit;
+    module._web_button(...stagePoint(event), bit, 1);
+    wake();
+  });
+  // Moves and releases are followed beyond the stage while a button is
+  // held, so a drag that leaves it ends where the pointer let go.
+  window.addEventListener("mouseup", (event) => {
+    const bit = buttonBit(event);
+    if (!module.calledRun || (heldButtons & bit) === 0) return;
+    heldButtons &= ~bit;
+    module._web_button(...stagePoint(event), bit, 0);
+    wake();
+  });
+  window.addEventListener("mousemove", (event) => {
+    if (!module.calledRun) return;
+    if (heldButtons === 0 && !stage.contains(event.target)) return;
+    module._web_move(...stagePoint(event));
+    wake();
+  });
+  stage.addEventListener("contextmenu", (event) => event.preventDefault());
+  window.addEventListener("blur", () => {
+    if (!module.calledRun) return;
+    heldButtons = 0;
+    module._web_release_buttons();
+    wake();
+  });
+
+  // ---- keyboard: the desktop's while the stage has the focus ---------------
+
+  stage.addEventListener("keydown", (event) => {
+    if (!module.calledRun || event.isComposing) return;
+    const taken = module.ccall("web_key", "number", ["string", "number", "number", "number"],
+                               [event.key, event.ctrlKey, event.altKey, event.metaKey]);
+    if (taken) event.preventDefault();
+    wake();
+  });
+
+  // ---- the controls ----------------------------------------------------
+
+  function restart() {
+    ended.hidden = true;
+    module._web_restart();
+    wake();
+    stage.focus();
+  }
+  document.getElementById("restart").addEventListener("click", restart);
+  document.getElementById("again").addEventListener("click", restart);
+
+  document.getElementById("fullscreen").addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
+  });
+
+  document.getElementById("screenshot").addEventListener("click", () => {
+    const path = module.UTF8ToString(module._web_screenshot());
+    const bytes = module.FS.readFile(path);
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
+    link.download = "egadesk-" + new Date().toISOString().replace(/[:.]/g, "-") + ".png";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  document.getElementById("restore").addEventListener("click", () => {
+    module._web_restore_examples();
+    say("KAV.CFG and the example programs are back; they count from the next start.");
+  });
+
+  // ---- files: program files, KAV.CFG -------------------------------------
+
+  // A program file is kept under its name in capitals, as the Load dialog
+  // asks for it: up to eight characters before ".ZEP".
+  function addFile(file) {
+    return file.arrayBuffer().then((buffer) => {
+      const bytes = new Uint8Array(buffer);
+      const name = file.name.toUpperCase();
+      const program = /^([^./\\ ]{1,8})\.ZEP$/.exec(name);
+      if (name === "KAV.CFG") {
+        module.FS.writeFile(folder + "/KAV.CFG", bytes);
+        return "KAV.CFG replaced; it counts from the next start.";
+      }
+      if (!program) throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters) or KAV.CFG");
+      module.FS.writeFile(folder + "/" + name, bytes);
+      return name + " added: type " + program[1] + " into the Load dialog.";
+    });
+  }
+
+  function addFiles(files) {
+    const list = Array.from(files);
+    if (list.length === 0) return;
+    Promise.all(list.map((file) => addFile(file).catch((error) => { throw error; })))
+      .then((messages) => {
+        module.egadeskPersist();
+        say(messages.join(" "));
+      }, (error) => say(error.message, true));
+  }
+
+  const chooser = document.getElementById("files");
+  chooser.addEventListener("change", () => {
+    addFiles(chooser.files);
+    chooser.value = "";
+    stage.focus();
+  });
+  stage.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    stage.classList.add("dropping");
+  });
+  stage.addEventListener("dragleave", () => stage.classList.remove("dropping"));
+  stage.addEventListener("drop", (event) => {
+    event.preventDefault();
+    stage.classList.remove("dropping");
+    addFiles(event.dataTransfer.files);
+    stage.focus();
+  });
+})();

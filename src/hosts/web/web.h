@@ -1,0 +1,37 @@
+// The web host: the system on the emulated machine inside a web page, drawn
+// on the page's canvas, with the page's mouse and keyboard as the machine's
+// and the page's own file system as the working folder.
+//
+// The pieces here are plain C++ so they can be tested away from a browser;
+// main.cpp joins them to the page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "hosts/common/input_queue.h"
+
+namespace webhost {
+
+// A key the page reported (KeyboardEvent.key and its modifiers), queued as
+// what the PC keyboard gives for it. True when the key belongs to the
+// desktop, so the page must keep the browser from acting on it: named keys
+// (Enter, Esc, Backspace, Tab, the arrows and the block above them, F1 to
+// F10) and single characters typed without Ctrl, Alt or Meta (Ctrl with Alt
+// together is AltGr, which types). A character the PC set lacks is taken and
+// dropped.
+bool QueueDomKey(hosts::InputQueue& queue, std::string_view key, bool ctrl, bool alt, bool meta);
+
+// The screen as the canvas shows it, four bytes a pixel in the canvas's
+// order (red, green, blue, opaque): in graphics mode the pixels with the
+// driver's pointer laid over them while it is shown; in text mode the text
+// screen, light grey on black in the 8 x 14 font.
+void FillPicture(std::span<uint32_t> picture);
+
+// The screen as a palette PNG, as the other hosts write it (colour type 3,
+// the 16 colours in number order), compressed with stored blocks only.
+std::string StoredScreenPng();
+
+}  // namespace webhost

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts where, the --home folder the installed
+# programs make, and the Debian package cpack builds from the same files;
+# all in a scratch folder, nothing installed into the machine.
+#
+#   install_test.sh BUILD_DIR CMAKE CPACK
+set -uo pipefail
+build="$1"
+cmake="${2:-cmake}"
+cpack="${3:-cpack}"
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+expect_eq() {  # ACTUAL EXPECTED WHAT
+  [ "$1" == "$2" ] || fail "$3: expected '$2', got '$1'"
+}
+expect_contains() {  # TEXT PART WHAT
+  [[ "$1" == *"$2"* ]] || fail "$3: '$2' not in '$1'"
+}
+# The number a state dump holds for KEY.
+dump_value() {  # FILE KEY
+  grep -o "\"$2\": *[0-9-]*" "$1" | head -n 1 | sed 's/.*: *//'
+}
+# Every file under a folder, relative to it, sorted.
+files_under() {
+  (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | sort
+}
+
+window=0
+[ -x "$build/egadesk" ] && window=1
+
+echo "-- cmake --install with DESTDIR"
+root="$scratch/root"
+DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
+{
+  echo usr/bin/egadesk-headless
+  echo usr/share/man/man1/egadesk-headless.1
+  echo usr/share/doc/egadesk/README.md
+  echo usr/share/doc/egadesk/docs/desktop.png
+  echo usr/share/doc/egadesk/docs/window.png
+  for f in "$source_dir"/examples/*; do echo "usr/share/egadesk/$(basename "$f")"; done
+  if [ $window -eq 1 ]; then
+    echo usr/bin/egadesk
+    echo usr/share/man/man1/egadesk.1
+    echo usr/share/applications/egadesk.desktop
+    for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/egadesk.png"; done
+  fi
+} | sort >"$scratch/expected"
+files_under "$root" >"$scratch/installed"
+diff -u "$scratch/expected" "$scratch/installed" >&2 || fail "the installed files differ from the expected list (- expected, + installed)"
+diff -r "$source_dir/examples" "$root/usr/share/egadesk" >&2 || fail "the installed examples differ from examples/"
+
+if [ $window -eq 1 ]; then
+  entry="$root/usr/share/applications/egadesk.desktop"
+  desktop-file-validate "$entry" >&2 || fail "desktop-file-validate refuses the desktop entry"
+  expect_eq "$(sed -n 's/^Exec=//p' "$entry")" "egadesk --home" "the desktop entry's command"
+  expect_eq "$(sed -n 's/^Icon=//p' "$entry")" "egadesk" "the desktop entry's icon"
+  for size in 16 32 48 64 128 256; do
+    expect_contains "$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/egadesk.png")" \
+      "PNG image data, $size x $size" "the ${size}x${size} icon"
+  done
+fi
+
+echo "-- --home with the installed programs"
+# Each run gets a clean environment: only PATH and what the case sets.
+run_in_scratch() {  # HOME_FOLDER [VAR=VALUE]... PROGRAM ARGUMENT...
+  local home="$1"
+  shift
+  (cd "$scratch" && env -i PATH="$PATH" HOME="$home" "$@" >"$scratch/out" 2>"$scratch/err")
+}
+runner="$root/usr/bin/egadesk-headless"
+person="$scratch/person"
+own="$person/.local/share/egadesk"
+mkdir -p "$person"
+
+run_in_scratch "$person" "$runner" --state "$scratch/plain.json"
+expect_eq "$?" 1 "without --home, a folder without KAV.CFG stops"
+expect_eq "$(cat "$scratch/out")" "File not found" "the stop's message"
+
+run_in_scratch "$person" "$runner" --home --state "$scratch/first.json"
+expect_eq "$?" 0 "the first --home run"
+diff -r "$source_dir/examples" "$own" >&2 || fail "the first --home run did not copy the examples into $own"
+expect_eq "$(dump_value "$scratch/first.json" desktopColour)" 3 "the desktop colour of the examples"
+expect_eq "$(ls -A "$person/.local/share")" egadesk "what the first run left in ~/.local/share"
+
+printf '1 8 5\n' >"$own/KAV.CFG"
+rm "$own/HELLO.ZEP"
+run_in_scratch "$person" "$runner" --home --script "$own/tour.txt" --state "$scratch/later.json"
+expect_eq "$?" 0 "a later --home run"
+expect_eq "$(dump_value "$scratch/later.json" desktopColour)" 5 "the changed KAV.CFG is kept"
+[ -e "$own/HELLO.ZEP" ] && fail "a removed example was put back"
+cmp -s "$source_dir/examples/GRID.ZEP" "$own/GRID.ZEP" || fail "an untouched example changed"
+
+run_in_scratch "$person" XDG_DATA_HOME="$scratch/xdg" "$runner" --home --state "$scratch/xdg.json"
+expect_eq "$?" 0 "a --home run under XDG_DATA_HOME"
+[ -f "$scratch/xdg/egadesk/KAV.CFG" ] || fail "XDG_DATA_HOME/egadesk was not made"
+
+run_in_scratch "$person" "$runner" --home --folder "$own"
+expect_eq "$?" 2 "--home with --folder"
+expect_contains "$(cat "$scratch/err")" "give one" "--home with --folder"
+
+# Under another prefix the examples are found beside the program all the same;
+# a program copied away from them says what it looked for and makes nothing.
+DESTDIR="$scratch/opt" "$cmake" --install "$build" --prefix /opt/egadesk >/dev/null || fail "cmake --install to /opt failed"
+run_in_scratch "$scratch/other" "$scratch/opt/opt/egadesk/bin/egadesk-headless" --home
+expect_eq "$?" 0 "--home under the prefix /opt/egadesk"
+[ -f "$scratch/other/.local/share/egadesk/KAV.CFG" ] || fail "--home under /opt/egadesk made no folder"
+mkdir -p "$scratch/lonely/bin"
+cp "$runner" "$scratch/lonely/bin/"
+run_in_scratch "$scratch/lonelyhome" "$scratch/lonely/bin/egadesk-headless" --home
+expect_eq "$?" 2 "--home without installed examples"
+expect_contains "$(cat "$scratch/err")" "no examples to fill $scratch/lonelyhome/.local/share/egadesk" "its message"
+[ -e "$scratch/lonelyhome/.local/share/egadesk" ] && fail "--home without examples left a folder behind"
+
+if [ $window -eq 1 ]; then
+  # Without a display the window cannot open, but its folder is made first.
+  run_in_scratch "$scratch/windowhome" "$root/usr/bin/egadesk" --home
+  expect_eq "$?" 1 "the window without a display"
+  [ -f "$scratch/windowhome/.local/share/egadesk/KAV.CFG" ] || fail "egadesk --home made no folder"
+  run_in_scratch "$person" "$root/usr/bin/egadesk" --home "$own"
+  expect_eq "$?" 2 "egadesk --home with a FOLDER"
+fi
+
+echo "-- cpack -G DEB"
+"$cpack" -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$scratch"/package/*.deb)
+expect_eq "${#debs[@]}" 1 "the number of packages"
+deb="${debs[0]}"
+if [ -f "$deb" ]; then
+  expect_eq "$(dpkg-deb -f "$deb" Package)" egadesk "the package name"
+  expect_eq "$(dpkg-deb -f "$deb" Version)" "$("$runner" --version | sed 's/.* //')" "the package version"
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort >"$scratch/packaged"
+  diff -u "$scratch/expected" "$scratch/packaged" >&2 || fail "the package's files differ from the installed ones (- installed, + packaged)"
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  expected_libraries=(libc6 libstdc++6 libgcc-s1 libpng16-16)
+  [ $window -eq 1 ] && expected_libraries+=(libsdl2-2.0-0 libx11-6)
+  for library in "${expected_libraries[@]}"; do
+    [[ ", $depends," == *", $library "* || ", $depends," == *", $library,"* ]] ||
+      fail "Depends lacks $library: $depends"
+  done
+  for library in libgtest libgmock libbenchmark; do
+    [[ "$depends" == *"$library"* ]] && fail "Depends names the build-only $library: $depends"
+  done
+  # The packaged runner works as the installed one does.
+  dpkg-deb -x "$deb" "$scratch/unpacked"
+  run_in_scratch "$scratch/packagehome" "$scratch/unpacked/usr/bin/egadesk-headless" --home
+  expect_eq "$?" 0 "--home with the packaged runner"
+  [ -f "$scratch/packagehome/.local/share/egadesk/KAV.CFG" ] || fail "the packaged runner made no folder"
+fi
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "all passed"

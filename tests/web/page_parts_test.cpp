@@ -1,0 +1,179 @@
+// The web host's parts that need no browser: the page's key names as PC
+// keys, the picture the canvas gets, and the PNG written without libpng.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/web/web.h"
+#include "machine/font8x14.h"
+#include "machine/machine.h"
+
+namespace webhost {
+namespace {
+
+using hosts::Clock;
+
+// What the system reads from the keyboard after the page reported `key`.
+std::string KeysRead(hosts::InputQueue& queue) {
+  hosts::ApplySteps(queue, Clock::now(), {640, 480}, {640, 480});
+  std::string read;
+  for (std::string key; !(key = machine::ReadKey()).empty();) read += key;
+  return read;
+}
+
+TEST(QueueDomKey, NamedKeysCharactersAndWhatStaysWithTheBrowser) {
+  struct Case {
+    const char* key;
+    bool ctrl, alt, meta;
+    bool taken;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"Enter", false, false, false, true, "\r"},
+      {"Escape", false, false, false, true, "\x1b"},
+      {"Backspace", false, false, false, true, "\b"},
+      {"Tab", false, false, false, true, "\t"},
+      {"ArrowUp", false, false, false, true, std::string("\0H", 2)},
+      {"Delete", false, false, false, true, std::string("\0S", 2)},
+      {"PageDown", false, false, false, true, std::string("\0Q", 2)},
+      {"F10", false, false, false, true, std::string("\0D", 2)},
+      {"a", false, false, false, true, "a"},
+      {"Q", false, false, false, true, "Q"},
+      {" ", false, false, false, true, " "},
+      {"\xC3\xA9", false, false, false, true, "\x82"},              // e acute
+      {"@", true, true, false, true, "@"},                           // AltGr is Ctrl with Alt
+      {"\xE2\x82\xAC", false, false, false, true, ""},              // the euro: taken, not in the PC set
+      {"c", true, false, false, false, ""},                          // Ctrl+C is the browser's
+      {"x", false, false, true, false, ""},
+      {"d", false, true, false, false, ""},
+      {"Enter", false, true, false, false, ""},                      // Alt+Enter
+      {"F11", false, false, false, false, ""},                       // the browser's fullscreen
+      {"F5", true, false, false, false, ""},                         // reload stays the browser's
+      {"Shift", false, false, false, false, ""},
+      {"Dead", false, false, false, false, ""},
+      {"Unidentified", false, false, false, false, ""},
+      {"", false, false, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    machine::ResetMachine();
+    hosts::InputQueue queue;
+    EXPECT_EQ(QueueDomKey(queue, c.key, c.ctrl, c.alt, c.meta), c.taken) << c.key;
+    EXPECT_EQ(KeysRead(queue), c.read) << c.key;
+  }
+}
+
+// 0xAABBGGRR: the canvas's red, green, blue, alpha bytes in memory order.
+uint32_t Canvas(uint32_t rgb) { return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF); }
+
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { machine::ResetMachine(); }
+  uint32_t At(int x, int y) const { return picture_[static_cast<size_t>(y) * 640 + x]; }
+  std::vector<uint32_t> picture_ = std::vector<uint32_t>(640 * 350);
+};
+
+TEST_F(PictureTest, GraphicsPixelsInTheCanvasOrderWithThePointerOverThem) {
+  machine::SetGraphicsMode();
+  for (int colour = 0; colour < 16; ++colour) machine::machine.pixels[static_cast<size_t>(colour)] = colour;
+  machine::machine.pixels[639 + 349 * 640] = 12;
+  machine::HostMouseMove(300, 200);
+  FillPicture(picture_);
+  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(At(colour, 0), Canvas(machine::kPalette[colour])) << colour;
+  EXPECT_EQ(At(639, 349), Canvas(0xFF5555));
+  EXPECT_EQ(At(300, 200), Canvas(0x000000)) << "hidden pointer drawn";
+
+  int16_t ax = 1, bx = 0, cx = 0, dx = 0;  // show the pointer
+  machine::MouseCall(ax, bx, cx, dx);
+  ASSERT_TRUE(machine::PointerVisible());
+  machine::machine.pixels.fill(3);
+  FillPicture(picture_);
+  EXPECT_EQ(At(300, 200), Canvas(0x000000));  // the tip's outline
+  EXPECT_EQ(At(301, 203), Canvas(0xFFFFFF));  // inside the arrow
+  EXPECT_EQ(At(299, 200), Canvas(machine::kPalette[3]));
+  EXPECT_EQ(machine::machine.pixels[200 * 640 + 300], 3) << "the pointer reached the screen itself";
+}
+
+TEST_F(PictureTest, TheTextScreenInLightGreyOnBlackCellByCell) {
+  machine::SetTextMode();
+  machine::machine.text[0][0] = 'A';
+  machine::machine.text[24][79] = '\xDB';  // the full block, in the last cell
+  FillPicture(picture_);
+  const uint32_t grey = Canvas(machine::kPalette[7]), black = Canvas(0);
+  auto cellMatches = [&](int row, int column, uint8_t character) {
+    const uint8_t* glyph = machine::BitmapGlyph(character);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (At(column * 8 + x, row * 14 + y) != ((glyph[y] & (0x80 >> x)) ? grey : black)) return false;
+    return true;
+  };
+  EXPECT_TRUE(cellMatches(0, 0, 'A'));
+  EXPECT_TRUE(cellMatches(24, 79, 0xDB));
+  EXPECT_TRUE(cellMatches(12, 40, ' ')) << "an empty cell is a blank";
+}
+
+// Reads a PNG from memory with libpng into its palette and indices.
+struct Decoded {
+  int width = 0, height = 0, colourType = -1, bitDepth = 0;
+  std::vector<png_color> palette;
+  std::vector<uint8_t> pixels;
+};
+
+Decoded Decode(const std::string& bytes) {
+  Decoded d;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  struct Source {
+    const std::string* bytes;
+    size_t at;
+  } source{&bytes, 0};
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+    auto* s = static_cast<Source*>(png_get_io_ptr(p));
+    if (s->at + n > s->bytes->size()) png_error(p, "past the end");
+    std::memcpy(out, s->bytes->data() + s->at, n);
+    s->at += n;
+  });
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Decoded{};
+  }
+  png_read_info(png, info);
+  d.width = static_cast<int>(png_get_image_width(png, info));
+  d.height = static_cast<int>(png_get_image_height(png, info));
+  d.colourType = png_get_color_type(png, info);
+  d.bitDepth = png_get_bit_depth(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  d.palette.assign(colours, colours + count);
+  d.pixels.resize(static_cast<size_t>(d.width) * d.height);
+  for (int y = 0; y < d.height; ++y) png_read_row(png, &d.pixels[static_cast<size_t>(y) * d.width], nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return d;
+}
+
+TEST(StoredScreenPng, ReadsBackAsTheScreenInThePaletteOrder) {
+  machine::ResetMachine();
+  machine::SetGraphicsMode();
+  std::mt19937 random(12);
+  for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % 16);
+  Decoded d = Decode(StoredScreenPng());
+  ASSERT_EQ(d.width, 640);
+  ASSERT_EQ(d.height, 350);
+  EXPECT_EQ(d.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(d.bitDepth, 8);
+  ASSERT_EQ(d.palette.size(), 16u);
+  for (size_t i = 0; i < 16; ++i) {
+    uint32_t rgb = machine::kPalette[i];
+    EXPECT_EQ(d.palette[i].red << 16 | d.palette[i].green << 8 | d.palette[i].blue, static_cast<int>(rgb)) << i;
+  }
+  EXPECT_TRUE(std::equal(d.pixels.begin(), d.pixels.end(), machine::machine.pixels.begin()))
+      << "the pixels read back differ from the screen";
+}
+
+}  // namespace
+}  // namespace webhost

@@ -1,0 +1,210 @@
+// What the browser tests share: a static server for build-web/, Debian's
+// chromium driven through puppeteer-core, the page's picture read back as
+// colour numbers, and the headless runner's pictures for comparison.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const pageDir = process.env.EGADESK_PAGE_DIR || path.join(root, "build-web");
+export const headless = process.env.EGADESK_HEADLESS || path.join(root, "build", "egadesk-headless");
+export const width = 640, height = 350;
+
+// The 16 colours of the standard palette, 0xRRGGBB by colour number.
+export const palette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+
+// ---- serving the page ------------------------------------------------------
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+                ".txt": "text/plain", ".png": "image/png" };
+
+// Serves `dir` on 127.0.0.1 at a free port; counts the bytes it sends.
+export function serve(dir = pageDir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const file = path.join(dir, name === "/" ? "index.html" : name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    const body = fs.readFileSync(file);
+    server.bytesSent += body.length;
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                              "Cache-Control": "no-store" });
+    response.end(body);
+  });
+  server.bytesSent = 0;
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
+    server.url = `http://127.0.0.1:${server.address().port}/`;
+    resolve(server);
+  }));
+}
+
+// ---- the browser -----------------------------------------------------------
+
+function findChromium() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch { /* not this one */ }
+  }
+  throw new Error("chromium is not installed (scripts/test.sh installs Debian's package)");
+}
+
+// Debian's chromium, headless, with a profile of its own that is removed
+// afterwards; puppeteer-core never downloads a browser.
+export async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-chromium-"));
+  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  browser.on("disconnected", () => fs.rmSync(profile, { recursive: true, force: true }));
+  return browser;
+}
+
+// A page of 1280 x 1000 CSS pixels at one device pixel each: the stage below
+// the bar then holds a 4:3 picture of whole columns.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  page.on("pageerror", (error) => { page.lastError = error; });
+  await page.goto(url);
+  await page.waitForSelector("#stage[data-state=running][data-idle='1']");
+  return page;
+}
+
+// Waits until the desktop has settled: nothing queued, nothing to draw.
+export async function settle(page, state = "running") {
+  await page.waitForFunction(
+    (s) => document.getElementById("stage").dataset.state === s && document.getElementById("stage").dataset.idle === "1",
+    { timeout: 10000 }, state);
+}
+
+// The picture the page presents, as colour numbers (-1 for a colour that
+// is none of the 16).
+export async function readScreen(page) {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById("picture");
+    return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+  });
+  const byColour = new Map(palette.map((rgb, i) => [rgb, i]));
+  const screen = new Int8Array(width * height);
+  for (let i = 0; i < screen.length; ++i) {
+    const rgb = rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+    screen[i] = byColour.has(rgb) ? byColour.get(rgb) : -1;
+  }
+  return screen;
+}
+
+// Page coordinates of the middle of screen pixel (x, y), chosen so that the
+// page maps them back onto that pixel.
+export async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const s = document.getElementById("stage").getBoundingClientRect();
+    const c = document.getElementById("screen").getBoundingClientRect();
+    return { sx: s.left, sy: s.top, cx: c.left - s.left, cy: c.top - s.top, w: c.width, h: c.height };
+  });
+  const back = (p, origin, size, cells) => Math.floor((p + 0.5 - origin) * cells / size);
+  const near = (want, origin, size, cells) => {
+    const guess = Math.floor(origin + (want + 0.5) * size / cells);
+    for (const p of [guess, guess - 1, guess + 1]) if (back(p, origin, size, cells) === want) return p;
+    throw new Error(`no page position lands on screen position ${want}`);
+  };
+  return { x: r.sx + near(x, r.cx, r.w, width), y: r.sy + near(y, r.cy, r.h, height) };
+}
+
+// ---- the headless runner -----------------------------------------------------
+
+// Decodes an 8-bit palette PNG, as the runner writes it, into its indices.
+export function decodePalettePng(bytes) {
+  let at = 8, w = 0, h = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString("latin1", at + 4, at + 8);
+    if (type === "IHDR") {
+      w = bytes.readUInt32BE(at + 8);
+      h = bytes.readUInt32BE(at + 12);
+      if (bytes[at + 16] !== 8 || bytes[at + 17] !== 3) throw new Error("not an 8-bit palette PNG");
+    }
+    if (type === "IDAT") data.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const out = new Uint8Array(w * h);
+  for (let y = 0; y < h; ++y) {
+    const filter = raw[y * (w + 1)];
+    for (let x = 0; x < w; ++x) {
+      const v = raw[y * (w + 1) + 1 + x];
+      const a = x > 0 ? out[y * w + x - 1] : 0, b = y > 0 ? out[(y - 1) * w + x] : 0;
+      const c = x > 0 && y > 0 ? out[(y - 1) * w + x - 1] : 0;
+      let p = 0;
+      if (filter === 1) p = a;
+      else if (filter === 2) p = b;
+      else if (filter === 3) p = (a + b) >> 1;
+      else if (filter === 4) {
+        const e = a + b - c, pa = Math.abs(e - a), pb = Math.abs(e - b), pc = Math.abs(e - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * w + x] = (v + p) & 0xff;
+    }
+  }
+  return { width: w, height: h, pixels: out };
+}
+
+// Runs the headless runner on `script` in a copy of examples/ (with the
+// files of `extra` added) and returns its last screen and state.
+export function runRunner(script, extra = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-runner-"));
+  try {
+    for (const f of fs.readdirSync(path.join(root, "examples"))) fs.copyFileSync(path.join(root, "examples", f), path.join(folder, f));
+    for (const [name, text] of Object.entries(extra)) fs.writeFileSync(path.join(folder, name), text);
+    fs.writeFileSync(path.join(folder, "script.txt"), script);
+    try {
+      execFileSync(headless, ["--script", "script.txt", "--snap", "end.png", "--state", "end.json"], { cwd: folder, stdio: "pipe" });
+    } catch (error) {
+      if (error.status !== 1) throw error;  // 1: a start-up stop, which a test may want
+    }
+    return { screen: decodePalettePng(fs.readFileSync(path.join(folder, "end.png"))).pixels,
+             state: JSON.parse(fs.readFileSync(path.join(folder, "end.json"), "utf8")) };
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The driver's arrow, tip at the top-left: X outline (black), o body (white).
+const arrow = [
+  "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ", "XoooooX   ",
+  "XooooooX  ", "XoooooooX ", "XooooXXXXX", "XooXooX   ", "XoX XooX  ", "XX   XooX ", "      XX  ",
+];
+
+// The runner's screen as the page shows it: with the pointer where the
+// runner's state has it, while it is shown.
+export function withPointer(screen, mouse) {
+  const out = Int8Array.from(screen);
+  if (!mouse.visible) return out;
+  arrow.forEach((row, dy) => [...row].forEach((cell, dx) => {
+    const x = mouse.x + dx, y = mouse.y + dy;
+    if (cell !== " " && x < width && y < height) out[y * width + x] = cell === "X" ? 0 : 15;
+  }));
+  return out;
+}
+
+// The pixels where two screens differ, as "x,y: a != b" lines (at most 10).
+export function differences(actual, expected) {
+  const lines = [];
+  let count = 0;
+  for (let i = 0; i < width * height; ++i) {
+    if (actual[i] === expected[i]) continue;
+    if (++count <= 10) lines.push(`${i % width},${Math.floor(i / width)}: page ${actual[i]} != runner ${expected[i]}`);
+  }
+  return count === 0 ? "" : `${count} pixels differ\n${lines.join("\n")}`;
+}
