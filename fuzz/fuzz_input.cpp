@@ -30,26 +30,7 @@ namespace {
 using egadesk::g;
 
 // Program files in the folder, typed by the "program" event.
-struct ProgramFile {
-  const char* name;
-  const char* content;
-};
-constexpr ProgramFile kPrograms[] = {
-    {"HELLO", "CREATEWINDOW 300 40 200 60 HELLO\r\n"},
-    {"MANY",
-     "CREATEWINDOW 10 10 90 40 ONE CREATEWINDOW 30 30 90 40 TWO CREATEWINDOW 50 50 90 40 THREE\r\n"
-     "CREATEWINDOW 70 70 90 40 FOUR CREATEWINDOW 90 90 90 40 FIVE CREATEWINDOW 110 110 90 40 SIX\r\n"
-     "CREATEWINDOW 130 130 90 40 SEVEN CREATEWINDOW 150 150 90 40 EIGHT CREATEWINDOW 170 170 90 40 NINE\r\n"
-     "CREATEWINDOW 190 190 90 40 TEN CREATEWINDOW 210 210 90 40 ELEVEN CREATEWINDOW 230 230 90 40 TWELVE\r\n"
-     "CREATEWINDOW 250 250 90 40 THIRTEEN CREATEWINDOW 270 270 90 40 14 CREATEWINDOW 290 290 90 40 15\r\n"
-     "CREATEWINDOW 310 10 90 40 16 CREATEWINDOW 330 30 90 40 17\r\n"},
-    {"EDGE",
-     "CREATEWINDOW -40 -30 200 100 OFF/c04LEFT\r\nCREATEWINDOW 600 330 200 100 CORNER\r\n"
-     "CREATEWINDOW 32767 32767 32767 32767 FAR\r\nCREATEWINDOW -32768 -32768 -32768 -32768 NEAR\r\n"
-     "CREATEWINDOW 100 100 -50 -40 INVERTED\r\nCREATEWINDOW 5 5 700 400 HUGE\r\n"},
-    {"MARKUP", "CREATEWINDOW 20 200 300 60 /uUNDER/u/c14YELLOW//SLASH/n/c99/!\r\n"},
-    {"NOPE", nullptr},  // no such file: the load reports it in a window
-};
+using fuzzsupport::kPrograms;
 constexpr int kProgramCount = sizeof kPrograms / sizeof kPrograms[0];
 
 // Points worth landing on: the demo windows' title bars, close boxes and
@@ -208,9 +189,7 @@ void StartDesktop() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::MakeScratchFolder();
-  fuzzsupport::WriteScratchFile("KAV.CFG", "1\n8\n3\n");
-  for (const ProgramFile& program : kPrograms)
-    if (program.content != nullptr) fuzzsupport::WriteScratchFile(std::string(program.name) + ".ZEP", program.content);
+  fuzzsupport::WriteDesktopFiles();
   StartDesktop();
   return 0;
 }

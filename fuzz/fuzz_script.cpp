@@ -24,21 +24,7 @@ namespace {
 constexpr uint64_t kTickBound = 10000;
 constexpr int kCaptureBound = 4;
 
-constexpr const char* kConfig = "1\n8\n3\n";
-struct ProgramFile {
-  const char* name;
-  const char* content;
-};
-constexpr ProgramFile kPrograms[] = {
-    {"HELLO.ZEP", "CREATEWINDOW 300 40 200 60 HELLO\r\n"},
-    {"EDGE.ZEP", "CREATEWINDOW -40 -30 200 100 OFF\r\nCREATEWINDOW 32767 32767 32767 32767 FAR\r\n"},
-    {"MARKUP.ZEP", "CREATEWINDOW 20 200 300 60 /uUNDER/u/c14YELLOW//SLASH/n/c99/!\r\n"},
-};
-
-void WriteFolder() {
-  fuzzsupport::WriteScratchFile("KAV.CFG", kConfig);
-  for (const ProgramFile& p : kPrograms) fuzzsupport::WriteScratchFile(p.name, p.content);
-}
+void WriteFolder() { fuzzsupport::WriteDesktopFiles(); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

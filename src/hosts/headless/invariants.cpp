@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "machine/machine.h"
@@ -116,7 +117,16 @@ void CheckPointer(Moment moment, Report& r) {
   if (!paired) r.Add("pointer counter " + std::to_string(counter) + ": hide and show calls not paired");
 }
 
+// Colour numbers leave the top four bits of every pixel clear; eight pixels
+// are tested at a time, and only a screen that fails is searched.
 void CheckColours(Report& r) {
+  uint64_t high = 0;
+  for (size_t i = 0; i < kPixels; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, machine::machine.pixels.data() + i, 8);
+    high |= eight & 0xF0F0F0F0F0F0F0F0ULL;
+  }
+  if (high == 0) return;
   for (size_t i = 0; i < kPixels; ++i) {
     if (machine::machine.pixels[i] > 15) {
       r.Add("pixel (" + std::to_string(i % machine::kScreenWidth) + ", " + std::to_string(i / machine::kScreenWidth) +
