@@ -176,9 +176,12 @@ __m128i OpenRows(int left, int top, uint8_t border) {
   const __m128i colour = _mm_set1_epi8(static_cast<char>(border));
   auto open = [&](int k) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(top + k) + left));
-    return static_cast<int16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)));
+    return uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)))} << 16 * (k % 4);
   };
-  return _mm_setr_epi16(open(0), open(1), open(2), open(3), open(4), open(5), open(6), open(7));
+  // Four lanes a 64-bit half, joined by shifts: no chain of lane inserts,
+  // each waiting on the one before.
+  const uint64_t low = open(0) | open(1) | open(2) | open(3), high = open(4) | open(5) | open(6) | open(7);
+  return _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
 }
 
 // The region's pixels and their four neighbours.
