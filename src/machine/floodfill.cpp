@@ -53,7 +53,20 @@ FillRows rows;
 struct Seed {
   int16_t x, y, fromRow, fromLeft, fromRight;
 };
-std::vector<Seed> seeds;  // kept between fills so its storage is reused
+// The seeds still to grow: a stack on storage kept between fills. Pushing
+// is a store in line under every compiler; only growing the storage is a call.
+struct SeedStack {
+  std::vector<Seed> storage;
+  size_t count = 0;
+
+  [[gnu::noinline]] void Grow() { storage.resize(2 * storage.size() + 64); }
+  void Push(const Seed& s) {
+    if (count == storage.size()) [[unlikely]] Grow();
+    storage[count++] = s;
+  }
+  Seed Pop() { return storage[--count]; }
+};
+SeedStack seeds;
 
 // Bits from x up to the end of the word (x's own bit included).
 inline uint64_t From(int x) { return ~0ULL << (x & 63); }
@@ -131,7 +144,7 @@ void Take(int y, int l, int r) {
 
 // A seed at the start of every open run of row y within columns l..r, found
 // from row `from` where it was taken over l..r.
-inline void SeedRuns(int y, int l, int r, int from) {
+[[gnu::always_inline]] inline void SeedRuns(int y, int l, int r, int from) {
   if (l > r) return;
   uint64_t carry = 0;  // the last pixel of the previous word was open
   for (int w = l / 64; w <= r / 64; ++w) {
@@ -139,7 +152,7 @@ inline void SeedRuns(int y, int l, int r, int from) {
     if (w == l / 64) open &= From(l);
     if (w == r / 64) open &= UpTo(r);
     for (uint64_t starts = open & ~(open << 1 | carry); starts != 0; starts &= starts - 1)
-      seeds.push_back(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
+      seeds.Push(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
                            static_cast<int16_t>(from), static_cast<int16_t>(l), static_cast<int16_t>(r)});
     carry = open >> 63;
   }
@@ -147,7 +160,7 @@ inline void SeedRuns(int y, int l, int r, int from) {
 
 // Seeds in row ny for the run l..r just taken in row `from` next to it; the
 // part of ny the seed was found from is not searched again.
-inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
+[[gnu::always_inline]] inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
   if (ny < 0 || ny >= kScreenHeight) return;
   Reach(ny);
   if (ny == s.fromRow) {
@@ -269,12 +282,11 @@ void FillByBitRows(const Request& request) {
     rows.generation = 1;
   }
   rows.borderColour = request.border;
-  seeds.clear();
+  seeds.count = 0;
   Reach(request.y);
-  seeds.push_back(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
-  while (!seeds.empty()) {
-    const Seed s = seeds.back();
-    seeds.pop_back();
+  seeds.Push(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
+  while (seeds.count != 0) {
+    const Seed s = seeds.Pop();
     if (Blocked(s.y, s.x / 64) >> (s.x & 63) & 1) continue;  // taken since it was seeded
     auto [l, r] = RunAround(s.y, s.x);
     Take(s.y, l, r);
