@@ -26,6 +26,7 @@ using machine::BlockElements;
 
 // Keyboard and files.
 using machine::AtEndOfFile;
+using machine::LinksLead;
 using machine::NumberValue;
 using machine::OpenTextFile;
 using machine::ReadItem;

@@ -105,7 +105,7 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
     const char* path;
     const char* reason;
   };
-  for (const Case& c : {Case{"/dev/full", "No space left on device"}, Case{"no/such/folder/rec.txt", "No such file or directory"}}) {
+  for (const Case& c : {Case{"/dev/full", "no space left on device"}, Case{"no/such/folder/rec.txt", "no such file or directory"}}) {
     SCOPED_TRACE(c.path);
     hosts::Recorder recorder;
     std::string error;

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/output.h"
 #include "machine/machine.h"
 
 namespace hosts {
@@ -46,8 +46,8 @@ std::string KeyEntry(uint16_t key) {
   return std::string("key ") + static_cast<char>(character);
 }
 
-bool Fail(Recorder& r, const std::string& why) {
-  r.error = "cannot write " + r.path + ": " + why;
+bool Fail(Recorder& r, int errnum) {
+  r.error = CannotWrite(r.path, errnum);
   close(r.fd);
   r.fd = -1;
   return false;
@@ -60,7 +60,7 @@ bool Write(Recorder& r, const std::string& text) {
   while (done < text.size()) {
     ssize_t n = write(r.fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(r, n < 0 ? std::strerror(errno) : "nothing written");
+    if (n <= 0) return Fail(r, n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
   return true;
@@ -108,7 +108,7 @@ bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
   r.path = path;
   r.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (r.fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = CannotWrite(path, errno);
     return false;
   }
   const machine::Machine& m = machine::machine;
@@ -162,7 +162,7 @@ bool StopRecording(Recorder& r) {
   int fd = r.fd;
   r.fd = -1;
   if (close(fd) != 0) {
-    r.error = "cannot write " + r.path + ": " + std::strerror(errno);
+    r.error = CannotWrite(r.path, errno);
     return false;
   }
   return true;

@@ -2,7 +2,12 @@
 // entry per tick from the mouse driver's poll hook while the system runs.
 #include "hosts/headless/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -494,6 +499,39 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   if (!result.error.empty()) result.exitCode = 2;
   else result.exitCode = reason == machine::EndReason::Stop ? 1 : 0;
   return result;
+}
+
+namespace {
+
+// Reads the whole of `fd` into `text`; "" on success, else why not. More
+// than kMaxScriptBytes is refused before it is held in memory.
+std::string ReadAll(int fd, std::string& text) {
+  char piece[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return machine::ErrorReason(errno);
+    if (got == 0) return "";
+    if (text.size() + static_cast<size_t>(got) > kMaxScriptBytes)
+      return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    text.append(piece, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace
+
+// The script's bytes from the file, or from standard input for "-"; ""
+// on success, else why it cannot be read ("is a directory").
+std::string ReadScript(const std::string& path, std::string& text) {
+  if (path == "-") return ReadAll(STDIN_FILENO, text);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return machine::ErrorReason(errno);
+  struct stat info;
+  std::string problem = ::fstat(fd, &info) != 0 ? machine::ErrorReason(errno)
+                        : S_ISDIR(info.st_mode)  ? machine::ErrorReason(EISDIR)
+                                                 : ReadAll(fd, text);
+  ::close(fd);
+  return problem;
 }
 
 }  // namespace headless

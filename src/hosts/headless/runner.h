@@ -19,6 +19,10 @@ namespace headless {
 // A longer script is refused before it is read to its end.
 constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 
+// The script's bytes from the file, or from standard input for "-"; "" on
+// success, else why it cannot be read ("is a directory", "larger than 16 MiB").
+std::string ReadScript(const std::string& path, std::string& text);
+
 struct Options {
   std::string snapPath;   // --snap: PNG written at the end of the run ("" for none)
   std::string statePath;  // --state: JSON written at the end of the run ("" for none)

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     folder = home.string();
   }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::cerr << "egadesk: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
+    std::cerr << "egadesk: cannot use folder " << folder << ": " << machine::ErrorReason(errno) << '\n';
     return 2;
   }
   return sdlhost::RunWindowHost(options);

@@ -1,13 +1,10 @@
 #include "hosts/sdl/session.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
 #include "hosts/headless/runner.h"
@@ -35,27 +32,12 @@ Session session;
 
 void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c_str()); }
 
-bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read script " + path + ": is a directory";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read script " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  if (in.bad()) error = "cannot read script " + path;
-  return !in.bad();
-}
-
 bool StartReplay(const std::string& path, bool fast, std::string& error) {
   std::string text;
-  if (!ReadScriptFile(path, text, error)) return false;
+  if (std::string problem = headless::ReadScript(path, text); !problem.empty()) {
+    error = "cannot read script " + path + ": " + problem;
+    return false;
+  }
   auto player = std::make_unique<headless::ScriptPlayer>();
   std::string why;
   if (!player->Load(text, why)) {
@@ -150,14 +132,11 @@ bool EndSession(std::string_view end, std::string& error) {
     error = session.recorder.error;
     ok = false;
   }
-  if (!session.statePath.empty()) {
-    std::ofstream out(session.statePath, std::ios::binary);
-    out << headless::StateJson(end, session.ticks).dump(2) << '\n';
-    out.close();
-    if (!out) {
-      error = "cannot write " + session.statePath;
-      ok = false;
-    }
+  std::string why;
+  if (!session.statePath.empty() &&
+      !hosts::WriteWholeFile(session.statePath, headless::StateJson(end, session.ticks).dump(2) + '\n', why)) {
+    error = why;
+    ok = false;
   }
   session.player.reset();
   return ok;
