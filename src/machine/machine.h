@@ -118,6 +118,14 @@ void SetGraphicsMode();
 void SetTextMode();
 void DrawLine(double x1, double y1, double x2, double y2, double colour);
 void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t style);
+// One solid outline of a stack drawn by DrawBoxes, on whole pixels.
+struct Outline {
+  int x1, y1, x2, y2, colour;
+};
+// Solid outlines in order, each exactly as DrawBox with style -1 draws it
+// (one raster operation each): the nested outlines of a window's border,
+// the offset pair of an etched frame.
+void DrawBoxes(std::span<const Outline> outlines);
 void FillBox(double x1, double y1, double x2, double y2, double colour);
 // borderColour -1: the fill colour is also the border colour.
 void FloodFill(double x, double y, double fillColour, double borderColour);
