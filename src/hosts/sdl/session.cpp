@@ -52,13 +52,13 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
   return true;
 }
 
-void EndReplay() {
+std::string EndReplay() {
   std::string error = session.player->Error();
   session.player.reset();
-  if (error.empty())
-    Say("replay of " + session.replayName + " ended; the desktop is yours");
-  else
-    Say("replay of " + session.replayName + " stopped: " + error);
+  std::string note = error.empty() ? "replay of " + session.replayName + " ended; the desktop is yours"
+                                   : "replay of " + session.replayName + " stopped: " + error;
+  Say(note);
+  return note;
 }
 
 void RecordingFailed() {
@@ -85,8 +85,8 @@ Clock::time_point ReplayBeginTick() {
   return session.paced;
 }
 
-void ReplayFinishTick() {
-  if (!session.player->FinishTick()) EndReplay();
+std::string ReplayFinishTick() {
+  return session.player->FinishTick() ? std::string() : EndReplay();
 }
 
 void SessionPollBegins() {

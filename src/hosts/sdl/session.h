@@ -25,9 +25,9 @@ bool Replaying();
 // (time_point::min() for no wait).
 std::chrono::steady_clock::time_point ReplayBeginTick();
 
-// Hands the replayed poll's input over; at the script's end the person
-// takes over.
-void ReplayFinishTick();
+// Hands the replayed poll's input over. At the script's end the person
+// takes over, and what to tell them is returned ("" before).
+std::string ReplayFinishTick();
 
 // Every poll, once its input has been handed over: counts it and records it.
 void SessionTick();

@@ -333,7 +333,7 @@ bool ReplayPoll() {
   host.input.steps.clear();
   if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
-  ReplayFinishTick();
+  if (std::string note = ReplayFinishTick(); !note.empty()) ShowInTitle(note);
   host.input.queuedButtons = machine::machine.mouse.buttons;
   return true;
 }
