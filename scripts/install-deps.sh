@@ -13,6 +13,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   dpkg-dev file desktop-file-utils groff-base
+  emscripten node-acorn chromium
 )
 
 case "${1:-test}" in

@@ -167,7 +167,9 @@ void ShowEnd(const char* state) {
   host.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
-    int woke = WaitForPage(-1, NeedsPresent());
+    bool frame = NeedsPresent();
+    ShowIdle(!frame);
+    int woke = WaitForPage(-1, frame);
     if (woke == WokeForFrame) Present();
   }
 }

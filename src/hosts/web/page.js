@@ -65,8 +65,10 @@
       stage.dataset.idle = idle ? "1" : "0";
     },
     egadeskPersist() {
+      stage.dataset.saved = "0";
       module.FS.syncfs(false, (error) => {
         if (error) say("Could not keep the files in this browser: " + error, true);
+        else stage.dataset.saved = "1";
       });
     },
     egadeskWait(timeoutMs, frame) {

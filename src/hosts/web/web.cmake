@@ -1,5 +1,6 @@
-# The page, built with Debian's emscripten: egadesk.js and egadesk.wasm with
-# the example files built in, beside index.html, page.js and page.css.
+# The page's module, built with Debian's emscripten: egadesk.js and
+# egadesk.wasm with the example files built in. scripts/web.sh puts them
+# beside index.html, page.js and page.css.
 file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
@@ -13,9 +14,3 @@ target_link_options(egadesk PRIVATE
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency
   --embed-file ${CMAKE_SOURCE_DIR}/examples@/examples)
-
-set(page_files index.html page.js page.css)
-foreach(file ${page_files})
-  add_custom_command(TARGET egadesk POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/hosts/web/${file} ${CMAKE_BINARY_DIR}/${file})
-endforeach()
