@@ -113,6 +113,8 @@ test("a sequence of real events ends on the runner's screen for the same script"
     act.type("AB1"),
     act.key("Backspace"),
     act.key("Enter"),
+    act.click(213, 184),               // "Show password" in window 4
+    act.click(166, 291),               // Radio 2 in window 3
     ...menu(500, 300, 1),              // Refresh...
     ...loadProgram("HELLO"),
     act.move(600, 20),
@@ -126,6 +128,7 @@ test("a sequence of real events ends on the runner's screen for the same script"
   assert.equal(runner.state.textFields[0].text, "Textfield 1AB", "the script did not type into the field");
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.x1 === 280 && w.y1 === 33 && w.title === "Window demo 2"),
             "the script did not drag window 2");
+  assert.equal(runner.state.radios[1].selected, 1, "the script did not choose Radio 2");
   assert.ok(open("Hello"), "the script did not load HELLO.ZEP");
   await assertSameScreen(page, runner, "after the sequence");
 });
@@ -171,4 +174,23 @@ test("a KAV.CFG that is not a number shows the stop message, and the page starts
   await web.settle(page, "running");
   await assertSameScreen(page, web.runRunner(""), "after starting again");
   fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("Shut down leaves the closing screen's lines on the page until it starts again", async () => {
+  const actions = menu(400, 300, 3);
+  const page = await freshPage();
+  for (const a of actions) await a.events(page);
+  await web.settle(page, "ended");
+  const runner = web.runRunner(script(actions));
+  assert.equal(runner.state.end, "shutdown");
+  const shown = await web.readScreen(page);
+  const rowsWithInk = new Set();
+  for (let i = 0; i < shown.length; ++i) {
+    assert.ok(shown[i] === 0 || shown[i] === 7, `pixel ${i % 640},${Math.floor(i / 640)} is colour ${shown[i]}`);
+    if (shown[i] === 7) rowsWithInk.add(Math.floor(i / 640 / 14));
+  }
+  const rowsWithText = runner.state.screen.text.flatMap((line, row) => (line.trim() ? [row] : []));
+  assert.ok(rowsWithText.length >= 2, "the runner's closing screen has no lines");
+  assert.deepEqual([...rowsWithInk].sort((a, b) => a - b), rowsWithText);
+  assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
 });

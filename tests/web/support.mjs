@@ -67,7 +67,15 @@ export async function launch() {
                 "--disable-sync", `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
-  browser.on("disconnected", () => fs.rmSync(profile, { recursive: true, force: true }));
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (error) {
+      console.warn(`could not remove the browser profile ${profile}: ${error.message}`);
+    }
+  };
   return browser;
 }
 

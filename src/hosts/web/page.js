@@ -103,6 +103,9 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
+  // ?bench: the module loads but the desktop does not start, so a
+  // benchmark can call into it (scripts/web-speed.sh).
+  if (new URLSearchParams(location.search).has("bench")) module.noInitialRun = true;
   window.Module = module;
 
   function wake() {

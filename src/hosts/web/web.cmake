@@ -4,12 +4,18 @@
 file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
-add_executable(egadesk ${web_sources} ${web_common_sources})
+file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cpp)
+add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources})
 target_link_libraries(egadesk PRIVATE egadesk_shell)
 target_compile_definitions(egadesk PRIVATE EGADESK_VERSION="${PROJECT_VERSION}")
 target_link_options(egadesk PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # Drawing never reads the mouse, so it is never on the stack when the
+  # host gives the page its turn: left uninstrumented, a repaint runs at
+  # about twice the speed. A function of these names that polled would
+  # break the page's waits.
+  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*
   -sENVIRONMENT=web
   -lidbfs.js
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency
