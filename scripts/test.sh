@@ -49,8 +49,10 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
     corpus="$root/fuzz/corpus/$name"
     work="$(mktemp -d)"
     [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    dict=()
+    [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
     echo "-- $name"
-    "$root/build-fuzz/$name" -runs=20000 -seed=1 "$work" 2>&1 | tail -n 3
+    "$root/build-fuzz/$name" -runs=20000 -seed=1 "${dict[@]}" "$work" 2>&1 | tail -n 3
     rm -rf "$work"
   done
 fi

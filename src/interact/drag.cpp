@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "interact/interact.h"
+#include "model/model.h"
 #include "render/render.h"
 
 namespace egadesk {
@@ -111,10 +112,7 @@ void DragWindow() {
     }
   } while (g.leftDown == -1);
 
-  w.x1 = ToField(newLeft);
-  w.y1 = ToField(newTop);
-  w.x2 = ToField(w.width + newLeft);
-  w.y2 = ToField(w.height + newTop);
+  PlaceWindow(w, newLeft, newTop, w.width, w.height);
   RedrawAll();
   ShowMouse();
 }

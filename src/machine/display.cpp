@@ -257,6 +257,107 @@ void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t 
   ++machine.frame;
 }
 
+namespace {
+
+// DrawBoxes takes a stack of up to this many outlines in one pass when they
+// lie on the screen with their left columns within one 32-bit word and their
+// right columns within another, the two words apart.
+constexpr size_t kStackedOutlines = 8;
+constexpr int kBand = 4;
+
+struct WholeOutline {
+  int l, t, r, b;
+  uint8_t colour;
+};
+
+// ColourOf for a whole number: its low 8 bits, above 15 as 15.
+inline uint8_t WholeColour(int value) { return static_cast<uint8_t>(std::min(value & 0xFF, 15)); }
+
+bool Banded(std::span<const WholeOutline> stack, int& left, int& right) {
+  if (stack.empty()) return false;
+  int innerLeft = stack[0].l, innerRight = stack[0].r;
+  left = stack[0].l, right = stack[0].r;
+  for (const WholeOutline& o : stack) {
+    if (!OnScreen(o.l, o.t) || !OnScreen(o.r, o.b)) return false;
+    left = std::min(left, o.l), innerLeft = std::max(innerLeft, o.l);
+    right = std::max(right, o.r), innerRight = std::min(innerRight, o.r);
+  }
+  return innerLeft - left < kBand && right - innerRight < kBand && right - left >= 2 * kBand - 1;
+}
+
+// A row that is some outline's top or bottom: the outlines in order, each
+// its run where the row is its edge, else its two sides where it spans the row.
+void EdgeRow(std::span<const WholeOutline> stack, int y) {
+  uint8_t* row = Row(y);
+  for (const WholeOutline& o : stack) {
+    if (y == o.t || y == o.b) {
+      FillRows(row + o.l, static_cast<size_t>(o.r - o.l + 1), 1, o.colour);
+    } else if (o.t < y && y < o.b) {
+      row[o.l] = o.colour;
+      row[o.r] = o.colour;
+    }
+  }
+}
+
+inline void MergeWord(uint8_t* pixels, uint32_t mask, uint32_t bytes) {
+  uint32_t word;
+  std::memcpy(&word, pixels, 4);
+  OneRowAtATime(word);
+  word = (word & ~mask) | bytes;
+  std::memcpy(pixels, &word, 4);
+}
+
+// Rows first..last, which no outline starts or ends on: the sides of the
+// outlines spanning them, later ones over earlier ones, merged into one word
+// at the left band and one at the right band (byte k of a word is pixel k
+// from its start), so each row takes two stores however many outlines there are.
+void SideBands(std::span<const WholeOutline> stack, int first, int last, int left, int right) {
+  const int rightStart = right - (kBand - 1);
+  uint32_t leftMask = 0, leftBytes = 0, rightMask = 0, rightBytes = 0;
+  for (const WholeOutline& o : stack) {
+    if (o.t >= first || o.b <= last) continue;
+    const int l = 8 * (o.l - left), r = 8 * (o.r - rightStart);
+    leftMask |= 0xFFu << l, leftBytes = (leftBytes & ~(0xFFu << l)) | uint32_t{o.colour} << l;
+    rightMask |= 0xFFu << r, rightBytes = (rightBytes & ~(0xFFu << r)) | uint32_t{o.colour} << r;
+  }
+  if (leftMask == 0) return;
+  uint8_t* row = Row(first);
+  for (int y = first; y <= last; ++y, row += kScreenWidth) {
+    MergeWord(row + left, leftMask, leftBytes);
+    MergeWord(row + rightStart, rightMask, rightBytes);
+  }
+}
+
+void BandedBoxes(std::span<const WholeOutline> stack, int left, int right) {
+  int edges[2 * kStackedOutlines];
+  size_t n = 0;
+  for (const WholeOutline& o : stack) edges[n++] = o.t, edges[n++] = o.b;
+  std::sort(edges, edges + n);
+  n = static_cast<size_t>(std::unique(edges, edges + n) - edges);
+  for (size_t j = 0; j < n; ++j) {
+    EdgeRow(stack, edges[j]);
+    if (j + 1 < n && edges[j + 1] > edges[j] + 1) SideBands(stack, edges[j] + 1, edges[j + 1] - 1, left, right);
+  }
+}
+
+}  // namespace
+
+void DrawBoxes(std::span<const Outline> outlines) {
+  WholeOutline stack[kStackedOutlines];
+  int left = 0, right = 0;
+  const bool fits = outlines.size() <= kStackedOutlines;
+  for (size_t i = 0; fits && i < outlines.size(); ++i) {
+    const Outline& o = outlines[i];
+    stack[i] = {std::min(o.x1, o.x2), std::min(o.y1, o.y2), std::max(o.x1, o.x2), std::max(o.y1, o.y2), WholeColour(o.colour)};
+  }
+  if (!fits || !Banded(std::span(stack, outlines.size()), left, right)) {
+    for (const Outline& o : outlines) DrawBox(o.x1, o.y1, o.x2, o.y2, o.colour, static_cast<int16_t>(kSolid));
+    return;
+  }
+  BandedBoxes(std::span(stack, outlines.size()), left, right);
+  machine.frame += outlines.size();
+}
+
 void FillBox(double x1, double y1, double x2, double y2, double colour) {
   auto [l, t, r, b] = Corners(x1, y1, x2, y2);
   l = std::max(l, 0);

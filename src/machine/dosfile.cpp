@@ -121,10 +121,12 @@ bool InsideFolder(const std::filesystem::path& path) {
 
 // Reads up to kMaxTextFileBytes of the file into `data`; "" on success,
 // else why the file cannot be read ("is a directory", "permission denied").
-std::string ReadFolderFile(const std::filesystem::path& path, std::string& data) {
+std::string ReadFolderFile(const std::filesystem::path& path, LinksLead links, std::string& data) {
   std::error_code ec;
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) && !InsideFolder(path))
-    return std::filesystem::exists(path, ec) ? "a link that leads outside the folder" : "a link that leads nowhere";
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    if (!std::filesystem::exists(path, ec)) return "a link that leads nowhere";
+    if (links == LinksLead::IntoFolder && !InsideFolder(path)) return "a link that leads outside the folder";
+  }
   // Non-blocking, so a pipe of that name is refused rather than waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorReason(errno);
@@ -155,12 +157,12 @@ std::string_view TrimBlanks(std::string_view s) {
 
 }  // namespace
 
-bool OpenTextFile(std::string_view name, TextFile& file) {
+bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links) {
   machine.fileProblem.clear();
   if (!PlainName(name)) return false;
   std::filesystem::path found = FindInFolder(name);
   if (found.empty()) return false;
-  std::string problem = ReadFolderFile(found, file.data);
+  std::string problem = ReadFolderFile(found, links, file.data);
   if (!problem.empty()) {
     machine.fileProblem = found.filename().string() + ": " + problem;
     std::fprintf(stderr, "%s: cannot read %s\n", program_invocation_short_name, machine.fileProblem.c_str());

@@ -118,6 +118,14 @@ void SetGraphicsMode();
 void SetTextMode();
 void DrawLine(double x1, double y1, double x2, double y2, double colour);
 void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t style);
+// One solid outline of a stack drawn by DrawBoxes, on whole pixels.
+struct Outline {
+  int x1, y1, x2, y2, colour;
+};
+// Solid outlines in order, each exactly as DrawBox with style -1 draws it
+// (one raster operation each): the nested outlines of a window's border,
+// the offset pair of an etched frame.
+void DrawBoxes(std::span<const Outline> outlines);
 void FillBox(double x1, double y1, double x2, double y2, double colour);
 // borderColour -1: the fill colour is also the border colour.
 void FloodFill(double x, double y, double fillColour, double borderColour);
@@ -171,14 +179,20 @@ struct TextFile {
   size_t pos = 0;
 };
 
+// Where a symbolic link of the name may lead: anywhere (a file the person
+// put there by name, such as a configuration kept elsewhere), or only into
+// the folder or a folder below it (a name someone typed).
+enum class LinksLead { Anywhere, IntoFolder };
+
 // Opens the file of that name in the current directory, matched without
 // regard to case, and reads up to its first MiB; a leading UTF-8 byte-order
 // mark is dropped. Names holding a path separator, "..", NUL or nothing are
-// refused, and so is a symbolic link that leads outside the folder, so a name
-// can never reach outside it. When a file of that name is there but cannot
-// be read, machine.fileProblem says why ("KAV.CFG: permission denied") and
-// the same goes to standard error; a name that matches nothing leaves it "".
-bool OpenTextFile(std::string_view name, TextFile& file);
+// refused, and with LinksLead::IntoFolder so is a symbolic link that leads
+// outside the folder, so a name can never reach outside it. When a file of
+// that name is there but cannot be read, machine.fileProblem says why
+// ("KAV.CFG: permission denied") and the same goes to standard error; a name
+// that matches nothing leaves it "".
+bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links = LinksLead::IntoFolder);
 // True when nothing but an end-of-file mark (byte 26) or nothing at all is left.
 bool AtEndOfFile(const TextFile& file);
 // Reads one item as a DOS INPUT# into a string would: leading blanks skipped;

@@ -14,6 +14,11 @@
 
 namespace egadesk {
 
+// Stores a window's corners and size: x2 = x + width and y2 = y + height,
+// each sum rounded as a whole. Where the sum lies past the 16-bit range, the
+// far edge is held at its end and the size shrinks to match, so x2 = x1 +
+// width holds (up to the rounding of fractional parts).
+void PlaceWindow(WindowRecord& w, double x, double y, double width, double height);
 int CreateWindow(int slot, double x, double y, double width, double height, double movable, std::string_view title);
 int AddButton(double x1, double y1, double x2, double y2, double window, double style, double enabled, int slot,
               std::string_view caption);

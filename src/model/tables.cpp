@@ -1,4 +1,6 @@
 // Creation operations: choose the slot, store the fields and the string.
+#include <cstdlib>
+
 #include "model/model.h"
 
 namespace egadesk {
@@ -21,20 +23,35 @@ int ChooseSlot(const Table& table, int slot, int searchLast, int tableLast) {
   return slot >= 1 && slot <= tableLast ? slot : 0;
 }
 
+// One axis of a window: the near edge, the size and the far edge, each
+// rounded and held to 16 bits, the far edge as the rounded sum of the
+// unrounded numbers. Where a part or the sum had to be held, the far edge
+// becomes near edge + size, held, and the size shrinks to match, so the
+// corners never disagree with the size by more than the sum's rounding.
+void PlaceAxis(double at, double size, int16_t& nearEdge, int16_t& storedSize, int16_t& farEdge) {
+  nearEdge = ToField(at);
+  storedSize = ToField(size);
+  farEdge = ToField(at + size);
+  if (std::abs(farEdge - (nearEdge + storedSize)) > 1) {
+    farEdge = ToField(nearEdge + storedSize);
+    storedSize = static_cast<int16_t>(farEdge - nearEdge);
+  }
+}
+
 }  // namespace
+
+void PlaceWindow(WindowRecord& w, double x, double y, double width, double height) {
+  PlaceAxis(x, width, w.x1, w.width, w.x2);
+  PlaceAxis(y, height, w.y1, w.height, w.y2);
+}
 
 int CreateWindow(int slot, double x, double y, double width, double height, double movable, std::string_view title) {
   slot = ChooseSlot(g.windowTable, slot, kWindowSlots, kWindowSlots);
   if (slot == 0) return 0;
   WindowRecord& w = g.windowTable[slot];
   w.inUse = kLive;
-  w.x1 = ToField(x);
-  w.y1 = ToField(y);
-  w.x2 = ToField(x + width);
-  w.y2 = ToField(y + height);
+  PlaceWindow(w, x, y, width, height);
   w.movable = ToField(movable);
-  w.width = ToField(width);
-  w.height = ToField(height);
   g.windowTitles[slot] = title;
   g.lastCreatedWindow = slot;
   return slot;

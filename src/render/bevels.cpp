@@ -8,9 +8,9 @@ namespace egadesk {
 using namespace look;
 
 void DrawWindowBorder(int x1, int y1, int x2, int y2) {
-  DrawBox(x1, y1, x2, y2, kGrey, kSolid);
-  DrawBox(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kWhite, kSolid);
-  DrawBox(x1 + 2, y1 + 2, x2 - 2, y2 - 2, kGrey, kSolid);
+  const Outline rings[] = {{x1, y1, x2, y2, kGrey}, {x1 + 1, y1 + 1, x2 - 1, y2 - 1, kWhite},
+                           {x1 + 2, y1 + 2, x2 - 2, y2 - 2, kGrey}};
+  DrawBoxes(rings);
 }
 
 // The right edge starts one row below the top, so the top-right corner stays

@@ -54,8 +54,8 @@ void DrawRadio(const RadioRecord& r, const std::string& caption, Origin o) {
 // An etched outline, broken in its top edge where the caption sits.
 void DrawFrame(const FrameRecord& f, const std::string& caption, Origin o) {
   int x1 = o.cx + f.x1, y1 = o.cy + f.y1, x2 = o.cx + f.x2, y2 = o.cy + f.y2;
-  DrawBox(x1, y1, x2, y2, kDarkGrey, kSolid);
-  DrawBox(x1 - 1, y1 - 1, x2 - 1, y2 - 1, kWhite, kSolid);
+  const Outline etched[] = {{x1, y1, x2, y2, kDarkGrey}, {x1 - 1, y1 - 1, x2 - 1, y2 - 1, kWhite}};
+  DrawBoxes(etched);
   if (!caption.empty()) FillBox(x1 + 4, y1 - 1, x1 + CaptionWidth(caption), y1 + 1, kGrey);
   DrawText(caption, x1 + 5, y1 - 3, kBlack, 1);
 }

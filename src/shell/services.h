@@ -12,11 +12,13 @@ namespace egadesk {
 // Display: coordinates may be fractional or off the screen (rounded halves
 // to even, then clipped); colours are rounded, low 8 bits, above 15 as 15.
 using machine::DrawBox;
+using machine::DrawBoxes;
 using machine::DrawCircle;
 using machine::DrawLine;
 using machine::DrawStrokes;
 using machine::FillBox;
 using machine::FloodFill;
+using machine::Outline;
 using machine::PrintLine;
 using machine::RestoreBlock;
 using machine::SaveBlock;
@@ -26,6 +28,7 @@ using machine::BlockElements;
 
 // Keyboard and files.
 using machine::AtEndOfFile;
+using machine::LinksLead;
 using machine::NumberValue;
 using machine::OpenTextFile;
 using machine::ReadItem;

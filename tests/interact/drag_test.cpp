@@ -140,6 +140,19 @@ TEST_F(Drag, WindowLargerThanAScreenQuarterRestoresExactly) {
   EXPECT_EQ(g.windowTable[5].y2, 644);
 }
 
+// A window reaching the end of the 16-bit range cannot move its far edge
+// past it: the edge stays at 32767 and the width shrinks to match.
+TEST_F(Drag, WindowAtTheFieldRangesEndKeepsItsCornersMatchingItsSize) {
+  egadesk::CreateWindow(5, 0, 20, 32767, 100, 1, "WIDE");
+  egadesk::RedrawAll();
+  Play({{100, 25, kLeft}, {100, 25, kLeft}, {200, 25, kLeft}, {200, 25, kUp}});
+  const egadesk::WindowRecord& w = g.windowTable[5];
+  EXPECT_EQ(w.x1, 102);  // the outline's left edge held at 2 first, then moved by 100
+  EXPECT_EQ(w.x2, 32767);
+  EXPECT_EQ(w.width, 32665);
+  EXPECT_EQ(w.y2, w.y1 + w.height);
+}
+
 TEST_F(Drag, TinyWindowJumpingFromTheFarCornerRestoresExactly) {
   // A 2 x 2 window held at the right and bottom limits with the pointer
   // beyond it; the jump to (0, 0) puts the outline's right and bottom sides

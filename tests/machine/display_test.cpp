@@ -173,6 +173,85 @@ TEST_F(Screen, DrawBoxEachCallStartsFromTheGivenMask) {
   EXPECT_EQ(PixelsNot(), expected);
 }
 
+// A stack of outlines drawn by DrawBoxes leaves the screen and the frame
+// count exactly as its outlines drawn one by one with DrawBox leave them. The
+// screen starts as noise, so a side word that writes a pixel it should keep
+// shows. Each stack is given as its first outline and the steps of the others
+// from it (dl, dt, dr, db, colour).
+struct Stack {
+  const char* name;
+  Outline first;
+  std::vector<Outline> steps;
+};
+
+testing::AssertionResult DrawsAsItsBoxes(const std::vector<Outline>& outlines, std::mt19937& random) {
+  for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % 16);
+  const auto noise = machine::machine.pixels;
+  const uint64_t frame = machine::machine.frame;
+  DrawBoxes(outlines);
+  const auto stacked = machine::machine.pixels;
+  const uint64_t stackedFrames = machine::machine.frame - frame;
+  machine::machine.pixels = noise;
+  for (const Outline& o : outlines) DrawBox(o.x1, o.y1, o.x2, o.y2, o.colour, -1);
+  const uint64_t oneByOneFrames = machine::machine.frame - frame - stackedFrames;
+  if (stackedFrames != oneByOneFrames)
+    return testing::AssertionFailure() << "frames " << stackedFrames << " instead of " << oneByOneFrames;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (stacked[y * kScreenWidth + x] != PixelAt(x, y))
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int{stacked[y * kScreenWidth + x]}
+                                           << " instead of " << int{PixelAt(x, y)};
+  return testing::AssertionSuccess();
+}
+
+TEST_F(Screen, DrawBoxesDrawsWhatItsBoxesDrawOneByOne) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const std::vector<Outline> border = {{1, 1, -1, -1, 15}, {2, 2, -2, -2, 7}};  // grey, white, grey rings
+  const std::vector<Outline> etched = {{-1, -1, -1, -1, 15}};
+  const Stack stacks[] = {
+      {"a window border", {50, 50, 150, 130, 7}, border},
+      {"a title bar border", {50, 50, 150, 65, 7}, border},
+      {"an etched frame", {57, 69, 145, 126, 8}, etched},
+      {"at the top-left corner", {0, 0, 100, 15, 7}, border},
+      {"at the bottom-right corner", {539, 334, 639, 349, 7}, border},
+      {"across the left edge", {-1, 100, 200, 200, 7}, border},
+      {"across the right edge", {400, 100, 640, 200, 7}, border},
+      {"across the top edge", {100, -2, 200, 200, 7}, border},
+      {"across the bottom edge", {100, 100, 200, 351, 7}, border},
+      {"a frame across the top-left corner", {0, 0, 100, 100, 8}, etched},
+      {"wholly off the screen", {700, -50, 900, -10, 7}, border},
+      {"corners given the other way round", {150, 130, 50, 50, 7}, {{-1, -1, 1, 1, 15}, {-2, -2, 2, 2, 7}}},
+      {"rings crossing over in a narrow box", {10, 10, 13, 40, 7}, border},
+      {"one pixel wide and high", {30, 30, 30, 30, 4}, {{0, 0, 0, 0, 5}}},
+      {"one row high", {20, 30, 60, 30, 4}, {{1, 0, -1, 0, 5}, {2, 0, -2, 0, 6}}},
+      {"sides seven apart", {100, 100, 107, 120, 7}, border},
+      {"sides six apart", {100, 100, 106, 120, 7}, border},
+      {"sides further apart than a word", {100, 100, 200, 120, 7}, {{4, 0, 0, 0, 15}}},
+      {"the left sides further apart than a word", {100, 100, 200, 120, 7}, {{3, 1, -4, -1, 15}}},
+      {"outlines side by side in height", {100, 100, 200, 120, 7}, {{1, 30, -1, 30, 15}}},
+      {"colours out of range", {100, 100, 200, 150, -1}, {{1, 1, -1, -1, 16}, {2, 2, -2, -2, 300}, {3, 3, -3, -3, -256}}},
+      {"the coordinate limits", {kMin, kMin, kMax, kMax, 7}, {{1, 1, -1, -1, 15}}},
+      {"past the coordinate limits", {-1000000001, 5, 1000000001, 9, 7}, {{0, 1, 0, -1, 15}}},
+  };
+  std::mt19937 random(11);
+  for (const Stack& s : stacks) {
+    std::vector<Outline> outlines = {s.first};
+    for (const Outline& d : s.steps) outlines.push_back({s.first.x1 + d.x1, s.first.y1 + d.y1, s.first.x2 + d.x2, s.first.y2 + d.y2, d.colour});
+    EXPECT_TRUE(DrawsAsItsBoxes(outlines, random)) << s.name;
+  }
+  EXPECT_TRUE(DrawsAsItsBoxes({}, random)) << "no outlines";
+  // Random stacks of up to ten outlines (more than one pass takes), each
+  // within four pixels of the first on every side, most of them on the screen.
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int round = 0; round < 400; ++round) {
+    const int w = between(0, 40), h = between(0, 40);
+    const int x = between(-8, kScreenWidth - w + 8), y = between(-8, kScreenHeight - h + 8);
+    std::vector<Outline> outlines(static_cast<size_t>(between(1, 10)));
+    for (Outline& o : outlines) o = {x + between(0, 3), y + between(0, 3), x + w - between(0, 3), y + h - between(0, 3), between(-2, 20)};
+    EXPECT_TRUE(DrawsAsItsBoxes(outlines, random)) << "round " << round;
+  }
+}
+
 TEST_F(Screen, FloodFillAtABorderColouredPointChangesNothing) {
   FillBox(0, 0, 639, 349, 3);
   DrawLine(0, 10, 639, 10, 6);

@@ -223,12 +223,33 @@ TEST_F(TablesTest, StoredNumbersRoundHalfToEvenAndClampToSixteenBits) {
   }
 }
 
-TEST_F(TablesTest, WindowEdgeSumBeyondSixteenBitsIsHeldNotWrapped) {
-  CreateWindow(1, 30000, -30000, 30000, -30000, 1, "far");
-  const WindowRecord& w = g.windowTable[1];
-  EXPECT_EQ(w.x2, 32767);   // 60000 would wrap to -5536
-  EXPECT_EQ(w.y2, -32768);  // -60000 would wrap to 5536
-  EXPECT_EQ(w.width, 30000);
+// A far edge past the 16-bit range is held at its end, never wrapped, and
+// the size shrinks to match, so x2 = x1 + width still holds.
+TEST_F(TablesTest, WindowEdgeSumBeyondSixteenBitsIsHeldAndTheSizeShrinksToMatch) {
+  struct Case {
+    double x, width;
+    int16_t x1, storedWidth, x2;
+  };
+  const Case cases[] = {
+      {30000, 30000, 30000, 2767, 32767},      // 60000 would wrap to -5536
+      {-30000, -30000, -30000, -2768, -32768},  // -60000 would wrap to 5536
+      {32767, 32767, 32767, 0, 32767},
+      {-32768, -32768, -32768, 0, -32768},
+      {1e6, 100, 32767, 0, 32767},              // the corner itself held
+      {-1e6, 2e6, -32768, 32767, -1},           // the width held: the far edge follows it
+      {32000, 767, 32000, 767, 32767},          // just fits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " width " << c.width);
+    ASSERT_EQ(CreateWindow(1, c.x, c.x, c.width, c.width, 1, "far"), 1);
+    const WindowRecord& w = g.windowTable[1];
+    EXPECT_EQ(w.x1, c.x1);
+    EXPECT_EQ(w.width, c.storedWidth);
+    EXPECT_EQ(w.x2, c.x2);
+    EXPECT_EQ(w.y1, c.x1);
+    EXPECT_EQ(w.height, c.storedWidth);
+    EXPECT_EQ(w.y2, c.x2);
+  }
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 32767; y1 -32768, which the repaint then moves to 0, with y2 = 0 + 10.
         ProgramCase{"numbers beyond 16 bits", "CREATEWINDOW 40000 -40000 99999 10 T\r\n",
                     {"CREATEWINDOW 40000 -40000 99999 10 T"},
-                    {{32767, 0, 32767, 10, 32767, 10, "T"}}},
+                    {{32767, 0, 32767, 10, 0, 10, "T"}}},  // the far edge held, the width shrinks to match
         ProgramCase{"a line without the keyword does nothing", "REM CREATE WINDOW 1 2 3 4 T\r\n",
                     {"REM CREATE WINDOW 1 2 3 4 T"},
                     {}},

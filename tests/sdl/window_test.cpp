@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <nlohmann/json.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -518,6 +519,35 @@ TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
   EXPECT_EQ(*code, 1);
 }
 
+// Started from the desktop entry nobody reads standard error, so a --home
+// folder that cannot be made is explained in a box until it is dismissed.
+TEST_F(WindowTest, AHomeFolderThatCannotBeMadeIsExplainedInABox) {
+  std::ofstream(dir_ / "egadesk") << "a file where the folder goes";
+  pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions, "XDG_DATA_HOME=" + dir_.string()}, {"--home"});
+  ASSERT_GT(pid_, 0);
+  // The box names itself in UTF-8 only, which xdotool's search does not
+  // read; xwininfo lists it as `0x... "egadesk": ...`.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::string tree = Capture("xwininfo -root -tree");
+        size_t name = tree.find(" \"egadesk\":");
+        if (name == std::string::npos) return false;
+        size_t start = tree.rfind("0x", name);
+        window_ = tree.substr(start, name - start);
+        return true;
+      },
+      15s))
+      << "no box appeared; stderr: " << Read(dir_ / "stderr.txt");
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: " + (dir_ / "egadesk").string() + " is not a folder\n");
+  EXPECT_FALSE(WaitForExit(pid_, 300ms).has_value()) << "ended before the box was dismissed";
+  Capture("xdotool windowfocus --sync " + window_ + " key Return");
+  std::optional<int> code = WaitForExit(pid_, 10s);
+  ASSERT_TRUE(code.has_value()) << "still running after Return";
+  pid_ = -1;
+  EXPECT_EQ(*code, 2);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "egadesk"));  // the file is left as it was
+}
+
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -616,6 +646,170 @@ TEST(NoDisplay, AnInvisibleDriverAskedForRuns) {
   }
   EXPECT_EQ(code.value_or(-1), 0);
   fs::remove_all(dir);
+}
+
+
+// ---- recording and replaying ---------------------------------------------
+
+// A palette PNG's pixels as colour numbers; empty when it cannot be read.
+std::vector<uint8_t> ColourNumbers(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+// The headless runner on a script, in `dir`; its exit code.
+int RunHeadless(const fs::path& dir, const std::string& arguments) {
+  std::string command = "cd '" + dir.string() + "' && " EGADESK_BINARY_DIR "/egadesk-headless " + arguments +
+                        " >headless-out.txt 2>headless-err.txt";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json ReadDump(const fs::path& file) {
+  nlohmann::json dump = nlohmann::json::parse(Read(file), nullptr, false);
+  if (dump.is_object()) dump.erase("end");  // how the run ended differs: window closed, script over
+  return dump;
+}
+
+class SessionTest : public WindowTest {
+ protected:
+  void Pause() { std::this_thread::sleep_for(150ms); }
+  void Click(int sx, int sy, int button = 1) {
+    MoveTo(sx, sy);
+    Pause();
+    Capture("xdotool click " + std::to_string(button));
+    Pause();
+  }
+  void Type(const std::string& keys) {
+    Capture("xdotool key --delay 60 " + keys);
+    Pause();
+  }
+  // Ends the desktop as closing the window does, and waits for it.
+  std::optional<int> Close() {
+    kill(pid_, SIGTERM);
+    std::optional<int> code = WaitForExit(pid_, 10s);
+    if (code) pid_ = -1;
+    return code;
+  }
+  // Ctrl+F5 in the window, waiting for the file it saves.
+  void SaveScreen(const char* name) {
+    Capture("xdotool windowfocus --sync " + window_);
+    Type("ctrl+F5");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 5s)) << Read(dir_ / "stderr.txt");
+  }
+};
+
+// What a person does in the window, written down as it happens, takes the
+// headless runner to the window's last screen and state.
+TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
+  Start(true, {"--record=rec.txt", "--state", "window.json"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  MoveTo(100, 55);  // window 1's title bar, dragged
+  Pause();
+  Capture("xdotool mousedown 1");
+  for (auto [x, y] : {std::pair{140, 80}, {200, 120}, {260, 150}}) {
+    MoveTo(x, y);
+    Pause();
+  }
+  Capture("xdotool mouseup 1");
+  Pause();
+  Click(60, 180);  // window 4's first field
+  Click(60, 180);
+  Type("x y");
+  Click(560, 300, 3);  // the menu, then Load
+  Click(580, 314);
+  Click(120, 110);  // the load dialog's field
+  Click(120, 110);
+  Type("h e l l o");
+  Click(135, 128);  // RUN
+  SaveScreen("egadesk-0001.png");
+  std::optional<int> code = Close();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0) << Read(dir_ / "stderr.txt");
+
+  nlohmann::json window = ReadDump(dir_ / "window.json");
+  ASSERT_TRUE(window.is_object()) << Read(dir_ / "stderr.txt");
+  // The session did what it meant to.
+  // The session did what it meant to: window 2 closed, so that HELLO.ZEP's
+  // window took its slot; window 1 dragged; the field typed into.
+  EXPECT_EQ(window["windows"][1]["title"], "HELLO");
+  EXPECT_EQ(window["programLineCount"], 1);
+  EXPECT_NE(window["windows"][0]["x1"], 50) << "window 1 was not dragged";
+  EXPECT_EQ(window["textFields"][0]["text"], "Textfield 1xy");
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_NE(recording.find("\nsnap egadesk-0001.png\n"), std::string::npos) << recording;
+
+  fs::rename(dir_ / "egadesk-0001.png", dir_ / "window.png");
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --snap headless.png --state headless.json"), 0)
+      << Read(dir_ / "headless-err.txt");
+  EXPECT_EQ(ReadDump(dir_ / "headless.json"), window);
+  std::vector<uint8_t> shown = ColourNumbers(dir_ / "window.png");
+  ASSERT_EQ(shown.size(), 640u * 350u * 3u);
+  EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == shown) << "the recorded snap differs";
+  EXPECT_TRUE(ColourNumbers(dir_ / "headless.png") == shown) << "the end screen differs";
+}
+
+// A host killed mid-session leaves a recording that ends in a whole entry,
+// and the runner plays it to that entry.
+TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
+  Start(true, {"--record", "rec.txt"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(60, 180);
+  Click(60, 180);
+  Type("k i l l");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("\nkey l\nidle") != std::string::npos ||
+                                     Read(dir_ / "rec.txt").ends_with("key l\n"); }, 5s))
+      << Read(dir_ / "rec.txt");
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_TRUE(recording.ends_with("\n")) << recording;
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --state headless.json"), 0) << Read(dir_ / "headless-err.txt");
+  nlohmann::json state = ReadDump(dir_ / "headless.json");
+  EXPECT_EQ(state["textFields"][0]["text"], "Textfield 1kill");
+  EXPECT_EQ(state["globals"]["focusField"], 1);
+}
+
+// A script played in the window, at its pace, ends on the screen the runner
+// ends on, and the desktop is the person's afterwards.
+TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
+  std::ofstream(dir_ / "s.txt") << "# written by hand\n"
+                                   "move 392 107\npress left\nrelease left\npress left\nrelease left\n"
+                                   "wait 1200\n"
+                                   "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
+                                   "type ok\nidle 20\nsnap replayed.png\n";
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--replay", "s.txt", "--state=end.json"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 1200ms) << "the replay did not keep its wait";
+  EXPECT_TRUE(fs::exists(dir_ / "replayed.png")) << "the script's own capture was not carried out";
+  SaveScreen("egadesk-0001.png");
+  Shot shot = Screenshot();
+  auto [desktop, total] = Count(shot, kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
+  EXPECT_EQ(desktop, total) << "the display does not show window 2 closed";
+
+  ASSERT_EQ(RunHeadless(dir_, "--script s.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
+  ASSERT_FALSE(runner.empty());
+  EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == runner) << "the window's screen differs from the runner's";
+
+  // The person's own click now reaches the desktop: window 1 comes to the front.
+  Click(100, 55);
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
 }
 
 }  // namespace

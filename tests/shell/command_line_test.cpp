@@ -153,15 +153,21 @@ TEST_F(ProgramsTest, BadCommandLinesExitWithTwoAndTheUsage) {
       {"egadesk-headless", "--no-mouse --no-mouse", "--no-mouse given more than once"},
       {"egadesk-headless", "--folder", "--folder needs a folder name"},
       {"egadesk-headless", "stray", "unexpected argument 'stray'"},
-      {"egadesk-headless", "--folder nowhere", "cannot use folder nowhere: No such file or directory"},
+      {"egadesk-headless", "--folder nowhere", "cannot use folder nowhere: no such file or directory"},
       {"egadesk", "--frobnicate", "unknown option '--frobnicate'"},
       {"egadesk", "--scale", "--scale needs a number"},
       {"egadesk", "--scale 0", "--scale needs a whole number from 1 to 8"},
       {"egadesk", "--scale=2x", "--scale needs a whole number from 1 to 8"},
       {"egadesk", "--fullscreen --fullscreen", "--fullscreen given more than once"},
       {"egadesk", "one two", "unexpected argument 'two'"},
-      {"egadesk", "nowhere", "cannot use folder nowhere: No such file or directory"},
+      {"egadesk", "nowhere", "cannot use folder nowhere: no such file or directory"},
+      {"egadesk", "--fast", "--fast goes with --replay"},
+      {"egadesk", "--replay nowhere.txt", "nowhere.txt: no such file or directory"},
+      {"egadesk", "--replay .", "cannot read script"},
+      {"egadesk", "--replay bad.txt", "bad.txt: script line 2: unknown entry 'jump'"},
+      {"egadesk", "--record /dev/full", "cannot write /dev/full: no space left on device"},
   };
+  WriteFile("bad.txt", "move 1 1\njump\n");
   for (const Case& c : cases) {
     if (!Built(c.program)) continue;
     SCOPED_TRACE(std::string(c.program) + " " + c.arguments);

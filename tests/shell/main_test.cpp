@@ -240,8 +240,6 @@ TEST_F(CommandLineTest, KavCfgProblemsKeepTheDesktopsMessageAndSayWhy) {
   const Case cases[] = {
       {[&] { std::filesystem::create_directory(Dir() / "KAV.CFG"); }, "File not found\n",
        "egadesk-headless: cannot read KAV.CFG: is a directory\n"},
-      {[&] { std::filesystem::create_symlink(outside, Dir() / "kav.cfg"); }, "File not found\n",
-       "egadesk-headless: cannot read kav.cfg: a link that leads outside the folder\n"},
       {[&] { std::filesystem::create_symlink("gone.cfg", Dir() / "KAV.CFG"); }, "File not found\n",
        "egadesk-headless: cannot read KAV.CFG: a link that leads nowhere\n"},
       {[&] { WriteFile("KAV.CFG", "\x01\x02\x1b[31m\xff" + std::string(300, 'z') + " 8 3"); },
@@ -256,6 +254,15 @@ TEST_F(CommandLineTest, KavCfgProblemsKeepTheDesktopsMessageAndSayWhy) {
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, c.err);
   }
+
+  // A KAV.CFG kept elsewhere and linked in by name is the person's own
+  // choice: it is read wherever the link leads.
+  std::filesystem::remove_all(Dir() / "KAV.CFG");
+  std::filesystem::remove_all(Dir() / "kav.cfg");
+  std::filesystem::create_symlink(outside, Dir() / "kav.cfg");
+  Outcome linked = Run("$BIN");
+  EXPECT_EQ(linked.exitCode, 0) << linked.err;
+  EXPECT_EQ(linked.err, "");
   std::filesystem::remove(outside);
 
   std::filesystem::remove_all(Dir() / "kav.cfg");

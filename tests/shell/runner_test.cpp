@@ -32,7 +32,7 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
   const std::string longWord(5000, 'w');
   const Case cases[] = {
       {"jump 1 2", "script line 1: unknown entry 'jump'"},
-      {"snap early.png\nmove 1 1\n\n# note\n  wait 3", "script line 5: unknown entry 'wait'"},
+      {"snap early.png\nmove 1 1\n\n# note\n  sleep 3", "script line 5: unknown entry 'sleep'"},
       {"move 10", "script line 1: move needs two whole numbers X Y"},
       {"move 1.5 2", "script line 1: move needs two whole numbers X Y"},
       {"move 1 99999999999", "script line 1: move needs two whole numbers X Y"},
@@ -52,6 +52,15 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"snap", "script line 1: snap needs a file name"},
       {"state a.json b.json", "script line 1: unexpected 'b.json' after state"},
       {"move 1 1\r\nbogus\r\n", "script line 2: unknown entry 'bogus'"},
+      {"wait", "script line 1: wait needs a number of milliseconds"},
+      {"wait -5", "script line 1: wait needs a number of milliseconds"},
+      {"+ move 1 1", "script line 1: '+' must follow a move, press, release or key entry"},
+      {"idle 3\n+ key a", "script line 2: '+' must follow a move, press, release or key entry"},
+      {"type ab\n+ key c", "script line 2: '+' must follow a move, press, release or key entry"},
+      {"move 1 1\nsnap early.png\n+ key a", "script line 3: '+' must follow a move, press, release or key entry"},
+      {"move 1 1\n+ idle 2", "script line 2: '+' joins only a move, press, release or key entry"},
+      {"key a\n+ type bc", "script line 2: '+' joins only a move, press, release or key entry"},
+      {"key a\n+", "script line 2: '+' joins only a move, press, release or key entry"},
       // Words are echoed readable and short: control and non-ASCII bytes
       // escaped, a long word cut after 32 characters.
       {"jump\x01\x1b[2J\xE9", "script line 1: unknown entry 'jump\\x01\\x1B[2J\\xE9'"},
@@ -187,6 +196,8 @@ TEST_F(RunnerTest, TicksCountEveryMouseReadUpToTheEnd) {
       {"idle 3", 4},
       {"move 1 1\nidle 2\nkey a", 5},
       {"type abc", 4},
+      {"move 1 1\n+ press left\n+ key a\nidle 1", 3},  // joined entries share a tick
+      {"wait 5000\nmove 1 1\nwait 1", 2},              // waits take none
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -220,6 +231,24 @@ TEST_F(RunnerTest, CaptureBetweenEntriesSeesTheStateAfterTheFirst) {
   EXPECT_EQ(s2["globals"]["activeWindow"], 2);
   EXPECT_EQ(s3["globals"]["leftDown"], 0);
   for (const json* s : {&s0, &s1, &s2, &s3}) EXPECT_TRUE((*s)["end"].is_null());
+}
+
+// Joined entries reach the desktop in one poll: the press lands where the
+// move of the same tick put the pointer, and both keys wait in the buffer.
+TEST_F(RunnerTest, JoinedEntriesAreReadByTheSamePoll) {
+  headless::Result r = RunDesktop(
+      "move 300 105\n"  // title bar of window 2, which is inactive
+      "+ press left\n"
+      "+ key a\n"
+      "+ key b\n"
+      "state joined.json\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  json joined = ReadJson("joined.json");
+  EXPECT_EQ(joined["ticks"], 2);
+  EXPECT_EQ(joined["globals"]["mouseX"], 300);
+  EXPECT_EQ(joined["globals"]["leftDown"], -1);
+  EXPECT_EQ(joined["globals"]["activeWindow"], 2);
+  EXPECT_EQ(machine::machine.keyboard.tail - machine::machine.keyboard.head, 1);  // a read, b still waits
 }
 
 TEST_F(RunnerTest, PressAndReleaseSetTheButtonsSeparately) {

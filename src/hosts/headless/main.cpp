@@ -1,11 +1,8 @@
 // egadesk-headless: runs the desktop without a screen, driven by a script.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -43,35 +40,6 @@ std::string FromStartFolder(const std::string& path) {
   std::error_code ignored;
   std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
   return absolute.empty() ? path : absolute.string();
-}
-
-// Reads the whole of `fd` into `text`; "" on success, else why not. More
-// than headless::kMaxScriptBytes is refused before it is held in memory.
-std::string ReadAll(int fd, std::string& text) {
-  char piece[65536];
-  for (;;) {
-    ssize_t got = ::read(fd, piece, sizeof piece);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return machine::ErrorReason(errno);
-    if (got == 0) return "";
-    if (text.size() + static_cast<size_t>(got) > headless::kMaxScriptBytes)
-      return "larger than " + std::to_string(headless::kMaxScriptBytes >> 20) + " MiB";
-    text.append(piece, static_cast<size_t>(got));
-  }
-}
-
-// The script's bytes from the file, or from standard input for "-"; ""
-// on success, else why it cannot be read ("is a directory").
-std::string ReadScript(const std::string& path, std::string& text) {
-  if (path == "-") return ReadAll(STDIN_FILENO, text);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return machine::ErrorReason(errno);
-  struct stat info;
-  std::string problem = ::fstat(fd, &info) != 0 ? machine::ErrorReason(errno)
-                        : S_ISDIR(info.st_mode)  ? machine::ErrorReason(EISDIR)
-                                                 : ReadAll(fd, text);
-  ::close(fd);
-  return problem;
 }
 
 int Refuse(const std::string& message) {
@@ -115,13 +83,13 @@ int main(int argc, char** argv) {
     scriptPath = FromStartFolder(scriptPath);
   }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::cerr << "egadesk-headless: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
+    std::cerr << "egadesk-headless: cannot use folder " << folder << ": " << machine::ErrorReason(errno) << '\n';
     return 2;
   }
 
   std::string script;
   if (!scriptPath.empty()) {
-    std::string problem = ReadScript(scriptPath, script);
+    std::string problem = headless::ReadScript(scriptPath, script);
     if (!problem.empty()) {
       std::cerr << "egadesk-headless: cannot read script " << scriptPath << ": " << problem << '\n';
       return 2;

@@ -2,7 +2,12 @@
 // entry per tick from the mouse driver's poll hook while the system runs.
 #include "hosts/headless/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,16 +24,18 @@ using egadesk::g;
 using nlohmann::json;
 
 // One script entry. Input entries take one tick each (an idle takes
-// `count`, a type one per byte of its text); capture entries take none.
+// `count`, a type one per byte of its text); a joined entry (`+ ...`) shares
+// the tick of the input entry before it. Capture and wait entries take none.
 struct Entry {
-  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State };
+  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State, Wait };
   Entry(Kind kind, int line) : kind(kind), line(line) {}
   Kind kind;
   int line;
+  bool joined = false;                  // applied in the same tick as the entry before
   int x = 0, y = 0;                     // Move
   int button = 0;                       // Press, Release: the button bit
   uint8_t character = 0, scanCode = 0;  // Key
-  uint64_t count = 0;                   // Idle: ticks
+  uint64_t count = 0;                   // Idle: ticks; Wait: milliseconds
   std::string text;                     // Type: the bytes; Snap, State: the file
 };
 
@@ -122,16 +129,31 @@ bool ParseKey(std::string_view word, uint8_t& character, uint8_t& scanCode) {
   return false;
 }
 
+// Entries that take exactly one tick, so another can share it.
+bool OneTick(const Entry& e) {
+  return e.kind == Entry::Kind::Move || e.kind == Entry::Kind::Press || e.kind == Entry::Kind::Release ||
+         e.kind == Entry::Kind::Key;
+}
+
 // Parses one line into entries; false with `error` set for a bad line.
 bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std::string& error) {
   std::string_view rest = text;
   std::string_view keyword = NextWord(rest);
   if (keyword.empty() || keyword.front() == '#') return true;
-  std::string name = Lower(keyword);
   auto fail = [&](const std::string& why) {
     error = "script line " + std::to_string(line) + ": " + why;
     return false;
   };
+  // "+ ENTRY": ENTRY joins the tick of the entry just before it.
+  bool joined = keyword == "+";
+  if (joined) {
+    if (entries.empty() || !OneTick(entries.back()))
+      return fail("'+' must follow a move, press, release or key entry");
+    keyword = NextWord(rest);
+  }
+  std::string name = Lower(keyword);
+  if (joined && name != "move" && name != "press" && name != "release" && name != "key")
+    return fail("'+' joins only a move, press, release or key entry");
 
   if (name == "type") {
     // The text is the rest of the line after one blank, inner and outer
@@ -161,6 +183,9 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
   } else if (name == "idle") {
     std::string_view word = NextWord(rest);
     if (!ParseNumber(word, entry.count)) return fail("idle needs a tick count of 0 or more");
+  } else if (name == "wait") {
+    entry.kind = Entry::Kind::Wait;
+    if (!ParseNumber(NextWord(rest), entry.count)) return fail("wait needs a number of milliseconds");
   } else if (name == "snap" || name == "state") {
     entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
     entry.text = std::string(NextWord(rest));
@@ -170,6 +195,7 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
   }
   if (!OnlyComment(rest)) return fail("unexpected '" + machine::PrintableWord(NextWord(rest)) + "' after " + name);
   if (entry.kind == Entry::Kind::Idle && entry.count == 0) return true;  // takes no tick
+  entry.joined = joined;
   entries.push_back(std::move(entry));
   return true;
 }
@@ -196,6 +222,7 @@ struct Run {
   uint64_t idleLeft = 0;  // ticks left of the idle entry at `next`, once begun
   size_t typed = 0;       // bytes of the type entry at `next` already keyed
   uint64_t ticks = 0;
+  uint64_t waited = 0;    // milliseconds of the wait entries passed so far
   std::string error;      // a capture that failed ends the run with this
 };
 
@@ -212,6 +239,8 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
       if (!hosts::WriteScreenPng(e.text, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
     } else if (e.kind == Entry::Kind::State) {
       if (!WriteState(e.text, end, run.ticks, error)) run.error = "script line " + std::to_string(e.line) + ": " + error;
+    } else if (e.kind == Entry::Kind::Wait) {
+      run.waited += e.count;  // time for a host that plays at the recorded pace
     } else {
       return true;
     }
@@ -221,14 +250,21 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
   return true;
 }
 
-void ApplyInput(Run& run) {
-  const Entry& e = run.entries[run.next];
+// A move, press, release or key.
+void ApplyOneTickEntry(const Entry& e) {
   machine::MouseDriver& mouse = machine::machine.mouse;
   switch (e.kind) {
     case Entry::Kind::Move: machine::HostMouseMove(e.x, e.y); break;
     case Entry::Kind::Press: machine::HostMouseButtons(mouse.buttons | e.button); break;
     case Entry::Kind::Release: machine::HostMouseButtons(mouse.buttons & ~e.button); break;
     case Entry::Kind::Key: machine::HostPushKey(e.character, e.scanCode); break;
+    default: break;
+  }
+}
+
+void ApplyInput(Run& run) {
+  const Entry& e = run.entries[run.next];
+  switch (e.kind) {
     case Entry::Kind::Type:
       machine::HostPushKey(static_cast<uint8_t>(e.text[run.typed]), 0);
       if (++run.typed < e.text.size()) return;  // one key per tick until the text is spent
@@ -238,10 +274,10 @@ void ApplyInput(Run& run) {
       run.idleLeft = e.count - 1;
       if (run.idleLeft > 0) return;  // the entry stands next until its ticks are spent
       break;
-    case Entry::Kind::Snap:
-    case Entry::Kind::State: break;  // carried out before, never reached here
+    default: ApplyOneTickEntry(e); break;  // captures and waits were passed before
   }
   ++run.next;
+  while (run.next < run.entries.size() && run.entries[run.next].joined) ApplyOneTickEntry(run.entries[run.next++]);
 }
 
 // The poll hook: one tick. Captures first, then one input entry; with none
@@ -257,6 +293,44 @@ void OnTick(void* user) {
     throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
   ApplyInput(run);
 }
+
+}  // namespace
+
+struct ScriptPlayer::Playback {
+  Run run;
+};
+
+ScriptPlayer::ScriptPlayer() : playback_(std::make_unique<Playback>()) {}
+ScriptPlayer::~ScriptPlayer() = default;
+
+bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
+  *playback_ = Playback{};
+  return ParseScript(scriptText, playback_->run.entries, error);
+}
+
+uint64_t ScriptPlayer::BeginTick() {
+  Run& run = playback_->run;
+  ++run.ticks;
+  if (run.idleLeft > 0 || !run.error.empty()) return 0;
+  uint64_t before = run.waited;
+  CarryOutCaptures(run, "");
+  return run.waited - before;
+}
+
+bool ScriptPlayer::FinishTick() {
+  Run& run = playback_->run;
+  if (run.idleLeft > 0) {
+    if (--run.idleLeft == 0) ++run.next;
+    return true;
+  }
+  if (!run.error.empty() || run.next == run.entries.size()) return false;
+  ApplyInput(run);
+  return true;
+}
+
+const std::string& ScriptPlayer::Error() const { return playback_->run.error; }
+
+namespace {
 
 // Plays the run from the poll hook for as long as it lives; `run` ends with
 // RunScript, so the hook must not outlive it.
@@ -425,6 +499,39 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   if (!result.error.empty()) result.exitCode = 2;
   else result.exitCode = reason == machine::EndReason::Stop ? 1 : 0;
   return result;
+}
+
+namespace {
+
+// Reads the whole of `fd` into `text`; "" on success, else why not. More
+// than kMaxScriptBytes is refused before it is held in memory.
+std::string ReadAll(int fd, std::string& text) {
+  char piece[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return machine::ErrorReason(errno);
+    if (got == 0) return "";
+    if (text.size() + static_cast<size_t>(got) > kMaxScriptBytes)
+      return "larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    text.append(piece, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace
+
+// The script's bytes from the file, or from standard input for "-"; ""
+// on success, else why it cannot be read ("is a directory").
+std::string ReadScript(const std::string& path, std::string& text) {
+  if (path == "-") return ReadAll(STDIN_FILENO, text);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return machine::ErrorReason(errno);
+  struct stat info;
+  std::string problem = ::fstat(fd, &info) != 0 ? machine::ErrorReason(errno)
+                        : S_ISDIR(info.st_mode)  ? machine::ErrorReason(EISDIR)
+                                                 : ReadAll(fd, text);
+  ::close(fd);
+  return problem;
 }
 
 }  // namespace headless

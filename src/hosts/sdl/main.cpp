@@ -3,13 +3,14 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ constexpr int kLargestScale = 8;
 constexpr hosts::OptionSpec kOptions[] = {
     {"fullscreen", nullptr, "start in fullscreen (Alt+Enter switches)"},
     {"scale", "N", "open the window at N times 640 x 480 (N from 1 to 8)"},
+    {"record", "FILE", "write the session to FILE as a script for egadesk-headless"},
+    {"replay", "FILE", "play the script FILE at its recorded pace, then hand over"},
+    {"fast", nullptr, "with --replay: play as fast as possible"},
+    {"state", "FILE.json", "write the state dump at the end, as egadesk-headless does"},
     {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
@@ -33,6 +38,15 @@ std::string Usage() {
 int Refuse(const std::string& message) {
   std::cerr << "egadesk: " << message << '\n' << Usage();
   return 2;
+}
+
+// A path from the command line, made absolute before the working folder is
+// entered so it still names what the person meant.
+std::string FromStartFolder(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
 }
 
 bool ParseScale(const std::string& text, int& scale) {
@@ -59,6 +73,11 @@ int main(int argc, char** argv) {
   options.fullscreen = line.Has("fullscreen");
   if (line.Has("scale") && !ParseScale(line.Value("scale"), options.scale))
     return Refuse("--scale needs a whole number from 1 to " + std::to_string(kLargestScale));
+  options.recordPath = FromStartFolder(line.Value("record"));
+  options.replayPath = FromStartFolder(line.Value("replay"));
+  options.statePath = FromStartFolder(line.Value("state"));
+  options.fast = line.Has("fast");
+  if (options.fast && options.replayPath.empty()) return Refuse("--fast goes with --replay");
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
   if (line.Has("home")) {
@@ -66,12 +85,13 @@ int main(int argc, char** argv) {
     std::filesystem::path home;
     if (!hosts::PrepareHomeFolder(home, error)) {
       std::cerr << "egadesk: " << error << '\n';
+      sdlhost::ShowStartError("egadesk cannot start: " + error);
       return 2;
     }
     folder = home.string();
   }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::cerr << "egadesk: cannot use folder " << folder << ": " << std::strerror(errno) << '\n';
+    std::cerr << "egadesk: cannot use folder " << folder << ": " << machine::ErrorReason(errno) << '\n';
     return 2;
   }
   return sdlhost::RunWindowHost(options);

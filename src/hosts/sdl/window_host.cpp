@@ -14,6 +14,7 @@
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/screenshot.h"
+#include "hosts/sdl/session.h"
 #include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
@@ -205,9 +206,11 @@ void EndTitleNoteWhenDue(Clock::time_point now) {
 
 void Screenshot() {
   std::string saved, error;
-  std::string note = SaveScreenshot(saved, error) ? "screen saved as " + saved : "screenshot failed: " + error;
+  bool ok = SaveScreenshot(saved, error);
+  std::string note = ok ? "screen saved as " + saved : "screenshot failed: " + error;
   std::fprintf(stderr, "egadesk: %s\n", note.c_str());
   ShowInTitle(note);
+  if (ok) SessionSnap(saved);
 }
 
 void DoHostKey(HostKey key) {
@@ -246,6 +249,13 @@ void HandleEvent(const SDL_Event& e) {
       host.scaled = nullptr;
       host.mustPresent = true;
       break;
+    case SDL_DROPFILE: {
+      std::string note = SessionDrop(e.drop.file);
+      SDL_free(e.drop.file);
+      std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+      ShowInTitle(note);
+      break;
+    }
     default:
       if (HostKey key = QueueEvent(host.input, e); key != HostKey::None && !e.key.repeat) DoHostKey(key);
       break;
@@ -296,14 +306,51 @@ void WaitForInput() {
   }
 }
 
+// Keeps the window alive until a replay's next entry is due: it is drawn
+// and its events are handled, but the machine gets nothing.
+void WaitDuringReplay(Clock::time_point due) {
+  for (Clock::time_point now = Clock::now(); !host.quit && now < due; now = Clock::now()) {
+    auto wake = due;
+    if (NeedsPresent()) {
+      if (now - host.lastPresent >= host.presentGap)
+        Present();
+      else
+        wake = std::min(wake, host.lastPresent + host.presentGap);
+    }
+    int timeout = static_cast<int>(std::clamp<long long>(
+        std::chrono::duration_cast<milliseconds>(wake - now).count() + 1, 1, kLongestWaitMs));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout)) {
+      HandleEvent(e);
+      Pump();
+    }
+  }
+}
+
+// A replayed poll: the script's input instead of the person's, who waits
+// for its end. True, so the host never sleeps waiting for the person.
+bool ReplayPoll() {
+  host.input.steps.clear();
+  if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
+  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  if (std::string note = ReplayFinishTick(); !note.empty()) ShowInTitle(note);
+  host.input.queuedButtons = machine::machine.mouse.buttons;
+  return true;
+}
+
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
+  SessionPollBegins();
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
   bool news = KeysWaiting();
-  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  if (Replaying())
+    news |= ReplayPoll();
+  else if (!host.input.steps.empty())
+    news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
+  SessionTick();
   ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {
@@ -443,8 +490,22 @@ void ShowStopUntilDismissed() {
 
 }  // namespace
 
+// Closes the session's files; a file that could not be written turns the
+// exit code into 2.
+int EndWith(std::string_view end, int code) {
+  std::string error;
+  if (EndSession(end, error)) return code;
+  std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+  return 2;
+}
+
 int RunWindowHost(const WindowOptions& options) {
   std::string error;
+  machine::ResetMachine();
+  if (!StartSession(options, error)) {
+    std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+    return 2;
+  }
   if (!OpenWindow(options, error)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
@@ -454,7 +515,6 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  machine::ResetMachine();
   machine::machine.pollHook = OnPoll;
   Present();
   machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
@@ -464,21 +524,29 @@ int RunWindowHost(const WindowOptions& options) {
     end = e;
   }
   machine::machine.pollHook = nullptr;
+  int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:
+      code = EndWith("shutdown", end.code);
       CloseWindow();
       PrintTextScreen(stdout);
-      return end.code;
+      return code;
     case machine::EndReason::Stop:
+      code = EndWith("stop", end.code);
       PrintTextScreen(stderr);
       ShowStopUntilDismissed();
       CloseWindow();
-      return end.code;
+      return code;
     case machine::EndReason::HostEnd:
       break;
   }
+  code = EndWith("closed", 0);
   CloseWindow();
-  return 0;
+  return code;
+}
+
+void ShowStartError(const std::string& message) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "egadesk", message.c_str(), nullptr);
 }
 
 }  // namespace sdlhost

@@ -13,6 +13,7 @@ struct WindowOptions {
   std::string recordPath;   // write the session as a script here ("" for none)
   std::string replayPath;   // play this script first ("" for none)
   bool fast = false;        // play it as fast as possible instead of at its pace
+  std::string statePath;    // write the state dump here at the end ("" for none)
 };
 
 // Opens the window, runs the system in it until it ends and returns the
@@ -21,5 +22,10 @@ struct WindowOptions {
 // (shown until a key is pressed or the window is closed) or when no window
 // can be opened.
 int RunWindowHost(const WindowOptions& options);
+
+// Says why the desktop cannot start in a message box as well, for a person
+// who started it from the desktop entry and has no terminal to read standard
+// error in; returns once the box is dismissed, at once without a display.
+void ShowStartError(const std::string& message);
 
 }  // namespace sdlhost

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The long fuzz run: every fuzz target at once for MINUTES minutes (default
+# 10), each as PROCESSES processes (default 1, from the environment) that
+# share its corpus. What the corpora learn is kept in fuzz/corpus/<target>
+# (merged down to the inputs that add coverage when the run ends); what the
+# fuzzers find goes to fuzz/findings/<target>/. At the end each target's
+# runs, runs per second and findings are printed.
+#
+#   scripts/fuzz.sh 30                # every target for half an hour
+#   PROCESSES=2 scripts/fuzz.sh 60    # two processes per target
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+minutes="${1:-10}"
+processes="${PROCESSES:-1}"
+build="$root/build-fuzz"
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DEGADESK_FUZZ=ON -DEGADESK_TESTS=OFF -DEGADESK_BENCH=OFF -DEGADESK_SDL=OFF >/dev/null
+cmake --build "$build" -j6 >/dev/null
+
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+targets=()
+for source in "$root"/fuzz/*.cpp; do
+  name="$(basename "$source" .cpp)"
+  targets+=("$name")
+  mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/findings/$name"
+  dict=()
+  [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
+  for ((p = 1; p <= processes; p++)); do
+    "$build/$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$root/fuzz/findings/$name/" "${dict[@]}" "$root/fuzz/corpus/$name" \
+      >"$logs/$name.$p.log" 2>&1 &
+  done
+done
+echo "fuzzing ${targets[*]} for $minutes minutes, $processes process(es) each"
+wait || true
+
+status=0
+for name in "${targets[@]}"; do
+  # Keep only the inputs that add coverage.
+  merged="$(mktemp -d)"
+  "$build/$name" -merge=1 "$merged" "$root/fuzz/corpus/$name" >/dev/null 2>&1 &&
+    rm -rf "$root/fuzz/corpus/$name" && mv "$merged" "$root/fuzz/corpus/$name" || rm -rf "$merged"
+  runs=$(cat "$logs/$name".*.log | awk '/stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
+  rate=$(cat "$logs/$name".*.log | awk '/stat::average_exec_per_sec/ { n += $2 } END { print n + 0 }')
+  findings=$(find "$root/fuzz/findings/$name" -type f | wc -l)
+  printf '%-14s %12d runs %8d runs/s (all processes) %4d findings in fuzz/findings/%s\n' \
+    "$name" "$runs" "$rate" "$findings" "$name"
+  if [ "$findings" -gt 0 ]; then
+    status=1
+    grep -h -m1 -E "^(==[0-9]+==ERROR|SUMMARY|invariant broken|check failed)|runtime error" "$logs/$name".*.log | sed 's/^/    /' || true
+  fi
+done
+exit "$status"

@@ -1,0 +1,171 @@
+#include "hosts/common/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "hosts/common/command_line.h"
+#include "hosts/common/output.h"
+#include "machine/machine.h"
+
+namespace hosts {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct KeyName {
+  uint8_t character, scanCode;
+  const char* name;
+};
+
+// The runner's names for keys that cannot stand as themselves.
+constexpr KeyName kKeyNames[] = {
+    {13, 0, "Enter"},  {27, 0, "Esc"}, {8, 0, "Backspace"}, {9, 0, "Tab"}, {32, 0, "Space"},
+    {0, machine::kScanUp, "Up"},     {0, machine::kScanDown, "Down"}, {0, machine::kScanLeft, "Left"},
+    {0, machine::kScanRight, "Right"}, {0, machine::kScanHome, "Home"}, {0, machine::kScanEnd, "End"},
+    {0, machine::kScanPgUp, "PgUp"}, {0, machine::kScanPgDn, "PgDn"}, {0, machine::kScanIns, "Ins"},
+    {0, machine::kScanDel, "Del"},
+};
+constexpr int kFunctionKeys = 10;
+
+// The key entry for a key as the buffer holds it. A key with a character
+// is its character to the desktop, whatever its scan code; "" for a key no
+// entry can name (a line feed, an unknown scan code).
+std::string KeyEntry(uint16_t key) {
+  auto character = static_cast<uint8_t>(key & 0xFF), scanCode = static_cast<uint8_t>(key >> 8);
+  if (character != 0) scanCode = 0;
+  for (const KeyName& k : kKeyNames)
+    if (k.character == character && k.scanCode == scanCode) return std::string("key ") + k.name;
+  if (character == 0 && scanCode >= machine::kScanF1 && scanCode < machine::kScanF1 + kFunctionKeys)
+    return "key F" + std::to_string(scanCode - machine::kScanF1 + 1);
+  if (character == 0 || character == '\n') return "";
+  return std::string("key ") + static_cast<char>(character);
+}
+
+bool Fail(Recorder& r, int errnum) {
+  r.error = CannotWrite(r.path, errnum);
+  close(r.fd);
+  r.fd = -1;
+  return false;
+}
+
+// One write for the whole text, so a kill never leaves half an entry.
+bool Write(Recorder& r, const std::string& text) {
+  if (r.fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(r.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(r, n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string IdleLine(uint64_t ticks) { return ticks == 0 ? "" : "idle " + std::to_string(ticks) + "\n"; }
+
+// What the machine's input holds beyond what the recording has said: the
+// tick's entries in the order the desktop would take them.
+std::vector<std::string> NewEntries(Recorder& r) {
+  std::vector<std::string> entries;
+  const machine::MouseDriver& mouse = machine::machine.mouse;
+  if (mouse.x != r.x || mouse.y != r.y) {
+    entries.push_back("move " + std::to_string(mouse.x) + " " + std::to_string(mouse.y));
+    r.x = mouse.x, r.y = mouse.y;
+  }
+  for (auto [bit, name] : {std::pair{1, "left"}, {2, "right"}}) {
+    if ((mouse.buttons & bit) == (r.buttons & bit)) continue;
+    entries.push_back(std::string(mouse.buttons & bit ? "press " : "release ") + name);
+  }
+  r.buttons = mouse.buttons;
+  const machine::KeyBuffer& keys = machine::machine.keyboard;
+  for (; r.keyTail != keys.tail; r.keyTail = (r.keyTail + 1) % machine::kKeyBufferSize) {
+    std::string entry = KeyEntry(keys.keys[static_cast<size_t>(r.keyTail)]);
+    if (!entry.empty()) entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::string StartLine() {
+  std::time_t now = std::time(nullptr);
+  char when[32] = "";
+  std::tm utc{};
+  if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return std::string("# egadesk ") + kVersion + " recording, started " + when +
+         "; play it with egadesk-headless --script or egadesk --replay\n";
+}
+
+}  // namespace
+
+bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
+
+bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
+  r = Recorder{};
+  r.path = path;
+  r.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (r.fd < 0) {
+    error = CannotWrite(path, errno);
+    return false;
+  }
+  const machine::Machine& m = machine::machine;
+  r.x = m.mouse.x, r.y = m.mouse.y, r.buttons = m.mouse.buttons, r.keyTail = m.keyboard.tail;
+  r.paced = Clock::now();
+  if (!Write(r, StartLine())) {
+    error = r.error;
+    return false;
+  }
+  return true;
+}
+
+bool RecordTick(Recorder& r) {
+  if (r.fd < 0) return false;
+  std::vector<std::string> entries = NewEntries(r);
+  if (entries.empty()) {
+    ++r.idle;
+    return true;
+  }
+  Clock::time_point now = Clock::now();
+  std::string text = IdleLine(r.idle);
+  auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - r.paced);
+  if (since >= kShortestWait) {
+    text += "wait " + std::to_string(since.count()) + "\n";
+    r.paced += since;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : "+ ") + entries[i] + "\n";
+  r.idle = 0;
+  return Write(r, text);
+}
+
+bool RecordSnap(Recorder& r, std::string_view name, bool afterTick) {
+  if (r.fd < 0) return false;
+  uint64_t before = afterTick && r.idle > 0 ? r.idle - 1 : r.idle;
+  std::string text = IdleLine(before) + "snap " + std::string(name) + "\n";
+  r.idle -= before;
+  return Write(r, text);
+}
+
+bool RecordNote(Recorder& r, std::string_view text) {
+  if (r.fd < 0) return false;
+  std::string line = IdleLine(r.idle) + "# " + std::string(text) + "\n";
+  r.idle = 0;
+  return Write(r, line);
+}
+
+bool StopRecording(Recorder& r) {
+  if (r.fd < 0) return false;
+  if (!Write(r, IdleLine(r.idle))) return false;
+  r.idle = 0;
+  int fd = r.fd;
+  r.fd = -1;
+  if (close(fd) != 0) {
+    r.error = CannotWrite(r.path, errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hosts

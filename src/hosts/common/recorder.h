@@ -1,0 +1,60 @@
+// A session written down as it happens, as a script the headless runner
+// plays back to the same state.
+//
+// The host calls RecordTick at every poll, once it has handed that poll's
+// input to the machine. The recorder compares the machine's mouse and
+// keyboard buffer with what the recording has said so far, so it writes
+// what the desktop will read, however the host came by it (a window, a
+// browser, a replay). A tick that brings nothing adds to an `idle N`
+// written before the next change; a tick that brings several changes
+// writes the first as usual and the others as `+ ...` entries sharing its
+// tick. The time between changes is kept as `wait MS` entries, each the time
+// since the previous one (or the start), which only a paced replay heeds. Every entry that changes something is written with
+// one system call at once, so a host that is killed leaves a file that
+// ends in a whole entry.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hosts {
+
+// Pauses shorter than this are not worth a wait entry.
+constexpr auto kShortestWait = std::chrono::milliseconds(20);
+
+struct Recorder {
+  int fd = -1;       // -1 while not recording
+  std::string path;  // for messages
+  int x = 0, y = 0, buttons = 0;  // the pointer and buttons as the recording has them
+  int keyTail = 0;                // the keyboard buffer's tail the recording has reached
+  uint64_t idle = 0;              // ticks with nothing new, not yet written
+  std::chrono::steady_clock::time_point paced;  // the start plus all the waits written so far
+  std::string error;              // why the recording stopped early ("" while it goes on)
+};
+
+// Creates (or empties) the file and writes its first line, naming the
+// version. Call it once the machine is reset and before the system runs.
+bool StartRecording(Recorder& recorder, const std::string& path, std::string& error);
+
+// One poll, after the host handed its input over. False when the file could
+// not be written: the recording has then stopped and `error` says why.
+bool RecordTick(Recorder& recorder);
+
+// A `snap NAME` entry for a screenshot the host just saved. The picture
+// shows the screen as it was when the poll in progress began; with
+// `afterTick` the host says that poll has already been recorded, so the
+// snap goes before it when it was an idle one.
+bool RecordSnap(Recorder& recorder, std::string_view name, bool afterTick);
+
+// A comment line, for what a replay needs but no entry can say (a file the
+// person dropped into the folder, say).
+bool RecordNote(Recorder& recorder, std::string_view text);
+
+// Writes the idle ticks still pending and closes the file.
+bool StopRecording(Recorder& recorder);
+
+bool Recording(const Recorder& recorder);
+
+}  // namespace hosts

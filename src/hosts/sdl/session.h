@@ -1,0 +1,52 @@
+// What the window does beyond showing the desktop: writing the session
+// down (--record), playing a script before the person takes over
+// (--replay, or a script dropped onto the window), the end-of-run state
+// dump (--state) and program files dropped onto the window.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sdlhost {
+
+struct WindowOptions;
+
+// Opens the recording and loads the replay the options name; false with
+// `error` set when either cannot be had. Call it once the machine is reset.
+bool StartSession(const WindowOptions& options, std::string& error);
+
+// True while a script is being played: its input replaces the person's.
+bool Replaying();
+
+// The start of a replayed poll: carries out the captures that stand next
+// and says until when the poll must wait to keep the recorded pace
+// (time_point::min() for no wait).
+std::chrono::steady_clock::time_point ReplayBeginTick();
+
+// Hands the replayed poll's input over. At the script's end the person
+// takes over, and what to tell them is returned ("" before).
+std::string ReplayFinishTick();
+
+// Every poll, once its input has been handed over: counts it and records it.
+void SessionTick();
+
+// True once the poll in progress has been through SessionTick.
+bool TickRecorded();
+// A new poll begins.
+void SessionPollBegins();
+
+// A screenshot saved under `name`, for the recording.
+void SessionSnap(std::string_view name);
+
+// A file dropped onto the window: a program file is copied into the working
+// folder, a script is replayed. Returns what to tell the person.
+std::string SessionDrop(const std::string& path);
+
+// The run ended (`end` as in the state dump): the pending idle ticks are
+// written, the recording closed and the state dump written. False with
+// `error` set when a file could not be written.
+bool EndSession(std::string_view end, std::string& error);
+
+}  // namespace sdlhost

@@ -1,0 +1,66 @@
+// Files dropped onto the window, as the window host hands them to its
+// session: program files copied, scripts replayed, the rest refused.
+#include "hosts/sdl/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hosts/sdl/window_host.h"
+#include "support/desktop_fixture.h"
+
+namespace sdlhost {
+namespace {
+
+class SessionDropTest : public testsupport::DesktopFixture {
+ protected:
+  void TearDown() override {
+    std::string ignored;
+    EndSession("closed", ignored);
+    DesktopFixture::TearDown();
+  }
+};
+
+TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
+  WriteFile("Demo.zep", "CREATEWINDOW 1 1 9 9 D\r\n");
+  WriteFile("tour.txt", "move 1 1\n");
+  WriteFile("broken.txt", "move 1 1\njump\n");
+  WriteFile("picture.png", "");
+  machine::ResetMachine();
+  WindowOptions options;
+  options.recordPath = (Dir() / "rec.txt").string();
+  std::string error;
+  ASSERT_TRUE(StartSession(options, error)) << error;
+
+  struct Case {
+    const char* file;
+    const char* answer;
+    bool replaying;
+  };
+  const Case cases[] = {
+      {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false},
+      {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false},
+      {"Demo.zep", "Demo.zep is not copied: the folder already holds Demo.zep", false},
+      {"tour.txt", "replaying tour.txt", true},
+      {"tour.txt", "tour.txt is not played: a replay is under way", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string answer = SessionDrop((Dir() / c.file).string());
+    EXPECT_NE(answer.find(c.answer), std::string::npos) << answer;
+    EXPECT_EQ(Replaying(), c.replaying);
+  }
+
+  // A program file from elsewhere lands in the folder, and the recording
+  // says so for whoever replays it.
+  std::filesystem::create_directory(Dir() / "elsewhere");
+  WriteFile("elsewhere/new.zep", "CREATEWINDOW 2 2 9 9 N\r\n");
+  EXPECT_EQ(SessionDrop((Dir() / "elsewhere" / "new.zep").string()),
+            "new.zep copied into the folder as NEW.ZEP: choose Load and type NEW");
+  EXPECT_EQ(ReadFile("NEW.ZEP"), "CREATEWINDOW 2 2 9 9 N\r\n");
+  EXPECT_NE(ReadFile("rec.txt").find("\n# the person dropped new.zep into the folder as NEW.ZEP\n"), std::string::npos)
+      << ReadFile("rec.txt");
+}
+
+}  // namespace
+}  // namespace sdlhost

@@ -1,0 +1,118 @@
+// Recording: a session played in-process, written down by the recorder as
+// the window host does it, then played by the runner to the same end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/common/command_line.h"
+#include "hosts/common/recorder.h"
+#include "shell/shell.h"
+#include "support/desktop_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A host of the test's own: each poll takes its input from a script, as a
+// replaying window does, and records what reached the machine.
+struct RecordingHost {
+  headless::ScriptPlayer player;
+  hosts::Recorder recorder;
+  uint64_t ticks = 0;
+};
+
+void RecordingPoll(void* user) {
+  RecordingHost& host = *static_cast<RecordingHost*>(user);
+  ++host.ticks;
+  host.player.BeginTick();
+  if (!host.player.FinishTick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
+  ASSERT_TRUE(hosts::RecordTick(host.recorder)) << host.recorder.error;
+}
+
+class RecordTest : public testsupport::DesktopFixture {
+ protected:
+  struct Session {
+    std::string recording;
+    json state;
+    std::vector<uint8_t> pixels;
+  };
+
+  // Plays `script` through the recording host and returns what it wrote and
+  // where the desktop ended.
+  Session Record(const std::string& script) {
+    RecordingHost host;
+    std::string error;
+    EXPECT_TRUE(host.player.Load(script, error)) << error;
+    machine::ResetMachine();
+    EXPECT_TRUE(hosts::StartRecording(host.recorder, "rec.txt", error)) << error;
+    machine::machine.pollHook = &RecordingPoll;
+    machine::machine.pollUser = &host;
+    machine::EndReason reason = machine::EndReason::HostEnd;
+    try {
+      egadesk::RunSystem();
+    } catch (const machine::ProgramEnd& end) {
+      reason = end.reason;
+    }
+    machine::machine.pollHook = nullptr;
+    EXPECT_TRUE(hosts::StopRecording(host.recorder)) << host.recorder.error;
+    Session s;
+    s.recording = ReadFile("rec.txt");
+    s.state = headless::StateJson(reason == machine::EndReason::Exit ? "shutdown" : "script", host.ticks);
+    s.pixels.assign(machine::machine.pixels.begin(), machine::machine.pixels.end());
+    return s;
+  }
+};
+
+// Every kind of change, several in one tick among them, comes back the same:
+// the screen, every table and the tick count.
+TEST_F(RecordTest, TheRunnerReachesTheRecordedEnd) {
+  const std::string script =
+      "move 300 105\n+ press left\nidle 1\nmove 350 200\nrelease left\n"  // drag window 2
+      "move 60 180\npress left\nrelease left\npress left\nrelease left\n"  // into window 4's first field
+      "key Backspace\n+ key x\n+ key #\n+ key \xE9\nkey Space\nkey Home\nkey F3\nkey Enter\nidle 40\n"
+      "move 0 0\n+ press right\n+ press left\nidle 3\nrelease left\n+ release right\nidle 5\n"
+      "move 9999 -5\nidle 2\n";  // held to the screen's edge
+  Session recorded = Record(script);
+
+  const std::string& text = recorded.recording;
+  EXPECT_EQ(text.rfind(std::string("# egadesk ") + hosts::kVersion + " recording", 0), 0u) << text;
+  EXPECT_NE(text.find("move 300 105\n+ press left\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nkey Backspace\n+ key x\n+ key #\n+ key \xE9\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nmove 639 0\n"), std::string::npos) << "positions are written as the driver holds them";
+  EXPECT_EQ(text.back(), '\n');
+
+  headless::Result replay = RunDesktop(text);
+  ASSERT_EQ(replay.exitCode, 0) << replay.error;
+  json state = headless::StateJson("script", replay.ticks);
+  EXPECT_EQ(state, recorded.state);
+  EXPECT_TRUE(std::equal(recorded.pixels.begin(), recorded.pixels.end(), machine::machine.pixels.begin()))
+      << "the screens differ";
+  EXPECT_EQ(recorded.state["textFields"][0]["text"], "Textfield x ");  // the field took the keys it accepts
+}
+
+// A shut-down ends the recording with the tick that caused it.
+TEST_F(RecordTest, ARecordingThatShutsDownReplaysToTheShutDown) {
+  Session recorded = Record("idle 10\nkey Esc\nidle 5\n");
+  EXPECT_NE(recorded.recording.find("idle 10\nkey Esc\n"), std::string::npos) << recorded.recording;
+  headless::Result replay = RunDesktop(recorded.recording);
+  EXPECT_EQ(replay.end, "shutdown");
+  EXPECT_EQ(headless::StateJson("shutdown", replay.ticks), recorded.state);
+}
+
+TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
+  struct Case {
+    const char* path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/dev/full", "no space left on device"}, Case{"no/such/folder/rec.txt", "no such file or directory"}}) {
+    SCOPED_TRACE(c.path);
+    hosts::Recorder recorder;
+    std::string error;
+    EXPECT_FALSE(hosts::StartRecording(recorder, c.path, error));
+    EXPECT_EQ(error, std::string("cannot write ") + c.path + ": " + c.reason);
+    EXPECT_FALSE(hosts::Recording(recorder));
+  }
+}
+
+}  // namespace
