@@ -10,7 +10,7 @@ objects="$root/build-wasm"
 
 install_packages() {
   local missing=()
-  for p in emscripten node-acorn python3; do
+  for p in emscripten node-acorn nlohmann-json3-dev python3; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return

@@ -194,3 +194,60 @@ test("Shut down leaves the closing screen's lines on the page until it starts ag
   assert.deepEqual([...rowsWithInk].sort((a, b) => a - b), rowsWithText);
   assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
 });
+
+test("a script replayed in the page, chosen or named by a link, ends on the runner's screen", async () => {
+  const tour = fs.readFileSync(path.join(web.root, "examples", "tour.txt"), "latin1");
+  // The tour without its shut-down and captures, so the desktop stays up.
+  const lines = tour.split("\n").filter((l) => !/^\s*(snap|state)\b/i.test(l) && !/^\s*key\s+esc\b/i.test(l));
+  const script = lines.join("\n") + "\nmove 600 40\nidle 5\n";
+  const runner = web.runRunner(script);
+  assert.equal(runner.state.end, "script");
+
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  fs.writeFileSync(path.join(folder, "tour-kept.txt"), script);
+  const page = await freshPage();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept([path.join(folder, "tour-kept.txt")]);
+  await page.waitForSelector("#stage[data-replay=done]");
+  await web.settle(page);
+  await assertSameScreen(page, runner, "after the replay chosen in the page");
+
+  // The person goes on from there: Esc ends the desktop.
+  await page.keyboard.press("Escape");
+  await web.settle(page, "ended");
+
+  // A link that names a script plays it the same way.
+  const linked = await (await browser.createBrowserContext()).newPage();
+  await linked.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  server.extra.set("/scripts/tour.txt", script);
+  await linked.goto(server.url + "?script=scripts/tour.txt");
+  await linked.waitForSelector("#stage[data-replay=done]");
+  await web.settle(linked);
+  await assertSameScreen(linked, runner, "after the replay named by the link");
+
+  // A script the runner refuses is refused here too, and the desktop goes on.
+  fs.writeFileSync(path.join(folder, "bad.txt"), "move 1 2\njump 3\n");
+  const [again] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await again.accept([path.join(folder, "bad.txt")]);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("script line 2"));
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.state), "ended");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("the desktop's keys are kept from the browser, the browser's own are not", async () => {
+  const page = await freshPage();
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    window.addEventListener("keydown", (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
+  });
+  const presses = [["Backspace"], ["Escape"], ["Tab"], ["ArrowLeft"], ["a"], ["F11"], ["Control", "c"]];
+  for (const keys of presses) {
+    for (const k of keys) await page.keyboard.down(k);
+    for (const k of [...keys].reverse()) await page.keyboard.up(k);
+  }
+  const seen = Object.fromEntries(await page.evaluate(() => window.seenKeys));
+  assert.deepEqual(seen, { Backspace: true, Escape: true, Tab: true, ArrowLeft: true, a: true, F11: false,
+                           Control: false, c: false });
+  // Esc reached the desktop: with no field being edited it shuts down.
+  await web.settle(page, "ended");
+});
