@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,7 +142,30 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer);
 // Elements needed for a block of w x h pixels.
 constexpr size_t BlockElements(int w, int h) { return 1 + static_cast<size_t>(h) * ((w + 7) / 8); }
 void DrawStrokes(std::string_view commands);
+// Counts in command strings are held to this.
+constexpr long kCountLimit = 1000000;
+// What "BM x,y" does with an unsigned x and both numbers within the count
+// limit: the pen goes to (x, y), nothing is drawn.
+inline void PlacePen(int x, int y) { machine.pen.x = x, machine.pen.y = y; }
 void PrintLine(std::string_view text);
+
+// Ink: what a drawing wrote on the screen, taken once and put back at will.
+// MarkScreen marks every pixel; TakeInk then gives the pixels drawn since,
+// for each screen row that has any the run from its first to its last, with
+// kNoInk where a pixel in between was not drawn, and takes the marks off.
+// Nothing may read the screen between the two. DrawInk writes the colours
+// of the ink and leaves the pixels under kNoInk.
+constexpr uint8_t kNoInk = 0x80;
+struct InkRow {
+  int32_t start, length;  // the run's first pixel as an offset into the screen, and its pixels
+};
+struct Ink {
+  std::vector<InkRow> rows;
+  std::vector<uint8_t> colours;  // the runs' pixels one after the other
+};
+void MarkScreen();
+void TakeInk(Ink& ink);
+void DrawInk(const Ink& ink);
 
 inline uint8_t PixelAt(int x, int y) { return machine.pixels[static_cast<size_t>(y) * kScreenWidth + x]; }
 // The text screen's row as a string, trailing empty cells dropped.

@@ -13,7 +13,6 @@ namespace machine {
 
 namespace {
 
-constexpr long kCountLimit = 1000000;  // longer counts are held here
 constexpr int kMaxScale = 255;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -1,11 +1,17 @@
 // The stroke font and its markup. Every glyph is a pen-movement string for
 // the stroke interpreter, drawn from its character cell's top-left corner;
-// each character is reached by an absolute "bm" move (relative when the cell
-// x is negative, as the language reads a signed x).
+// each character is reached by a "bm" move: absolute, or relative when the
+// cell x is negative, as the language reads a signed x. DrawText places the
+// pen itself where the move is an ordinary absolute one and formats the
+// others; with textByFormattedMoves set it formats every move, the
+// reference the direct placing is held to.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "render/render.h"
@@ -118,13 +124,27 @@ void SetPenColour(int colour) {
   DrawStrokes(std::string_view(b.data(), static_cast<size_t>(p - b.data())));
 }
 
-// A pen move without drawing: `prefix` x `separator` y.
+// A pen move without drawing, formatted: `prefix` x `separator` y.
 void MovePen(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
   CommandBuffer b;
   char* end = b.data() + b.size();
   char* p = PutNumber(PutText(b.data(), prefix), end, x);
   p = PutNumber(PutText(p, separator), end, y);
   DrawStrokes(std::string_view(b.data(), static_cast<size_t>(p - b.data())));
+}
+
+// How a cell move is made: always formatted, or with the pen placed directly
+// where the move is an ordinary absolute one. That is an x that is not
+// negative (so the move is absolute) and numbers within the interpreter's
+// count limit (so neither is held): the pen then takes x and y as they are.
+enum class Moves { kFormatted, kDirect };
+
+template <Moves kMoves>
+void MoveToCell(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
+  if (kMoves == Moves::kDirect && x >= 0 && x <= machine::kCountLimit && y >= -machine::kCountLimit &&
+      y <= machine::kCountLimit)
+    return machine::PlacePen(static_cast<int>(x), static_cast<int>(y));
+  MovePen(prefix, x, separator, y);
 }
 
 void DrawBang(int colour) {
@@ -161,6 +181,7 @@ struct TextPen {
 
 // The markup code whose slash stands at position i (from 1); returns how many
 // positions beyond the slash it used.
+template <Moves kMoves>
 int DoMarkup(std::string_view text, int i, TextPen& t) {
   const int n = static_cast<int>(text.size());
   char code = i < n ? Upper(text[static_cast<size_t>(i)]) : '\0';
@@ -185,7 +206,7 @@ int DoMarkup(std::string_view text, int i, TextPen& t) {
       t.penX = t.x;
       t.penY += kLineHeight;
       t.lineStart = i;
-      MovePen("BM", t.penX, ",", t.penY);
+      MoveToCell<kMoves>("BM", t.penX, ",", t.penY);
       t.penX -= 8;
       return 1;
     case 'U':
@@ -205,17 +226,16 @@ int64_t CellStep(int scale) {
   return 3 * static_cast<int64_t>(std::clamp(scale, -machine::kCoordinateLimit, machine::kCoordinateLimit)) - 3;
 }
 
-}  // namespace
-
-void DrawText(std::string_view text, int x, int y, int colour, int scale) {
-  HideMouse();
+// The cells of the text, between the pointer's hide and show.
+template <Moves kMoves>
+void DrawCells(std::string_view text, int x, int y, int colour, int scale) {
   if (scale == 2) DrawStrokes("S8");
   SetPenColour(colour);
   TextPen t{x, x, y, colour};
   const int64_t step = CellStep(scale);
   const int n = static_cast<int>(text.size());
   for (int i = 1; i <= n; ++i) {
-    MovePen("bm", t.penX - 4 + int64_t{5} * (i - t.lineStart), ", ", t.penY);
+    MoveToCell<kMoves>("bm", t.penX - 4 + int64_t{5} * (i - t.lineStart), ", ", t.penY);
     if (t.underlineOn) DrawStrokes("bd6l5r5bu6");
     char u = Upper(text[static_cast<size_t>(i - 1)]);
     const Glyph& glyph = kGlyphs[static_cast<unsigned char>(u)];
@@ -227,12 +247,159 @@ void DrawText(std::string_view text, int x, int y, int colour, int scale) {
       }
       t.penX += glyph.kerning;
     } else if (u == '/') {
-      i += DoMarkup(text, i, t);
+      i += DoMarkup<kMoves>(text, i, t);
     }
     t.penX += step;
   }
   DrawStrokes("S4");
+}
+
+// ---- texts already drawn
+//
+// A text whose first cell is reached by an ordinary absolute move draws what
+// its characters, place, colour and scale say and what two parts of the pen
+// before it say: the colour, where the text's colour is outside 0..15 (the
+// pen does not take it), and the scale, where the text's scale is not 2 (no
+// "S8" sets it). Nothing else reaches it, and it reads no pixel. So its ink,
+// the pen it leaves and the frames it counts are kept and replayed when the
+// same come again. A text is kept the second time it is drawn, so one drawn
+// once (a field being typed into) costs nothing. The memory is bounded: when
+// it is full, everything kept is forgotten.
+constexpr size_t kKeptTexts = 64;
+constexpr size_t kKeptInkBytes = 256 * 1024;     // all kept texts' ink together
+constexpr size_t kLargestKept = kKeptInkBytes / 8;  // one text's ink
+constexpr size_t kKeptTextLength = 256;
+constexpr size_t kKeptSlots = 2 * kKeptTexts;  // the index, open, at most half full
+constexpr size_t kSeenSlots = 256;
+
+struct TextKey {
+  std::string_view text;
+  int x, y, colour, scale, penColour, penScale;
+  uint64_t hash;
+};
+
+struct KeptText {
+  std::string text;
+  int x = 0, y = 0, colour = 0, scale = 0, penColour = 0, penScale = 0;
+  uint64_t hash = 0;
+  machine::Ink ink;
+  machine::StrokePen penAfter;
+  uint64_t frames = 0;
+
+  bool Holds(const TextKey& k) const {
+    return hash == k.hash && x == k.x && y == k.y && colour == k.colour && scale == k.scale &&
+           penColour == k.penColour && penScale == k.penScale && text == k.text;
+  }
+};
+
+struct KeptTextsTable {
+  std::array<KeptText, kKeptTexts> texts;
+  size_t count = 0, inkBytes = 0;
+  std::array<uint8_t, kKeptSlots> index{};  // 1 + the text's place in `texts`; 0 empty
+  std::array<uint64_t, kSeenSlots> seen{};  // keys of texts drawn once
+};
+KeptTextsTable kept;
+
+uint64_t Mix(uint64_t h, uint64_t v) { return std::rotl((h ^ v) * 0x9E3779B97F4A7C15ULL, 29); }
+
+uint64_t KeyHash(const TextKey& k) {
+  uint64_t h = Mix(k.text.size(), static_cast<uint32_t>(k.x) | uint64_t{static_cast<uint32_t>(k.y)} << 32);
+  h = Mix(h, static_cast<uint32_t>(k.colour) | uint64_t{static_cast<uint32_t>(k.scale)} << 32);
+  h = Mix(h, static_cast<uint32_t>(k.penColour) | uint64_t{static_cast<uint32_t>(k.penScale)} << 32);
+  size_t i = 0;
+  for (; i + 8 <= k.text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, k.text.data() + i, 8);
+    h = Mix(h, word);
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, k.text.data() + i, k.text.size() - i);
+  return Mix(h, rest) | 1;  // never 0, the empty seen slot
+}
+
+// The key of a text that can be kept; false for one that cannot.
+bool KeyOf(std::string_view text, int x, int y, int colour, int scale, TextKey& k) {
+  const int64_t firstCellX = int64_t{x} + 1;
+  if (text.empty() || text.size() > kKeptTextLength || firstCellX > machine::kCountLimit || firstCellX < 0 ||
+      y > machine::kCountLimit || y < -machine::kCountLimit)
+    return false;
+  const machine::StrokePen& pen = machine::machine.pen;
+  const bool takesColour = colour >= kLowestColour && colour <= kHighestColour;
+  k = {text, x, y, colour, scale, takesColour ? 0 : pen.colour, scale == 2 ? 0 : pen.scale, 0};
+  k.hash = KeyHash(k);
+  return true;
+}
+
+KeptText* FindKept(const TextKey& k) {
+  for (size_t slot = k.hash % kKeptSlots;; slot = (slot + 1) % kKeptSlots) {
+    if (kept.index[slot] == 0) return nullptr;
+    KeptText& t = kept.texts[kept.index[slot] - 1];
+    if (t.Holds(k)) return &t;
+  }
+}
+
+void Forget() {
+  for (size_t i = 0; i < kept.count; ++i) kept.texts[i] = KeptText{};
+  kept.count = kept.inkBytes = 0;
+  kept.index.fill(0);
+  kept.seen.fill(0);
+}
+
+size_t InkBytes(const machine::Ink& ink) { return ink.colours.size() + ink.rows.size() * sizeof(machine::InkRow); }
+
+// Draws the text and keeps what it drew.
+void DrawAndKeep(const TextKey& k) {
+  machine::Machine& m = machine::machine;
+  KeptText made;
+  const uint64_t frames = m.frame;
+  machine::MarkScreen();
+  DrawCells<Moves::kDirect>(k.text, k.x, k.y, k.colour, k.scale);
+  machine::TakeInk(made.ink);
+  const size_t bytes = InkBytes(made.ink);
+  if (bytes > kLargestKept) return;
+  if (kept.count == kKeptTexts || kept.inkBytes + bytes > kKeptInkBytes) Forget();
+  made.text = k.text;
+  made.x = k.x, made.y = k.y, made.colour = k.colour, made.scale = k.scale;
+  made.penColour = k.penColour, made.penScale = k.penScale, made.hash = k.hash;
+  made.penAfter = m.pen;
+  made.frames = m.frame - frames;
+  kept.texts[kept.count] = std::move(made);
+  size_t slot = k.hash % kKeptSlots;
+  while (kept.index[slot] != 0) slot = (slot + 1) % kKeptSlots;
+  kept.index[slot] = static_cast<uint8_t>(++kept.count);
+  kept.inkBytes += bytes;
+}
+
+// A text drawn from what was kept of it, kept now, or drawn cell by cell.
+void DrawKeptOrCells(std::string_view text, int x, int y, int colour, int scale) {
+  TextKey k;
+  if (!KeyOf(text, x, y, colour, scale, k)) return DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+  if (const KeptText* t = FindKept(k)) {
+    machine::DrawInk(t->ink);
+    machine::machine.pen = t->penAfter;
+    machine::machine.frame += t->frames;
+    return;
+  }
+  uint64_t& seen = kept.seen[k.hash % kSeenSlots];
+  if (seen == k.hash) return DrawAndKeep(k);
+  seen = k.hash;
+  DrawCells<Moves::kDirect>(text, x, y, colour, scale);
+}
+
+}  // namespace
+
+void DrawText(std::string_view text, int x, int y, int colour, int scale) {
+  HideMouse();
+  if (textByFormattedMoves) {
+    DrawCells<Moves::kFormatted>(text, x, y, colour, scale);
+  } else {
+    DrawKeptOrCells(text, x, y, colour, scale);
+  }
   ShowMouse();
 }
+
+KeptTextsUse KeptTexts() { return {kept.count, kept.inkBytes}; }
+
+void ForgetDrawnTexts() { Forget(); }
 
 }  // namespace egadesk

@@ -1,0 +1,87 @@
+// Ink: the pixels a drawing writes, found by marking the screen first. Every
+// pixel holds a colour 0..15, so a marked pixel (bit 7 set) that has lost its
+// mark afterwards was drawn; taking the ink takes the marks off again.
+#include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+
+constexpr uint8_t kMark = 0x80;
+
+// The first and last pixel of a marked row that lost its mark: first > last
+// when none did.
+void DrawnSpan(const uint8_t* row, int& first, int& last) {
+  first = kScreenWidth, last = -1;
+#if defined(__SSE2__)
+  static_assert(kScreenWidth % 16 == 0);
+  for (int k = 0; k < kScreenWidth; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+    const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_epi8(v)) & 0xFFFF;
+    if (drawn == 0) continue;
+    first = std::min(first, k + std::countr_zero(drawn));
+    last = k + 31 - std::countl_zero(drawn);
+  }
+#else
+  for (int k = 0; k < kScreenWidth; ++k)
+    if (!(row[k] & kMark)) first = std::min(first, k), last = k;
+#endif
+}
+
+}  // namespace
+
+void MarkScreen() {
+  for (uint8_t& p : machine.pixels) p |= kMark;
+}
+
+void TakeInk(Ink& ink) {
+  ink.rows.clear();
+  ink.colours.clear();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    uint8_t* row = &machine.pixels[static_cast<size_t>(y) * kScreenWidth];
+    int first, last;
+    DrawnSpan(row, first, last);
+    if (first <= last) {
+      ink.rows.push_back({y * kScreenWidth + first, last - first + 1});
+      for (int k = first; k <= last; ++k) ink.colours.push_back(row[k] & kMark ? kNoInk : row[k]);
+    }
+    for (int k = 0; k < kScreenWidth; ++k) row[k] &= static_cast<uint8_t>(~kMark);
+  }
+}
+
+void DrawInk(const Ink& ink) {
+  const uint8_t* colours = ink.colours.data();
+  for (const InkRow& r : ink.rows) {
+    uint8_t* out = &machine.pixels[static_cast<size_t>(r.start)];
+    const size_t n = static_cast<size_t>(r.length);
+    size_t k = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step, the last step moved back to end at the run's
+    // end: what it writes twice it writes alike, the ink over it once more.
+    auto step = [&](size_t i) {
+      const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+      const __m128i none = _mm_cmplt_epi8(c, _mm_setzero_si128());  // kNoInk reads as negative
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                       _mm_or_si128(_mm_and_si128(none, screen), _mm_andnot_si128(none, c)));
+    };
+    if (n >= 16) {
+      for (; k + 16 <= n; k += 16) step(k);
+      if (k < n) step(n - 16);
+      k = n;
+    }
+#endif
+    for (; k < n; ++k)
+      if (colours[k] != kNoInk) out[k] = colours[k];
+    colours += n;
+  }
+}
+
+}  // namespace machine
