@@ -16,6 +16,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   desktop-file-utils groff-base xfonts-base
+  emscripten node-acorn chromium
 )
 
 case "${1:-test}" in

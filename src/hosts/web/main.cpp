@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
@@ -61,6 +64,9 @@ struct Host {
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
   Shown presented, polled;
+  // A script the page chose, played from the next start; while it plays,
+  // the person's input is set aside.
+  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
 };
 
 Host host;
@@ -74,6 +80,7 @@ EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
+EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
@@ -128,9 +135,45 @@ void Rest(Clock::time_point now) {
   }
 }
 
+// Waits out a replay's pause (its recording's pace), still presenting.
+void Pause(uint64_t ms) {
+  Clock::time_point end = Clock::now() + milliseconds(ms);
+  for (Clock::time_point now; !host.restart && (now = Clock::now()) < end;) {
+    int left = static_cast<int>(std::chrono::ceil<milliseconds>(end - now).count());
+    if (WaitForPage(left, NeedsPresent()) == WokeForFrame) Present();
+    host.input.steps.clear();
+  }
+  host.lastRest = Clock::now();
+}
+
+void EndReplay() {
+  ReplayEnded(host.replay->Error().c_str());
+  host.replay.reset();
+  host.quietPolls = 0;
+}
+
+// One tick of the replay, as the runner plays it: its captures, then one
+// input entry. With none left the person goes on from here.
+void ReplayTick() {
+  host.input.steps.clear();
+  if (uint64_t wait = host.replay->BeginTick(); wait > 0) Pause(wait);
+  if (!host.replay->FinishTick()) {
+    EndReplay();
+    return;
+  }
+  if (Clock::now() - host.lastRest >= kLongestBusy) {
+    if (WaitForPage(0, NeedsPresent()) == WokeForFrame) Present();
+    host.lastRest = Clock::now();
+  }
+}
+
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  if (host.replay) {
+    ReplayTick();
+    return;
+  }
   Clock::time_point now = Clock::now();
   bool news = KeysWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
@@ -167,7 +210,9 @@ void ShowEnd(const char* state) {
   host.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
-    int woke = WaitForPage(-1, NeedsPresent());
+    bool frame = NeedsPresent();
+    ShowIdle(!frame);
+    int woke = WaitForPage(-1, frame);
     if (woke == WokeForFrame) Present();
   }
 }
@@ -179,6 +224,7 @@ void RunOnce() {
   host.restart = false;
   host.mustPresent = true;
   host.quietPolls = 0;
+  host.replay = std::move(host.nextReplay);
   SetPageState("running");
   machine::EndReason reason = machine::EndReason::HostEnd;
   try {
@@ -187,6 +233,7 @@ void RunOnce() {
     reason = end.reason;
   }
   machine::machine.pollHook = nullptr;
+  if (host.replay) EndReplay();  // the desktop ended before the script did
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
 }
@@ -218,6 +265,24 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl, int alt, int meta) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
+
+// Starts the desktop anew playing the script in `path`; "" when it will,
+// otherwise why the script was refused (the desktop then goes on as it was).
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
+  static std::string error;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto player = std::make_unique<headless::ScriptPlayer>();
+  error.clear();
+  if (!in || !player->Load(text.str(), error)) {
+    if (error.empty()) error = "cannot read the script";
+    return error.c_str();
+  }
+  webhost::host.nextReplay = std::move(player);
+  webhost::host.restart = true;
+  return "";
+}
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
 
