@@ -251,3 +251,27 @@ test("the desktop's keys are kept from the browser, the browser's own are not", 
   // Esc reached the desktop: with no field being edited it shuts down.
   await web.settle(page, "ended");
 });
+
+test("a session recorded in the page replays in the runner to the page's screen", async () => {
+  const page = await freshPage();
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=on]");
+  await web.settle(page);
+  await play(page, [
+    act.drag(100, 157, 160, 200),      // window 4 by its title bar
+    act.click(120, 225),               // into its text field 1, now 60 right and 43 down
+    act.type("XY"),
+    act.key("Enter"),
+    ...menu(500, 300, 1),              // Refresh...
+    act.move(620, 10),
+  ]);
+  const shown = await web.readScreen(page);
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=off]");
+  const recording = await page.evaluate(() => new TextDecoder("latin1").decode(
+    Module.FS.readFile("/tmp/egadesk-recording.txt")));
+  const runner = web.runRunner(recording);
+  assert.equal(runner.state.end, "script");
+  assert.equal(runner.state.textFields[0].text, "Textfield 1XY", "the recording did not type into the field");
+  assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
+});

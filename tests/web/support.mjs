@@ -73,6 +73,9 @@ export async function launch() {
                 "--disable-sync", `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  // The page's downloads (screenshots, recordings) are not kept anywhere.
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "deny" });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();

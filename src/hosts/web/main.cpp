@@ -20,6 +20,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/recorder.h"
 #include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
@@ -36,6 +37,9 @@ using std::chrono::milliseconds;
 // that fill it at first start are built into the module.
 constexpr const char* kFolder = "/desk";
 constexpr const char* kExamples = "/examples";
+// A recording is written here as it happens and handed to the person when
+// it ends.
+constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
 // Once this many polls in a row found nothing new, the system has finished
 // reacting and the page gets its turn until the next input.
 constexpr int kQuietPolls = 64;
@@ -67,6 +71,8 @@ struct Host {
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
   std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  bool recordNext = false;  // the next start records the session
+  hosts::Recorder recorder;
 };
 
 Host host;
@@ -81,6 +87,9 @@ EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToStrin
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
+EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
+  Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
+});
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
@@ -135,6 +144,31 @@ void Rest(Clock::time_point now) {
   }
 }
 
+// ---- recording --------------------------------------------------------
+
+void StartRecordingRun() {
+  host.recordNext = false;
+  std::string error;
+  if (hosts::StartRecording(host.recorder, kRecording, error))
+    RecordingChanged(1, kRecording, "");
+  else
+    RecordingChanged(0, "", error.c_str());
+}
+
+// Hands the recording so far to the page; the file is whole at every entry.
+void StopRecordingRun() {
+  if (!hosts::Recording(host.recorder)) return;
+  std::string error;
+  if (!hosts::StopRecording(host.recorder)) error = host.recorder.error;
+  RecordingChanged(0, kRecording, error.c_str());
+}
+
+// After the poll's input went to the machine.
+void RecordPoll() {
+  if (hosts::Recording(host.recorder) && !hosts::RecordTick(host.recorder))
+    RecordingChanged(0, kRecording, host.recorder.error.c_str());
+}
+
 // Waits out a replay's pause (its recording's pace), still presenting.
 void Pause(uint64_t ms) {
   Clock::time_point end = Clock::now() + milliseconds(ms);
@@ -161,6 +195,7 @@ void ReplayTick() {
     EndReplay();
     return;
   }
+  RecordPoll();
   if (Clock::now() - host.lastRest >= kLongestBusy) {
     if (WaitForPage(0, NeedsPresent()) == WokeForFrame) Present();
     host.lastRest = Clock::now();
@@ -177,6 +212,7 @@ void OnPoll(void*) {
   Clock::time_point now = Clock::now();
   bool news = KeysWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
+  RecordPoll();
   Shown seen = NowShowing();
   if (seen != host.polled) {
     host.polled = seen;
@@ -225,6 +261,7 @@ void RunOnce() {
   host.mustPresent = true;
   host.quietPolls = 0;
   host.replay = std::move(host.nextReplay);
+  if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   machine::EndReason reason = machine::EndReason::HostEnd;
   try {
@@ -234,6 +271,7 @@ void RunOnce() {
   }
   machine::machine.pollHook = nullptr;
   if (host.replay) EndReplay();  // the desktop ended before the script did
+  StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
 }
@@ -282,6 +320,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
+}
+
+// With `on`, starts the desktop anew recording the session; without, ends
+// the recording and hands it to the page.
+EMSCRIPTEN_KEEPALIVE void web_record(int on) {
+  if (on) {
+    webhost::host.recordNext = true;
+    webhost::host.restart = true;
+  } else {
+    webhost::StopRecordingRun();
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }

@@ -8,6 +8,7 @@
   const screen = document.getElementById("screen");
   const picture = document.getElementById("picture");
   const statusLine = document.getElementById("status");
+  const recordButton = document.getElementById("record");
   const ended = document.getElementById("ended");
   const endedText = document.getElementById("ended-text");
   const pictureContext = picture.getContext("2d");
@@ -75,6 +76,16 @@
       stage.dataset.replay = "done";
       if (error) say("The replay stopped: " + error, true);
       else say("The replay has ended; the desktop is yours from here.");
+    },
+    egadeskRecording(on, path, error) {
+      stage.dataset.recording = on ? "on" : "off";
+      recordButton.textContent = on ? "Stop recording" : "Record";
+      if (error) say("The recording stopped: " + error, true);
+      if (on) say("Recording; the desktop started anew.");
+      if (!on && path) {
+        download(module.FS.readFile(path), "text/plain", "egadesk-recording-" + timestamp() + ".txt");
+        if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
+      }
     },
     egadeskWait(timeoutMs, frame) {
       return new Promise((resolve) => {
@@ -222,14 +233,29 @@
     else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
   });
 
-  document.getElementById("screenshot").addEventListener("click", () => {
-    const path = module.UTF8ToString(module._web_screenshot());
-    const bytes = module.FS.readFile(path);
+  function timestamp() {
+    return new Date().toISOString().replace(/[:.]/g, "-");
+  }
+
+  function download(bytes, type, name) {
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
-    link.download = "egadesk-" + new Date().toISOString().replace(/[:.]/g, "-") + ".png";
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  document.getElementById("screenshot").addEventListener("click", () => {
+    const path = module.UTF8ToString(module._web_screenshot());
+    download(module.FS.readFile(path), "image/png", "egadesk-" + timestamp() + ".png");
+    stage.focus();
+  });
+
+  recordButton.addEventListener("click", () => {
+    const on = stage.dataset.recording !== "on";
+    module._web_record(on ? 1 : 0);
+    wake();
+    stage.focus();
   });
 
   document.getElementById("restore").addEventListener("click", () => {
