@@ -4,7 +4,8 @@
 # share its corpus. What the corpora learn is kept in fuzz/corpus/<target>
 # (merged down to the inputs that add coverage when the run ends); what the
 # fuzzers find goes to fuzz/findings/<target>/. At the end each target's
-# runs, runs per second and findings are printed.
+# runs, runs per second and findings are printed. Beside them the soak plays
+# SOAK_EVENTS input events (default 1000000) from seed SOAK_SEED (default 1).
 #
 #   scripts/fuzz.sh 30                # every target for half an hour
 #   PROCESSES=2 scripts/fuzz.sh 60    # two processes per target
@@ -33,13 +34,18 @@ for source in "$root"/fuzz/*.cpp; do
       >"$logs/$name.$p.log" 2>&1 &
   done
 done
-echo "fuzzing ${targets[*]} for $minutes minutes, $processes process(es) each"
+"$build/egadesk-soak" "${SOAK_EVENTS:-1000000}" "${SOAK_SEED:-1}" >"$logs/soak.log" 2>&1 &
+soak=$!
+echo "fuzzing ${targets[*]} for $minutes minutes, $processes process(es) each, and the soak"
+soakStatus=0
+wait "$soak" || soakStatus=$?
 wait || true
 
 status=0
 for name in "${targets[@]}"; do
   # Keep only the inputs that add coverage.
-  merged="$(mktemp -d)"
+  merged="$root/fuzz/corpus/.$name.merged"
+  rm -rf "$merged" && mkdir -p "$merged"
   "$build/$name" -merge=1 "$merged" "$root/fuzz/corpus/$name" >/dev/null 2>&1 &&
     rm -rf "$root/fuzz/corpus/$name" && mv "$merged" "$root/fuzz/corpus/$name" || rm -rf "$merged"
   runs=$(cat "$logs/$name".*.log | awk '/stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
@@ -52,4 +58,6 @@ for name in "${targets[@]}"; do
     grep -h -m1 -E "^(==[0-9]+==ERROR|SUMMARY|invariant broken|check failed)|runtime error" "$logs/$name".*.log | sed 's/^/    /' || true
   fi
 done
+tail -n 21 "$logs/soak.log"
+[ "$soakStatus" -eq 0 ] || status=1
 exit "$status"

@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages egadesk needs. "install-deps.sh run" installs
-# only what building and running the two hosts needs; without an argument the
-# tests, the benchmarks and the fuzz targets get what they need as well.
+# only what building and running the two hosts needs, "install-deps.sh
+# package" that and what `cpack -G DEB` needs; without an argument the tests,
+# the benchmarks and the fuzz targets get what they need as well.
 set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev nlohmann-json3-dev
 )
+# cpack finds the programs' libraries with dpkg-shlibdeps and file.
+package_packages=(dpkg-dev file)
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
-  dpkg-dev file desktop-file-utils groff-base xfonts-base
+  desktop-file-utils groff-base xfonts-base
+  emscripten node-acorn chromium
 )
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
 esac
 
 missing=()

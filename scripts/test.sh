@@ -57,6 +57,29 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   done
 fi
 
+echo "== the web page in a browser"
+# The page built with emscripten, then driven in Debian's chromium by
+# puppeteer-core at the version the lock file holds (it never fetches a
+# browser of its own); the runner of the normal build gives the expected
+# screens.
+run_browser_tests() {
+  EGADESK_JOBS="$jobs" "$root/scripts/web.sh" || return 1
+  command -v npm >/dev/null || { echo "test.sh: the browser tests need Node.js with npm" >&2; return 1; }
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) ||
+    return 1
+  (cd "$root/tests/web" && EGADESK_HEADLESS="$root/build/egadesk-headless" node --test --test-reporter=tap 2>&1)
+}
+output="$(mktemp)"
+set +e
+run_browser_tests | tee "$output"
+status="${PIPESTATUS[0]}"
+set -e
+awk '/^# pass [0-9]+$/ { passed = $3 } /^# fail [0-9]+$/ { failed = $3; found = 1 }
+     END { if (found) printf "browser tests: %d passed, %d failed, %d tests\n", passed, failed, passed + failed
+           else printf "browser tests: 0 passed, 1 failed, no test summary from node\n" }' "$output" >>"$counts"
+rm -f "$output"
+if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
+
 # The last line, "N passed, N failed", is what CI reads: every test counted
 # once per build it ran in.
 echo "== summary"

@@ -10,7 +10,7 @@ objects="$root/build-wasm"
 
 install_packages() {
   local missing=()
-  for p in emscripten node-acorn python3; do
+  for p in emscripten node-acorn nlohmann-json3-dev python3; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return
@@ -29,7 +29,8 @@ build() {
   cmake --build "$objects" -j"${EGADESK_JOBS:-6}"
   rm -rf "$page"
   mkdir -p "$page"
-  cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$objects"/index.html "$objects"/page.js "$objects"/page.css "$page"/
+  cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
+  cp "$root"/src/hosts/web/index.html "$root"/src/hosts/web/page.js "$root"/src/hosts/web/page.css "$page"/
   echo "web page: $page/index.html"
 }
 

@@ -53,20 +53,20 @@ FillRows rows;
 struct Seed {
   int16_t x, y, fromRow, fromLeft, fromRight;
 };
-// The seeds still to grow: a stack on storage kept between fills. Pushing
-// is a store in line under every compiler; only growing the storage is a call.
+// The seeds waiting, a stack over storage kept between fills. A push is one
+// store and a count, so every compiler keeps it inline in the row loops; the
+// storage doubles on the rare push that finds it full.
 struct SeedStack {
-  std::vector<Seed> storage;
+  std::vector<Seed> storage = std::vector<Seed>(1024);
   size_t count = 0;
-
-  [[gnu::noinline]] void Grow() { storage.resize(2 * storage.size() + 64); }
-  void Push(const Seed& s) {
-    if (count == storage.size()) [[unlikely]] Grow();
-    storage[count++] = s;
-  }
-  Seed Pop() { return storage[--count]; }
 };
 SeedStack seeds;
+
+[[gnu::noinline]] void GrowSeeds() { seeds.storage.resize(2 * seeds.storage.size()); }
+inline void PushSeed(Seed s) {
+  if (seeds.count == seeds.storage.size()) [[unlikely]] GrowSeeds();
+  seeds.storage[seeds.count++] = s;
+}
 
 // Bits from x up to the end of the word (x's own bit included).
 inline uint64_t From(int x) { return ~0ULL << (x & 63); }
@@ -152,14 +152,16 @@ void Take(int y, int l, int r) {
     if (w == l / 64) open &= From(l);
     if (w == r / 64) open &= UpTo(r);
     for (uint64_t starts = open & ~(open << 1 | carry); starts != 0; starts &= starts - 1)
-      seeds.Push(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
-                           static_cast<int16_t>(from), static_cast<int16_t>(l), static_cast<int16_t>(r)});
+      PushSeed(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
+                    static_cast<int16_t>(from), static_cast<int16_t>(l), static_cast<int16_t>(r)});
     carry = open >> 63;
   }
 }
 
 // Seeds in row ny for the run l..r just taken in row `from` next to it; the
 // part of ny the seed was found from is not searched again.
+// Kept inline in the fill loop with SeedRuns under every compiler: as calls
+// they cost a fill of one-pixel runs half again as much.
 [[gnu::always_inline]] inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
   if (ny < 0 || ny >= kScreenHeight) return;
   Reach(ny);
@@ -191,10 +193,10 @@ __m128i OpenRows(int left, int top, uint8_t border) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(top + k) + left));
     return uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)))} << 16 * (k % 4);
   };
-  // Four lanes a 64-bit half, joined by shifts: no chain of lane inserts,
-  // each waiting on the one before.
+  // Four lanes to a general register: set lane by lane, the lanes went through
+  // the stack as 16-bit stores that a wider reload had to wait for.
   const uint64_t low = open(0) | open(1) | open(2) | open(3), high = open(4) | open(5) | open(6) | open(7);
-  return _mm_set_epi64x(static_cast<int64_t>(high), static_cast<int64_t>(low));
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
 // The region's pixels and their four neighbours.
@@ -284,9 +286,9 @@ void FillByBitRows(const Request& request) {
   rows.borderColour = request.border;
   seeds.count = 0;
   Reach(request.y);
-  seeds.Push(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
-  while (seeds.count != 0) {
-    const Seed s = seeds.Pop();
+  PushSeed(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
+  while (seeds.count > 0) {
+    const Seed s = seeds.storage[--seeds.count];
     if (Blocked(s.y, s.x / 64) >> (s.x & 63) & 1) continue;  // taken since it was seeded
     auto [l, r] = RunAround(s.y, s.x);
     Take(s.y, l, r);

@@ -161,7 +161,7 @@ bool IsMovementOnly(std::string_view s) { return std::all_of(s.begin(), s.end(),
 // The entry a lookup for a string at this address, of this length, at this
 // scale starts from.
 size_t SlotOf(const char* address, size_t length, int scale) {
-  uint64_t key = reinterpret_cast<uintptr_t>(address) ^ length << 48 ^ static_cast<uint64_t>(scale) << 56;
+  uint64_t key = reinterpret_cast<uintptr_t>(address) ^ static_cast<uint64_t>(length) << 48 ^ static_cast<uint64_t>(scale) << 56;
   return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55) % kCacheEntries;
 }
 

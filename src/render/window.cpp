@@ -131,7 +131,9 @@ void DrawWindow(int windowIndex) {
   WindowRecord& w = g.windowTable[windowIndex];
   ClampTopLeft(w);
   const int left = w.x1, top = w.y1, right = w.x2, bottom = w.y2;
-  FillBox(left, top, right, bottom, kGrey);
+  // The title bar's fill covers the body's top rows; a body that reaches
+  // below it is filled from there down.
+  FillBox(left, bottom >= top + kTitleBarRows ? top + kTitleBarRows : top, right, bottom, kGrey);
   DrawWindowBorder(left, top, right, bottom);
 
   double barColour = windowIndex == g.activeWindow ? g.activeTitleColour : g.inactiveTitleColour;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -128,6 +129,26 @@ TEST_F(FillHomeFolderTest, LaterStartsLeaveTheFolderAsThePersonLeftIt) {
   for (const std::string& name : Names(home_)) fs::remove(home_ / name);
   ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
   EXPECT_TRUE(Names(home_).empty());
+}
+
+// A start killed while copying leaves its copy beside the folder; the next
+// start removes it, but not the copy of a start that still runs.
+TEST_F(FillHomeFolderTest, CopiesOfStartsThatEndedAreRemoved) {
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const fs::path parent = home_.parent_path();
+  const fs::path abandoned = parent / (".egadesk.new-" + std::to_string(ended));
+  const fs::path running = parent / (".egadesk.new-" + std::to_string(getppid()));
+  const fs::path unrelated = parent / ".egadesk.new-notes";
+  for (const fs::path& copy : {abandoned, running, unrelated}) {
+    fs::create_directories(copy);
+    Write(copy / "KAV.CFG", "1 8 3\n");
+  }
+  std::string error;
+  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  EXPECT_EQ(Names(parent), (std::set<std::string>{"egadesk", running.filename(), unrelated.filename()}));
 }
 
 TEST_F(FillHomeFolderTest, RefusesWithoutExamplesOrWhenTheFolderIsAFile) {

@@ -1,5 +1,6 @@
 // One window: its frame and title bar, the clamping of its left and top
 // edges, and each widget kind with its geometry, colours and flag tests.
+#include <random>
 #include <set>
 #include <ostream>
 #include <string>
@@ -107,6 +108,46 @@ INSTANTIATE_TEST_SUITE_P(Window, ClampTest,
                                            ClampCase{300, -5, 100, 60, 300, 0, 400, 60},
                                            ClampCase{-40, -5, 100, 60, 0, 0, 100, 60},
                                            ClampCase{600, 300, 100, 100, 600, 300, 700, 400}));
+
+// A window paints every pixel of its rectangle and of its title bar, which
+// is 16 rows deep however short the window is; one wide and high enough for
+// its close box and border paints nothing else (its title is one letter,
+// well inside). Drawn over noise, it looks as it does over its
+// own rectangle filled beforehand, and the noise around it stays.
+TEST_F(WindowTest, NothingUnderTheWindowShowsThroughOrAroundIt) {
+  struct Case {
+    int x, y, width, height;
+  } cases[] = {{100, 50, 120, 90}, {100, 50, 120, 17}, {100, 50, 120, 16}, {100, 50, 120, 15}, {100, 50, 120, 14},
+               {100, 50, 120, 0}, {100, 50, 120, -5}, {100, 50, 120, -40}, {100, 50, -60, 90}, {600, 300, 100, 100},
+               {-40, -5, 100, 60}, {0, 340, 50, 30}};
+  std::mt19937 random(5);
+  for (const Case& c : cases) {
+    egadesk::CreateWindow(1, c.x, c.y, c.width, c.height, 1, "L");
+    for (uint8_t& p : machine::machine.pixels) p = static_cast<uint8_t>(random() % 16);
+    const auto noise = machine::machine.pixels;
+    DrawWindow(1);  // clamps the record's corner onto the screen first
+    const auto over = machine::machine.pixels;
+    const egadesk::WindowRecord& w = g.windowTable[1];
+    machine::machine.pixels = noise;
+    machine::FillBox(w.x1, w.y1, w.x2, w.y2, 7);
+    DrawWindow(1);
+    EXPECT_TRUE(over == machine::machine.pixels) << "window " << c.x << ", " << c.y << ", " << c.width << " x " << c.height;
+    int changed = 0, outside = 0;
+    for (int y = 0; y < machine::kScreenHeight; ++y)
+      for (int x = 0; x < machine::kScreenWidth; ++x) {
+        const bool inRows = (y >= std::min(w.y1, w.y2) && y <= std::max(w.y1, w.y2)) || (y >= w.y1 && y < w.y1 + 16);
+        const bool inside = x >= std::min(w.x1, w.x2) && x <= std::max(w.x1, w.x2) && inRows;
+        const size_t i = static_cast<size_t>(y) * machine::kScreenWidth + x;
+        changed += over[i] != noise[i];
+        outside += !inside && over[i] != noise[i];
+      }
+    // Narrower or shorter, the inner outlines turn inside out past the edges.
+    if (w.x2 - w.x1 >= 12 && w.y2 - w.y1 >= 4) {
+      EXPECT_EQ(outside, 0) << "window " << c.x << ", " << c.y << ", " << c.width << " x " << c.height;
+    }
+    EXPECT_GT(changed, 0);
+  }
+}
 
 // ---- text fields --------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "hosts/common/recorder.h"
 #include "shell/shell.h"
 #include "support/desktop_fixture.h"
+#include "support/full_folder.h"
 
 namespace {
 
@@ -113,6 +114,30 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(error, std::string("cannot write ") + c.path + ": " + c.reason);
     EXPECT_FALSE(hosts::Recording(recorder));
   }
+}
+
+// A disk that fills during the session stops the recording with the reason,
+// and what is on disk still ends in a whole entry the runner plays.
+TEST_F(RecordTest, ADiskThatFillsUpStopsTheRecordingAtAWholeEntry) {
+  // The file's one page is freed by the recording's start and taken again
+  // by its first lines: the session fills it and then finds no room.
+  testsupport::FullFolder full(Dir() / "full", {{"rec.txt", "x"}});
+  if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  std::string path = (full.Path() / "rec.txt").string(), error;
+  machine::ResetMachine();
+  hosts::Recorder recorder;
+  ASSERT_TRUE(hosts::StartRecording(recorder, path, error)) << error;
+  int ticks = 0;
+  for (; ticks < 100000 && hosts::RecordTick(recorder); ++ticks) machine::HostMouseMove(ticks % 600 + 10, ticks % 300 + 10);
+  EXPECT_LT(ticks, 100000) << "the full disk was never noticed";
+  EXPECT_EQ(recorder.error, "cannot write " + path + ": no space left on device");
+  EXPECT_FALSE(hosts::Recording(recorder));
+
+  std::string text = ReadFile("full/rec.txt");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "half an entry was left behind";
+  headless::Result replay = RunDesktop(text);
+  EXPECT_EQ(replay.exitCode, 0) << replay.error;
 }
 
 }  // namespace

@@ -26,10 +26,15 @@ export const palette = [
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
                 ".txt": "text/plain", ".png": "image/png" };
 
-// Serves `dir` on 127.0.0.1 at a free port; counts the bytes it sends.
+// Serves `dir` on 127.0.0.1 at a free port, and the files a test puts into
+// `server.extra`; counts the bytes it sends of `dir`.
 export function serve(dir = pageDir) {
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    if (server.extra.has(name)) {
+      response.writeHead(200, { "Content-Type": "text/plain" }).end(server.extra.get(name));
+      return;
+    }
     const file = path.join(dir, name === "/" ? "index.html" : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
@@ -42,6 +47,7 @@ export function serve(dir = pageDir) {
     response.end(body);
   });
   server.bytesSent = 0;
+  server.extra = new Map();  // "/name" -> contents served beside the page's files
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
     server.url = `http://127.0.0.1:${server.address().port}/`;
     resolve(server);
@@ -67,7 +73,18 @@ export async function launch() {
                 "--disable-sync", `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
-  browser.on("disconnected", () => fs.rmSync(profile, { recursive: true, force: true }));
+  // The page's downloads (screenshots, recordings) are not kept anywhere.
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "deny" });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (error) {
+      console.warn(`could not remove the browser profile ${profile}: ${error.message}`);
+    }
+  };
   return browser;
 }
 

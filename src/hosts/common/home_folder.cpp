@@ -1,8 +1,10 @@
 #include "hosts/common/home_folder.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -29,6 +31,30 @@ fs::path AccountHome() {
   const passwd* account = getpwuid(getuid());
   if (!account || !account->pw_dir || account->pw_dir[0] != '/') return {};
   return account->pw_dir;
+}
+
+// The name of the copy a start with process number `pid` makes beside `folder`.
+std::string CopyName(const fs::path& folder, const std::string& pid) {
+  return "." + folder.filename().string() + ".new-" + pid;
+}
+
+// Removes the copies that starts cut short (killed, say) left beside
+// `folder`: those whose process has ended. A copy of a start that still runs
+// is its own.
+void RemoveAbandonedCopies(const fs::path& folder) {
+  std::error_code code;
+  const std::string prefix = CopyName(folder, "");
+  for (fs::directory_iterator entry(folder.parent_path(), code), end; !code && entry != end; entry.increment(code)) {
+    std::string name = entry->path().filename();
+    if (!name.starts_with(prefix)) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH)) {
+      std::error_code ignored;
+      fs::remove_all(entry->path(), ignored);
+    }
+  }
 }
 
 bool Fail(std::string& error, const std::string& message, const std::error_code& code) {
@@ -92,8 +118,8 @@ bool FillHomeFolder(const fs::path& folder, const fs::path& examples, std::strin
   }
   fs::create_directories(folder.parent_path(), code);
   if (code) return Fail(error, "cannot make " + folder.parent_path().string(), code);
-  fs::path copy = folder.parent_path() / ("." + folder.filename().string() + ".new-" + std::to_string(getpid()));
-  fs::remove_all(copy, code);  // left by an earlier start that was cut short under the same process number
+  RemoveAbandonedCopies(folder);
+  fs::path copy = folder.parent_path() / CopyName(folder, std::to_string(getpid()));
   if (!CopyExamples(examples, copy, error)) {
     fs::remove_all(copy, code);
     return false;

@@ -21,7 +21,7 @@ std::filesystem::path InstalledExamples();
 // yet; a folder that exists is left exactly as it is, so files the person
 // changed or removed stay changed or removed. The copy is made beside it and
 // renamed into place, so an interrupted first start leaves no half-filled
-// folder behind. False with `error` set when `folder` is not a folder, when
+// folder behind (and the next start removes such a copy). False with `error` set when `folder` is not a folder, when
 // there are no examples to fill it from, or when the copy fails.
 bool FillHomeFolder(const std::filesystem::path& folder, const std::filesystem::path& examples, std::string& error);
 

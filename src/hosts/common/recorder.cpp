@@ -46,8 +46,11 @@ std::string KeyEntry(uint16_t key) {
   return std::string("key ") + static_cast<char>(character);
 }
 
-bool Fail(Recorder& r, int errnum) {
+// A write that failed part way leaves half an entry: the file is cut back to
+// the last whole one before it is closed.
+bool Fail(Recorder& r, int errnum, bool partWritten) {
   r.error = CannotWrite(r.path, errnum);
+  if (partWritten && ftruncate(r.fd, static_cast<off_t>(r.bytes)) != 0) r.error += " (and it ends in half an entry)";
   close(r.fd);
   r.fd = -1;
   return false;
@@ -60,9 +63,10 @@ bool Write(Recorder& r, const std::string& text) {
   while (done < text.size()) {
     ssize_t n = write(r.fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(r, n < 0 ? errno : EIO);
+    if (n <= 0) return Fail(r, n < 0 ? errno : EIO, done > 0);
     done += static_cast<size_t>(n);
   }
+  r.bytes += text.size();
   return true;
 }
 

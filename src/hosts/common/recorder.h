@@ -30,6 +30,7 @@ struct Recorder {
   int x = 0, y = 0, buttons = 0;  // the pointer and buttons as the recording has them
   int keyTail = 0;                // the keyboard buffer's tail the recording has reached
   uint64_t idle = 0;              // ticks with nothing new, not yet written
+  uint64_t bytes = 0;             // the file's length after the last whole entry
   std::chrono::steady_clock::time_point paced;  // the start plus all the waits written so far
   std::string error;              // why the recording stopped early ("" while it goes on)
 };

@@ -19,6 +19,11 @@
 
 namespace headless {
 
+// The window geometry is checked exactly: x2 = x1 + width. A program file's
+// fractional numbers round the sum x + width as a whole, not its parts, and
+// may leave the far edge one pixel off; checked states place windows by
+// whole numbers.
+//
 // Where the system stands when it is checked.
 enum class Moment {
   AtRest,  // between main-loop turns: no menu, no drag, no button held in a widget's loop

@@ -26,6 +26,7 @@ struct Session {
   std::string statePath;
   uint64_t ticks = 0;
   bool tickRecorded = false;
+  std::string recordingLost;  // why the recording stopped early, for the exit code
 };
 
 Session session;
@@ -61,9 +62,13 @@ std::string EndReplay() {
   return note;
 }
 
-void RecordingFailed() {
-  if (!session.recorder.error.empty()) Say("recording stopped: " + session.recorder.error);
+// Says once that the recording stopped, and returns the same words.
+std::string RecordingFailed() {
+  std::string note = "recording stopped: " + session.recorder.error;
+  Say(note);
+  session.recordingLost = session.recorder.error;
   session.recorder.error.clear();
+  return note;
 }
 
 }  // namespace
@@ -94,16 +99,16 @@ void SessionPollBegins() {
   session.tickRecorded = false;
 }
 
-void SessionTick() {
+std::string SessionTick() {
   session.tickRecorded = true;
-  if (hosts::Recording(session.recorder) && !hosts::RecordTick(session.recorder)) RecordingFailed();
+  if (hosts::Recording(session.recorder) && !hosts::RecordTick(session.recorder)) return RecordingFailed();
+  return "";
 }
 
-bool TickRecorded() { return session.tickRecorded; }
-
-void SessionSnap(std::string_view name) {
+std::string SessionSnap(std::string_view name) {
   if (hosts::Recording(session.recorder) && !hosts::RecordSnap(session.recorder, name, session.tickRecorded))
-    RecordingFailed();
+    return RecordingFailed();
+  return "";
 }
 
 std::string SessionDrop(const std::string& path) {
@@ -127,7 +132,8 @@ std::string SessionDrop(const std::string& path) {
 }
 
 bool EndSession(std::string_view end, std::string& error) {
-  bool ok = true;
+  bool ok = session.recordingLost.empty();
+  error = session.recordingLost;
   if (hosts::Recording(session.recorder) && !hosts::StopRecording(session.recorder)) {
     error = session.recorder.error;
     ok = false;

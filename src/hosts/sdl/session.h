@@ -29,16 +29,17 @@ std::chrono::steady_clock::time_point ReplayBeginTick();
 // takes over, and what to tell them is returned ("" before).
 std::string ReplayFinishTick();
 
-// Every poll, once its input has been handed over: counts it and records it.
-void SessionTick();
+// Every poll, once its input has been handed over: records it. Returns
+// what to tell the person when the recording has just stopped on a write
+// that failed ("" otherwise).
+std::string SessionTick();
 
-// True once the poll in progress has been through SessionTick.
-bool TickRecorded();
-// A new poll begins.
+// A new poll begins: it is counted.
 void SessionPollBegins();
 
-// A screenshot saved under `name`, for the recording.
-void SessionSnap(std::string_view name);
+// A screenshot saved under `name`, for the recording; returns what
+// SessionTick returns.
+std::string SessionSnap(std::string_view name);
 
 // A file dropped onto the window: a program file is copied into the working
 // folder, a script is replayed. Returns what to tell the person.

@@ -210,7 +210,7 @@ void Screenshot() {
   std::string note = ok ? "screen saved as " + saved : "screenshot failed: " + error;
   std::fprintf(stderr, "egadesk: %s\n", note.c_str());
   ShowInTitle(note);
-  if (ok) SessionSnap(saved);
+  if (std::string stopped = ok ? SessionSnap(saved) : ""; !stopped.empty()) ShowInTitle(stopped);
 }
 
 void DoHostKey(HostKey key) {
@@ -350,7 +350,7 @@ void OnPoll(void*) {
     news |= ReplayPoll();
   else if (!host.input.steps.empty())
     news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
-  SessionTick();
+  if (std::string note = SessionTick(); !note.empty()) ShowInTitle(note);
   ShowHostCursor(!host.input.overPicture);
   Shown seen = NowShowing();
   if (seen != host.polled) {

@@ -12,12 +12,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/recorder.h"
+#include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
 #include "shell/shell.h"
@@ -33,6 +37,9 @@ using std::chrono::milliseconds;
 // that fill it at first start are built into the module.
 constexpr const char* kFolder = "/desk";
 constexpr const char* kExamples = "/examples";
+// A recording is written here as it happens and handed to the person when
+// it ends.
+constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
 // Once this many polls in a row found nothing new, the system has finished
 // reacting and the page gets its turn until the next input.
 constexpr int kQuietPolls = 64;
@@ -61,6 +68,11 @@ struct Host {
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
   Shown presented, polled;
+  // A script the page chose, played from the next start; while it plays,
+  // the person's input is set aside.
+  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  bool recordNext = false;  // the next start records the session
+  hosts::Recorder recorder;
 };
 
 Host host;
@@ -74,6 +86,10 @@ EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
+EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
+EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
+  Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
+});
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
@@ -128,12 +144,75 @@ void Rest(Clock::time_point now) {
   }
 }
 
+// ---- recording --------------------------------------------------------
+
+void StartRecordingRun() {
+  host.recordNext = false;
+  std::string error;
+  if (hosts::StartRecording(host.recorder, kRecording, error))
+    RecordingChanged(1, kRecording, "");
+  else
+    RecordingChanged(0, "", error.c_str());
+}
+
+// Hands the recording so far to the page; the file is whole at every entry.
+void StopRecordingRun() {
+  if (!hosts::Recording(host.recorder)) return;
+  std::string error;
+  if (!hosts::StopRecording(host.recorder)) error = host.recorder.error;
+  RecordingChanged(0, kRecording, error.c_str());
+}
+
+// After the poll's input went to the machine.
+void RecordPoll() {
+  if (hosts::Recording(host.recorder) && !hosts::RecordTick(host.recorder))
+    RecordingChanged(0, kRecording, host.recorder.error.c_str());
+}
+
+// Waits out a replay's pause (its recording's pace), still presenting.
+void Pause(uint64_t ms) {
+  Clock::time_point end = Clock::now() + milliseconds(ms);
+  for (Clock::time_point now; !host.restart && (now = Clock::now()) < end;) {
+    int left = static_cast<int>(std::chrono::ceil<milliseconds>(end - now).count());
+    if (WaitForPage(left, NeedsPresent()) == WokeForFrame) Present();
+    host.input.steps.clear();
+  }
+  host.lastRest = Clock::now();
+}
+
+void EndReplay() {
+  ReplayEnded(host.replay->Error().c_str());
+  host.replay.reset();
+  host.quietPolls = 0;
+}
+
+// One tick of the replay, as the runner plays it: its captures, then one
+// input entry. With none left the person goes on from here.
+void ReplayTick() {
+  host.input.steps.clear();
+  if (uint64_t wait = host.replay->BeginTick(); wait > 0) Pause(wait);
+  if (!host.replay->FinishTick()) {
+    EndReplay();
+    return;
+  }
+  RecordPoll();
+  if (Clock::now() - host.lastRest >= kLongestBusy) {
+    if (WaitForPage(0, NeedsPresent()) == WokeForFrame) Present();
+    host.lastRest = Clock::now();
+  }
+}
+
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  if (host.replay) {
+    ReplayTick();
+    return;
+  }
   Clock::time_point now = Clock::now();
   bool news = KeysWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
+  RecordPoll();
   Shown seen = NowShowing();
   if (seen != host.polled) {
     host.polled = seen;
@@ -167,7 +246,9 @@ void ShowEnd(const char* state) {
   host.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
-    int woke = WaitForPage(-1, NeedsPresent());
+    bool frame = NeedsPresent();
+    ShowIdle(!frame);
+    int woke = WaitForPage(-1, frame);
     if (woke == WokeForFrame) Present();
   }
 }
@@ -179,6 +260,8 @@ void RunOnce() {
   host.restart = false;
   host.mustPresent = true;
   host.quietPolls = 0;
+  host.replay = std::move(host.nextReplay);
+  if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   machine::EndReason reason = machine::EndReason::HostEnd;
   try {
@@ -187,6 +270,8 @@ void RunOnce() {
     reason = end.reason;
   }
   machine::machine.pollHook = nullptr;
+  if (host.replay) EndReplay();  // the desktop ended before the script did
+  StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
 }
@@ -218,6 +303,35 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl, int alt, int meta) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
+
+// Starts the desktop anew playing the script in `path`; "" when it will,
+// otherwise why the script was refused (the desktop then goes on as it was).
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
+  static std::string error;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto player = std::make_unique<headless::ScriptPlayer>();
+  error.clear();
+  if (!in || !player->Load(text.str(), error)) {
+    if (error.empty()) error = "cannot read the script";
+    return error.c_str();
+  }
+  webhost::host.nextReplay = std::move(player);
+  webhost::host.restart = true;
+  return "";
+}
+
+// With `on`, starts the desktop anew recording the session; without, ends
+// the recording and hands it to the page.
+EMSCRIPTEN_KEEPALIVE void web_record(int on) {
+  if (on) {
+    webhost::host.recordNext = true;
+    webhost::host.restart = true;
+  } else {
+    webhost::StopRecordingRun();
+  }
+}
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
 

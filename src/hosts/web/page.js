@@ -8,6 +8,7 @@
   const screen = document.getElementById("screen");
   const picture = document.getElementById("picture");
   const statusLine = document.getElementById("status");
+  const recordButton = document.getElementById("record");
   const ended = document.getElementById("ended");
   const endedText = document.getElementById("ended-text");
   const pictureContext = picture.getContext("2d");
@@ -65,9 +66,26 @@
       stage.dataset.idle = idle ? "1" : "0";
     },
     egadeskPersist() {
+      stage.dataset.saved = "0";
       module.FS.syncfs(false, (error) => {
         if (error) say("Could not keep the files in this browser: " + error, true);
+        else stage.dataset.saved = "1";
       });
+    },
+    egadeskReplayEnded(error) {
+      stage.dataset.replay = "done";
+      if (error) say("The replay stopped: " + error, true);
+      else say("The replay has ended; the desktop is yours from here.");
+    },
+    egadeskRecording(on, path, error) {
+      stage.dataset.recording = on ? "on" : "off";
+      recordButton.textContent = on ? "Stop recording" : "Record";
+      if (error) say("The recording stopped: " + error, true);
+      if (on) say("Recording; the desktop started anew.");
+      if (!on && path) {
+        download(module.FS.readFile(path), "text/plain", "egadesk-recording-" + timestamp() + ".txt");
+        if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
+      }
     },
     egadeskWait(timeoutMs, frame) {
       return new Promise((resolve) => {
@@ -97,11 +115,40 @@
     onRuntimeInitialized() {
       layout();
       stage.focus();
+      const named = new URLSearchParams(location.search).get("script");
+      if (named) {
+        fetch(named).then((response) => {
+          if (!response.ok) throw new Error(named + ": " + response.status + " " + response.statusText);
+          return response.arrayBuffer();
+        }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
+      }
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
+  // ?bench: the module loads but the desktop does not start, so a
+  // benchmark can call into it (scripts/web-speed.sh).
+  if (new URLSearchParams(location.search).has("bench")) module.noInitialRun = true;
   window.Module = module;
+
+  // Calls an export with string arguments. ccall cannot be used: it takes
+  // a call made while the desktop waits for the page for one that started
+  // a wait of its own, and hands back a promise instead of the result.
+  function callWithStrings(name, ...args) {
+    const held = [];
+    const converted = args.map((a) => {
+      if (typeof a !== "string") return a;
+      const size = module.lengthBytesUTF8(a) + 1, at = module._malloc(size);
+      module.stringToUTF8(a, at, size);
+      held.push(at);
+      return at;
+    });
+    try {
+      return module["_" + name](...converted);
+    } finally {
+      held.forEach((at) => module._free(at));
+    }
+  }
 
   function wake() {
     if (waker) waker();
@@ -165,8 +212,7 @@
 
   stage.addEventListener("keydown", (event) => {
     if (!module.calledRun || event.isComposing) return;
-    const taken = module.ccall("web_key", "number", ["string", "number", "number", "number"],
-                               [event.key, event.ctrlKey, event.altKey, event.metaKey]);
+    const taken = callWithStrings("web_key", event.key, event.ctrlKey, event.altKey, event.metaKey);
     if (taken) event.preventDefault();
     wake();
   });
@@ -187,14 +233,29 @@
     else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
   });
 
-  document.getElementById("screenshot").addEventListener("click", () => {
-    const path = module.UTF8ToString(module._web_screenshot());
-    const bytes = module.FS.readFile(path);
+  function timestamp() {
+    return new Date().toISOString().replace(/[:.]/g, "-");
+  }
+
+  function download(bytes, type, name) {
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
-    link.download = "egadesk-" + new Date().toISOString().replace(/[:.]/g, "-") + ".png";
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  document.getElementById("screenshot").addEventListener("click", () => {
+    const path = module.UTF8ToString(module._web_screenshot());
+    download(module.FS.readFile(path), "image/png", "egadesk-" + timestamp() + ".png");
+    stage.focus();
+  });
+
+  recordButton.addEventListener("click", () => {
+    const on = stage.dataset.recording !== "on";
+    module._web_record(on ? 1 : 0);
+    wake();
+    stage.focus();
   });
 
   document.getElementById("restore").addEventListener("click", () => {
@@ -202,7 +263,23 @@
     say("KAV.CFG and the example programs are back; they count from the next start.");
   });
 
-  // ---- files: program files, KAV.CFG -------------------------------------
+  // ---- replays: scripts in the headless runner's format --------------------
+
+  // Starts the desktop anew playing the script; returns what to tell the
+  // person, and throws when the script is refused.
+  function replay(name, bytes) {
+    const path = "/tmp/replay.txt";
+    module.FS.writeFile(path, bytes);
+    const error = module.UTF8ToString(callWithStrings("web_replay", path));
+    if (error) throw new Error(name + ": " + error);
+    stage.dataset.replay = "playing";
+    ended.hidden = true;
+    wake();
+    stage.focus();
+    return "Replaying " + name + "…";
+  }
+
+  // ---- files: program files, KAV.CFG, scripts -------------------------------
 
   // A program file is kept under its name in capitals, as the Load dialog
   // asks for it: up to eight characters before ".ZEP".
@@ -215,7 +292,11 @@
         module.FS.writeFile(folder + "/KAV.CFG", bytes);
         return "KAV.CFG replaced; it counts from the next start.";
       }
-      if (!program) throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters) or KAV.CFG");
+      if (/\.TXT$/.test(name)) return replay(file.name, bytes);
+      if (!program) {
+        throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters), a KAV.CFG " +
+                        "or a script (.txt)");
+      }
       module.FS.writeFile(folder + "/" + name, bytes);
       return name + " added: type " + program[1] + " into the Load dialog.";
     });
@@ -224,7 +305,7 @@
   function addFiles(files) {
     const list = Array.from(files);
     if (list.length === 0) return;
-    Promise.all(list.map((file) => addFile(file).catch((error) => { throw error; })))
+    Promise.all(list.map(addFile))
       .then((messages) => {
         module.egadeskPersist();
         say(messages.join(" "));

@@ -1,21 +1,29 @@
-# The page, built with Debian's emscripten: egadesk.js and egadesk.wasm with
-# the example files built in, beside index.html, page.js and page.css.
+# The page's module, built with Debian's emscripten: egadesk.js and
+# egadesk.wasm with the example files built in. scripts/web.sh puts them
+# beside index.html, page.js and page.css.
 file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
-add_executable(egadesk ${web_sources} ${web_common_sources})
+file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cpp)
+# Replays play scripts through the headless runner's player; its JSON
+# library is header-only, reached here without the rest of /usr/include.
+add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources}
+  ${CMAKE_SOURCE_DIR}/src/hosts/headless/runner.cpp)
 target_link_libraries(egadesk PRIVATE egadesk_shell)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
+file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
+target_include_directories(egadesk SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)
 target_compile_definitions(egadesk PRIVATE EGADESK_VERSION="${PROJECT_VERSION}")
 target_link_options(egadesk PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # Drawing never reads the mouse, so it is never on the stack when the
+  # host gives the page its turn: left uninstrumented, a repaint runs at
+  # about twice the speed. A function of these names that polled would
+  # break the page's waits.
+  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*
   -sENVIRONMENT=web
   -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ccall,UTF8ToString,addRunDependency,removeRunDependency
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
   --embed-file ${CMAKE_SOURCE_DIR}/examples@/examples)
-
-set(page_files index.html page.js page.css)
-foreach(file ${page_files})
-  add_custom_command(TARGET egadesk POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/src/hosts/web/${file} ${CMAKE_BINARY_DIR}/${file})
-endforeach()

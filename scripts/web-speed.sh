@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The web page's speed figures: what it transfers, the CPU an idle page
+# takes, and RedrawAll in WebAssembly beside the native benchmark.
+# Builds the page and the native benchmark first.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh" test
+"$root/scripts/web.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGADESK_BENCH=ON >/dev/null
+cmake --build "$root/build" -j6 --target egadesk-bench
+(cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+node "$root/tests/web/speed.mjs"

@@ -1,0 +1,277 @@
+// The web page in Debian's chromium, driven as a person would: real mouse
+// and key events at page coordinates through the DevTools protocol, the
+// page's picture read back and held against the headless runner's.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import * as web from "./support.mjs";
+
+let server, browser;
+before(async () => {
+  server = await web.serve();
+  browser = await web.launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Each test gets a context of its own, so its IndexedDB starts empty.
+async function freshPage() {
+  const context = await browser.createBrowserContext();
+  const page = await web.openPage(context, server.url);
+  return page;
+}
+
+// ---- the same input, as real events and as a runner script ----------------
+
+const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Longer than the page's shortest button state, as a person's click is.
+const clickMs = 80;
+
+// An action list gives both: `events` plays it on the page, `script` writes
+// it for the runner. A press on a window that is not active focuses it at
+// once and acts on it one tick later, so presses last two ticks.
+const act = {
+  click: (x, y, button = "left") => ({
+    async events(page) {
+      const p = await web.pagePoint(page, x, y);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down({ button });
+      await hold(clickMs);
+      await page.mouse.up({ button });
+    },
+    script: `move ${x} ${y}\npress ${button}\nidle 2\nrelease ${button}\nidle 2\n`,
+  }),
+  drag: (x1, y1, x2, y2) => ({
+    async events(page) {
+      const from = await web.pagePoint(page, x1, y1), to = await web.pagePoint(page, x2, y2);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await hold(clickMs);
+      await page.mouse.move(to.x, to.y, { steps: 8 });
+      await hold(clickMs);
+      await page.mouse.up();
+    },
+    script: `move ${x1} ${y1}\npress left\nidle 2\nmove ${x2} ${y2}\nidle 2\nrelease left\nidle 2\n`,
+  }),
+  type: (text) => ({
+    async events(page) { await page.keyboard.type(text, { delay: 20 }); },
+    script: `type ${text}\nidle 2\n`,
+  }),
+  key: (name, pageName = name) => ({
+    async events(page) { await page.keyboard.press(pageName); },
+    script: `key ${name}\nidle 2\n`,
+  }),
+  move: (x, y) => ({
+    async events(page) {
+      const p = await web.pagePoint(page, x, y);
+      await page.mouse.move(p.x, p.y);
+    },
+    script: `move ${x} ${y}\nidle 2\n`,
+  }),
+};
+
+async function play(page, actions) {
+  for (const a of actions) {
+    await a.events(page);
+    await web.settle(page);
+  }
+}
+
+const script = (actions) => actions.map((a) => a.script).join("");
+
+// The context menu's items lie 5, 13 and 21 rows below where it opened.
+const menu = (x, y, item) => [act.click(x, y, "right"), act.click(x + 10, y + 6 + 8 * (item - 1))];
+// The load dialog opens at (80, 80): its field at (93, 106), RUN at (115, 121).
+const loadProgram = (name) => [...menu(500, 200, 2), act.click(120, 111), act.type(name), act.key("Enter"),
+                               act.click(135, 128)];
+
+async function assertSameScreen(page, runner, what) {
+  const shown = await web.readScreen(page);
+  const expected = web.withPointer(runner.screen, runner.state.mouse);
+  assert.equal(web.differences(shown, expected), "", what);
+}
+
+// ---- the cases -------------------------------------------------------------
+
+test("the first screen is the runner's, pointer and all", async () => {
+  const page = await freshPage();
+  const runner = web.runRunner("");
+  await assertSameScreen(page, runner, "first screen");
+  assert.equal(page.lastError, undefined);
+});
+
+test("a sequence of real events ends on the runner's screen for the same script", async () => {
+  const actions = [
+    act.click(67, 80),                 // tick checkbox 1 of window 1
+    act.click(142, 57),                // close window 1 by its close box
+    act.drag(250, 107, 330, 40),       // window 2 by its title bar
+    act.click(60, 181),                // into text field 1 of window 4
+    act.type("AB1"),
+    act.key("Backspace"),
+    act.key("Enter"),
+    act.click(213, 184),               // "Show password" in window 4
+    act.click(166, 291),               // Radio 2 in window 3
+    ...menu(500, 300, 1),              // Refresh...
+    ...loadProgram("HELLO"),
+    act.move(600, 20),
+  ];
+  const page = await freshPage();
+  await play(page, actions);
+  const runner = web.runRunner(script(actions));
+  const open = (title) => runner.state.windows.some((w) => w.inUse === 1 && w.title === title);
+  assert.ok(!open("Window demo 1"), "the script did not close window 1");
+  assert.equal(runner.state.checkboxes[0].checked, 1, "the script did not tick checkbox 1");
+  assert.equal(runner.state.textFields[0].text, "Textfield 1AB", "the script did not type into the field");
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.x1 === 280 && w.y1 === 33 && w.title === "Window demo 2"),
+            "the script did not drag window 2");
+  assert.equal(runner.state.radios[1].selected, 1, "the script did not choose Radio 2");
+  assert.ok(open("Hello"), "the script did not load HELLO.ZEP");
+  await assertSameScreen(page, runner, "after the sequence");
+});
+
+test("a .ZEP added through the file chooser stays across a reload and loads", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  const program = "CREATEWINDOW 300 200 150 60 Mine\r\n";
+  const file = path.join(folder, "mine.zep");
+  fs.writeFileSync(file, program);
+  const page = await freshPage();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept([file]);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("MINE.ZEP"));
+  await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
+  await page.reload();
+  await web.settle(page);
+  const actions = [...loadProgram("MINE"), act.move(600, 20)];
+  await play(page, actions);
+  const runner = web.runRunner(script(actions), { "MINE.ZEP": program });
+  assert.ok(runner.state.windows.some((w) => w.title === "Mine"), "the runner did not load MINE.ZEP");
+  await assertSameScreen(page, runner, "after loading MINE");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("a KAV.CFG that is not a number shows the stop message, and the page starts again", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  const config = "blue,8,3\r\n";
+  fs.writeFileSync(path.join(folder, "KAV.CFG"), config);
+  const page = await freshPage();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept([path.join(folder, "KAV.CFG")]);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("KAV.CFG"));
+  await page.click("#restart");
+  await web.settle(page, "stopped");
+  const runner = web.runRunner("", { "KAV.CFG": config });
+  assert.equal(runner.state.end, "stop");
+  await assertSameScreen(page, runner, "the stop message");
+  assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
+
+  // The examples back, and a new start reaches the desktop again.
+  await page.click("#restore");
+  await page.click("#again");
+  await web.settle(page, "running");
+  await assertSameScreen(page, web.runRunner(""), "after starting again");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("Shut down leaves the closing screen's lines on the page until it starts again", async () => {
+  const actions = menu(400, 300, 3);
+  const page = await freshPage();
+  for (const a of actions) await a.events(page);
+  await web.settle(page, "ended");
+  const runner = web.runRunner(script(actions));
+  assert.equal(runner.state.end, "shutdown");
+  const shown = await web.readScreen(page);
+  const rowsWithInk = new Set();
+  for (let i = 0; i < shown.length; ++i) {
+    assert.ok(shown[i] === 0 || shown[i] === 7, `pixel ${i % 640},${Math.floor(i / 640)} is colour ${shown[i]}`);
+    if (shown[i] === 7) rowsWithInk.add(Math.floor(i / 640 / 14));
+  }
+  const rowsWithText = runner.state.screen.text.flatMap((line, row) => (line.trim() ? [row] : []));
+  assert.ok(rowsWithText.length >= 2, "the runner's closing screen has no lines");
+  assert.deepEqual([...rowsWithInk].sort((a, b) => a - b), rowsWithText);
+  assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
+});
+
+test("a script replayed in the page, chosen or named by a link, ends on the runner's screen", async () => {
+  const tour = fs.readFileSync(path.join(web.root, "examples", "tour.txt"), "latin1");
+  // The tour without its shut-down and captures, so the desktop stays up.
+  const lines = tour.split("\n").filter((l) => !/^\s*(snap|state)\b/i.test(l) && !/^\s*key\s+esc\b/i.test(l));
+  const script = lines.join("\n") + "\nmove 600 40\nidle 5\n";
+  const runner = web.runRunner(script);
+  assert.equal(runner.state.end, "script");
+
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  fs.writeFileSync(path.join(folder, "tour-kept.txt"), script);
+  const page = await freshPage();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept([path.join(folder, "tour-kept.txt")]);
+  await page.waitForSelector("#stage[data-replay=done]");
+  await web.settle(page);
+  await assertSameScreen(page, runner, "after the replay chosen in the page");
+
+  // The person goes on from there: Esc ends the desktop.
+  await page.keyboard.press("Escape");
+  await web.settle(page, "ended");
+
+  // A link that names a script plays it the same way.
+  const linked = await (await browser.createBrowserContext()).newPage();
+  await linked.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  server.extra.set("/scripts/tour.txt", script);
+  await linked.goto(server.url + "?script=scripts/tour.txt");
+  await linked.waitForSelector("#stage[data-replay=done]");
+  await web.settle(linked);
+  await assertSameScreen(linked, runner, "after the replay named by the link");
+
+  // A script the runner refuses is refused here too, and the desktop goes on.
+  fs.writeFileSync(path.join(folder, "bad.txt"), "move 1 2\njump 3\n");
+  const [again] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await again.accept([path.join(folder, "bad.txt")]);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("script line 2"));
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.state), "ended");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("the desktop's keys are kept from the browser, the browser's own are not", async () => {
+  const page = await freshPage();
+  await page.evaluate(() => {
+    window.seenKeys = [];
+    window.addEventListener("keydown", (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
+  });
+  const presses = [["Backspace"], ["Escape"], ["Tab"], ["ArrowLeft"], ["a"], ["F11"], ["Control", "c"]];
+  for (const keys of presses) {
+    for (const k of keys) await page.keyboard.down(k);
+    for (const k of [...keys].reverse()) await page.keyboard.up(k);
+  }
+  const seen = Object.fromEntries(await page.evaluate(() => window.seenKeys));
+  assert.deepEqual(seen, { Backspace: true, Escape: true, Tab: true, ArrowLeft: true, a: true, F11: false,
+                           Control: false, c: false });
+  // Esc reached the desktop: with no field being edited it shuts down.
+  await web.settle(page, "ended");
+});
+
+test("a session recorded in the page replays in the runner to the page's screen", async () => {
+  const page = await freshPage();
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=on]");
+  await web.settle(page);
+  await play(page, [
+    act.drag(100, 157, 160, 200),      // window 4 by its title bar
+    act.click(120, 225),               // into its text field 1, now 60 right and 43 down
+    act.type("XY"),
+    act.key("Enter"),
+    ...menu(500, 300, 1),              // Refresh...
+    act.move(620, 10),
+  ]);
+  const shown = await web.readScreen(page);
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=off]");
+  const recording = await page.evaluate(() => new TextDecoder("latin1").decode(
+    Module.FS.readFile("/tmp/egadesk-recording.txt")));
+  const runner = web.runRunner(recording);
+  assert.equal(runner.state.end, "script");
+  assert.equal(runner.state.textFields[0].text, "Textfield 1XY", "the recording did not type into the field");
+  assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
+});
