@@ -19,10 +19,9 @@ after(async () => {
 });
 
 // Each test gets a context of its own, so its IndexedDB starts empty.
-async function freshPage() {
+async function freshPage(deviceScaleFactor = 1) {
   const context = await browser.createBrowserContext();
-  const page = await web.openPage(context, server.url);
-  return page;
+  return web.openPage(context, server.url, deviceScaleFactor);
 }
 
 // ---- the same input, as real events and as a runner script ----------------
@@ -104,7 +103,11 @@ test("the first screen is the runner's, pointer and all", async () => {
   assert.equal(page.lastError, undefined);
 });
 
-test("a sequence of real events ends on the runner's screen for the same script", async () => {
+// At 1.5 device pixels a CSS pixel, as on many laptops, a screen pixel is
+// no whole number of either.
+for (const scale of [1, 1.5]) test(
+  `a sequence of real events ends on the runner's screen for the same script (${scale} device pixels a CSS pixel)`,
+  async () => {
   const actions = [
     act.click(67, 80),                 // tick checkbox 1 of window 1
     act.click(142, 57),                // close window 1 by its close box
@@ -119,7 +122,7 @@ test("a sequence of real events ends on the runner's screen for the same script"
     ...loadProgram("HELLO"),
     act.move(600, 20),
   ];
-  const page = await freshPage();
+  const page = await freshPage(scale);
   await play(page, actions);
   const runner = web.runRunner(script(actions));
   const open = (title) => runner.state.windows.some((w) => w.inUse === 1 && w.title === title);
