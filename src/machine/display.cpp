@@ -199,7 +199,7 @@ int RoundFraction(double value) {
 // 8 bits are those of the number rounded. Beyond it the digits as written are
 // no longer held, and such a value, like an infinity, is drawn as 15 as any
 // colour above 15 is; NaN gives 0, as it does for a coordinate.
-int ColourOf(double value) {
+int ColourOfFraction(double value) {
   constexpr double kExactWholes = 9007199254740992.0;  // 2^53
   if (std::isnan(value)) return 0;
   if (!(std::fabs(value) < kExactWholes)) return 15;

@@ -111,7 +111,16 @@ inline int RoundHalfEven(double value) {
 }
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
 // Values of 2^53 or more either way and the infinities give 15, NaN gives 0.
-int ColourOf(double value);
+// Within the coordinate limits the rounding is the processor's conversion,
+// inline, as for a coordinate; the others take the call.
+int ColourOfFraction(double value);
+inline int ColourOf(double value) {
+#if defined(__SSE2__)
+  const int nearest = _mm_cvtsd_si32(_mm_set_sd(value));
+  if (nearest >= -kCoordinateLimit && nearest <= kCoordinateLimit) return nearest & 0xF0 ? 15 : nearest & 0xF;
+#endif
+  return ColourOfFraction(value);
+}
 
 // ---- display (Part of the platform: draws at once, never touches the pointer)
 

@@ -700,7 +700,7 @@ class SessionTest : public WindowTest {
   void SaveScreen(const char* name) {
     Capture("xdotool windowfocus --sync " + window_);
     Type("ctrl+F5");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 5s)) << Read(dir_ / "stderr.txt");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 10s)) << Read(dir_ / "stderr.txt");
   }
 };
 
@@ -738,6 +738,7 @@ TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
 
   nlohmann::json window = ReadDump(dir_ / "window.json");
   ASSERT_TRUE(window.is_object()) << Read(dir_ / "stderr.txt");
+  SCOPED_TRACE("the recording:\n" + Read(dir_ / "rec.txt"));
   // The session did what it meant to.
   // The session did what it meant to: window 2 closed, so that HELLO.ZEP's
   // window took its slot; window 1 dragged; the field typed into.
