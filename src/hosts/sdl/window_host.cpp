@@ -483,6 +483,7 @@ void ShowStopUntilDismissed() {
     if (!SDL_WaitEventTimeout(&e, WaitMs(host.titleNoteEnds, Clock::now()))) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
     if (e.type == SDL_KEYDOWN && !HandleHostKey(e.key) && !IsModifier(e.key.keysym.sym)) return;
+    if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);  // nothing runs that could take it
     if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
       HandleEvent(e);
   }
