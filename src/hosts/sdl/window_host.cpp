@@ -310,17 +310,16 @@ void WaitForInput() {
 // and its events are handled, but the machine gets nothing.
 void WaitDuringReplay(Clock::time_point due) {
   for (Clock::time_point now = Clock::now(); !host.quit && now < due; now = Clock::now()) {
-    auto wake = due;
+    EndTitleNoteWhenDue(now);
+    auto wake = std::min(due, host.titleNoteEnds);
     if (NeedsPresent()) {
       if (now - host.lastPresent >= host.presentGap)
         Present();
       else
         wake = std::min(wake, host.lastPresent + host.presentGap);
     }
-    int timeout = static_cast<int>(std::clamp<long long>(
-        std::chrono::duration_cast<milliseconds>(wake - now).count() + 1, 1, kLongestWaitMs));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
+    if (SDL_WaitEventTimeout(&e, WaitMs(wake, now))) {
       HandleEvent(e);
       Pump();
     }
