@@ -128,13 +128,16 @@ void ShowIdle(bool idle) {
 }
 
 // Waits for input, for a held-back step to fall due, or for the display
-// frame at which a waiting change is presented.
+// frame at which a waiting change is presented. A system that is still busy
+// only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  int timeout = -1;
-  if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
+  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
+  int timeout = busy ? 0 : -1;
+  if (Clock::time_point due = NextStepDue(host.input); !busy && due != Clock::time_point::max())
     timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
   bool frame = NeedsPresent();
-  ShowIdle(!frame && host.input.steps.empty() && !KeysWaiting() && host.quietPolls >= kQuietPolls);
+  if (frame) timeout = -1;  // the frame comes within one display period
+  ShowIdle(!frame && !busy && host.input.steps.empty());
   int woke = WaitForPage(timeout, frame);
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();
@@ -197,7 +200,8 @@ void ReplayTick() {
   }
   RecordPoll();
   if (Clock::now() - host.lastRest >= kLongestBusy) {
-    if (WaitForPage(0, NeedsPresent()) == WokeForFrame) Present();
+    bool frame = NeedsPresent();
+    if (WaitForPage(frame ? -1 : 0, frame) == WokeForFrame) Present();
     host.lastRest = Clock::now();
   }
 }

@@ -297,8 +297,10 @@
         throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters), a KAV.CFG " +
                         "or a script (.txt)");
       }
-      module.FS.writeFile(folder + "/" + name, bytes);
-      return name + " added: type " + program[1] + " into the Load dialog.";
+      const target = folder + "/" + name;
+      const replaced = module.FS.analyzePath(target).exists;
+      module.FS.writeFile(target, bytes);
+      return name + (replaced ? " replaced" : " added") + ": type " + program[1] + " into the Load dialog.";
     });
   }
 
