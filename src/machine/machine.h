@@ -161,9 +161,10 @@ void PrintLine(std::string_view text);
 // Ink: what a drawing wrote on the screen, taken once and put back at will.
 // MarkScreen marks every pixel; TakeInk then gives the pixels drawn since,
 // for each screen row that has any the run from its first to its last, with
-// kNoInk where a pixel in between was not drawn, and takes the marks off.
-// Nothing may read the screen between the two. DrawInk writes the colours
-// of the ink and leaves the pixels under kNoInk.
+// kNoInk where a pixel in between was not drawn, and puts the pixels not
+// drawn back as they were. Between the two nothing may read the screen and
+// only colours 0..15 may be drawn. DrawInk writes the colours of the ink and
+// leaves the pixels under kNoInk.
 constexpr uint8_t kNoInk = 0x80;
 struct InkRow {
   int32_t start, length;  // the run's first pixel as an offset into the screen, and its pixels
