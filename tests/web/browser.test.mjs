@@ -285,3 +285,23 @@ test("a session recorded in the page replays in the runner to the page's screen"
   assert.equal(runner.state.textFields[0].text, "Textfield 1XY", "the recording did not type into the field");
   assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
 });
+
+test("Screenshot downloads the screen as the runner's palette PNG", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  const page = await web.openPage(context, server.url);
+  await page.click("#screenshot");
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".png"))).length === 0 && Date.now() < deadline)
+    await hold(50);
+  assert.equal(saved.length, 1, "no PNG was downloaded");
+  const png = web.decodePalettePng(fs.readFileSync(path.join(downloads, saved[0])));
+  assert.equal(png.width, 640);
+  assert.equal(png.height, 350);
+  assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(web.runRunner("").screen)), "");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
