@@ -54,6 +54,9 @@ struct Cost {
 
 Cost CostOf(std::string_view script) {
   Cost cost;
+  // The runner skips a byte-order mark at the start, so the first entry's
+  // word stands after it.
+  if (script.starts_with("\xEF\xBB\xBF")) script.remove_prefix(3);
   while (!script.empty()) {
     const size_t end = script.find('\n');
     std::string_view rest = script.substr(0, end);

@@ -199,11 +199,15 @@ int RoundFraction(double value) {
 // 8 bits are those of the number rounded. Beyond it the digits as written are
 // no longer held, and such a value, like an infinity, is drawn as 15 as any
 // colour above 15 is; NaN gives 0, as it does for a coordinate.
-int ColourOf(double value) {
+int ColourOfFraction(double value) {
   constexpr double kExactWholes = 9007199254740992.0;  // 2^53
   if (std::isnan(value)) return 0;
   if (!(std::fabs(value) < kExactWholes)) return 15;
+#if defined(__SSE2__) && defined(__x86_64__)
+  const int64_t whole = _mm_cvtsd_si64(_mm_set_sd(value));  // rounded as nearbyint rounds, in one instruction
+#else
   const auto whole = static_cast<int64_t>(std::nearbyint(value));
+#endif
   const int c = static_cast<int>(static_cast<uint64_t>(whole) & 0xFF);
   return c > 15 ? 15 : c;
 }

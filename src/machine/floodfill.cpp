@@ -53,7 +53,20 @@ FillRows rows;
 struct Seed {
   int16_t x, y, fromRow, fromLeft, fromRight;
 };
-std::vector<Seed> seeds;  // kept between fills so its storage is reused
+// The seeds waiting, a stack over storage kept between fills. A push is one
+// store and a count, so every compiler keeps it inline in the row loops; the
+// storage doubles on the rare push that finds it full.
+struct SeedStack {
+  std::vector<Seed> storage = std::vector<Seed>(1024);
+  size_t count = 0;
+};
+SeedStack seeds;
+
+[[gnu::noinline]] void GrowSeeds() { seeds.storage.resize(2 * seeds.storage.size()); }
+inline void PushSeed(Seed s) {
+  if (seeds.count == seeds.storage.size()) [[unlikely]] GrowSeeds();
+  seeds.storage[seeds.count++] = s;
+}
 
 // Bits from x up to the end of the word (x's own bit included).
 inline uint64_t From(int x) { return ~0ULL << (x & 63); }
@@ -131,7 +144,7 @@ void Take(int y, int l, int r) {
 
 // A seed at the start of every open run of row y within columns l..r, found
 // from row `from` where it was taken over l..r.
-inline void SeedRuns(int y, int l, int r, int from) {
+[[gnu::always_inline]] inline void SeedRuns(int y, int l, int r, int from) {
   if (l > r) return;
   uint64_t carry = 0;  // the last pixel of the previous word was open
   for (int w = l / 64; w <= r / 64; ++w) {
@@ -139,15 +152,17 @@ inline void SeedRuns(int y, int l, int r, int from) {
     if (w == l / 64) open &= From(l);
     if (w == r / 64) open &= UpTo(r);
     for (uint64_t starts = open & ~(open << 1 | carry); starts != 0; starts &= starts - 1)
-      seeds.push_back(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
-                           static_cast<int16_t>(from), static_cast<int16_t>(l), static_cast<int16_t>(r)});
+      PushSeed(Seed{static_cast<int16_t>(w * 64 + std::countr_zero(starts)), static_cast<int16_t>(y),
+                    static_cast<int16_t>(from), static_cast<int16_t>(l), static_cast<int16_t>(r)});
     carry = open >> 63;
   }
 }
 
 // Seeds in row ny for the run l..r just taken in row `from` next to it; the
 // part of ny the seed was found from is not searched again.
-inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
+// Kept inline in the fill loop with SeedRuns under every compiler: as calls
+// they cost a fill of one-pixel runs half again as much.
+[[gnu::always_inline]] inline void SeedBeside(int ny, int from, const Seed& s, int l, int r) {
   if (ny < 0 || ny >= kScreenHeight) return;
   Reach(ny);
   if (ny == s.fromRow) {
@@ -176,9 +191,12 @@ __m128i OpenRows(int left, int top, uint8_t border) {
   const __m128i colour = _mm_set1_epi8(static_cast<char>(border));
   auto open = [&](int k) {
     const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row(top + k) + left));
-    return static_cast<int16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)));
+    return uint64_t{static_cast<uint16_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, colour)))} << 16 * (k % 4);
   };
-  return _mm_setr_epi16(open(0), open(1), open(2), open(3), open(4), open(5), open(6), open(7));
+  // Four lanes to a general register: set lane by lane, the lanes went through
+  // the stack as 16-bit stores that a wider reload had to wait for.
+  const uint64_t low = open(0) | open(1) | open(2) | open(3), high = open(4) | open(5) | open(6) | open(7);
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
 }
 
 // The region's pixels and their four neighbours.
@@ -266,12 +284,11 @@ void FillByBitRows(const Request& request) {
     rows.generation = 1;
   }
   rows.borderColour = request.border;
-  seeds.clear();
+  seeds.count = 0;
   Reach(request.y);
-  seeds.push_back(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
-  while (!seeds.empty()) {
-    const Seed s = seeds.back();
-    seeds.pop_back();
+  PushSeed(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
+  while (seeds.count > 0) {
+    const Seed s = seeds.storage[--seeds.count];
     if (Blocked(s.y, s.x / 64) >> (s.x & 63) & 1) continue;  // taken since it was seeded
     auto [l, r] = RunAround(s.y, s.x);
     Take(s.y, l, r);

@@ -1,7 +1,9 @@
-// Ink: the pixels a drawing writes, found by marking the screen first. Every
-// pixel holds a colour 0..15, so a marked pixel (bit 7 set) that has lost its
-// mark afterwards was drawn; taking the ink takes the marks off again.
+// Ink: the pixels a drawing writes, found by marking the screen first. The
+// screen is put aside and every pixel set to kNoInk, which is no colour, so a
+// pixel that holds something else afterwards was drawn; taking the ink puts
+// the undrawn pixels back from what was put aside, whatever they held.
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -14,45 +16,52 @@ namespace machine {
 
 namespace {
 
-constexpr uint8_t kMark = 0x80;
+std::array<uint8_t, kScreenWidth * kScreenHeight> putAside;  // the screen while a drawing is marked
 
-// The first and last pixel of a marked row that lost its mark: first > last
-// when none did.
+// The first and last pixel of a marked row that a drawing wrote: first > last
+// when it wrote none.
 void DrawnSpan(const uint8_t* row, int& first, int& last) {
   first = kScreenWidth, last = -1;
 #if defined(__SSE2__)
   static_assert(kScreenWidth % 16 == 0);
   for (int k = 0; k < kScreenWidth; k += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
-    const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_epi8(v)) & 0xFFFF;
+    const __m128i none = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kNoInk)));
+    const unsigned drawn = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFF;
     if (drawn == 0) continue;
     first = std::min(first, k + std::countr_zero(drawn));
     last = k + 31 - std::countl_zero(drawn);
   }
 #else
   for (int k = 0; k < kScreenWidth; ++k)
-    if (!(row[k] & kMark)) first = std::min(first, k), last = k;
+    if (row[k] != kNoInk) first = std::min(first, k), last = k;
 #endif
 }
 
 }  // namespace
 
 void MarkScreen() {
-  for (uint8_t& p : machine.pixels) p |= kMark;
+  putAside = machine.pixels;
+  machine.pixels.fill(kNoInk);
 }
 
 void TakeInk(Ink& ink) {
   ink.rows.clear();
   ink.colours.clear();
   for (int y = 0; y < kScreenHeight; ++y) {
-    uint8_t* row = &machine.pixels[static_cast<size_t>(y) * kScreenWidth];
+    const size_t start = static_cast<size_t>(y) * kScreenWidth;
+    uint8_t* row = &machine.pixels[start];
+    const uint8_t* before = &putAside[start];
     int first, last;
     DrawnSpan(row, first, last);
-    if (first <= last) {
-      ink.rows.push_back({y * kScreenWidth + first, last - first + 1});
-      for (int k = first; k <= last; ++k) ink.colours.push_back(row[k] & kMark ? kNoInk : row[k]);
+    if (first > last) {
+      std::copy(before, before + kScreenWidth, row);
+      continue;
     }
-    for (int k = 0; k < kScreenWidth; ++k) row[k] &= static_cast<uint8_t>(~kMark);
+    ink.rows.push_back({static_cast<int32_t>(start) + first, last - first + 1});
+    ink.colours.insert(ink.colours.end(), row + first, row + last + 1);
+    for (int k = 0; k < kScreenWidth; ++k)
+      if (row[k] == kNoInk) row[k] = before[k];
   }
 }
 

@@ -111,7 +111,16 @@ inline int RoundHalfEven(double value) {
 }
 // A colour argument: rounded, low 8 bits, anything above 15 drawn as 15.
 // Values of 2^53 or more either way and the infinities give 15, NaN gives 0.
-int ColourOf(double value);
+// Within the coordinate limits the rounding is the processor's conversion,
+// inline, as for a coordinate; the others take the call.
+int ColourOfFraction(double value);
+inline int ColourOf(double value) {
+#if defined(__SSE2__)
+  const int nearest = _mm_cvtsd_si32(_mm_set_sd(value));
+  if (nearest >= -kCoordinateLimit && nearest <= kCoordinateLimit) return nearest & 0xF0 ? 15 : nearest & 0xF;
+#endif
+  return ColourOfFraction(value);
+}
 
 // ---- display (Part of the platform: draws at once, never touches the pointer)
 
@@ -152,9 +161,10 @@ void PrintLine(std::string_view text);
 // Ink: what a drawing wrote on the screen, taken once and put back at will.
 // MarkScreen marks every pixel; TakeInk then gives the pixels drawn since,
 // for each screen row that has any the run from its first to its last, with
-// kNoInk where a pixel in between was not drawn, and takes the marks off.
-// Nothing may read the screen between the two. DrawInk writes the colours
-// of the ink and leaves the pixels under kNoInk.
+// kNoInk where a pixel in between was not drawn, and puts the pixels not
+// drawn back as they were. Between the two nothing may read the screen and
+// only colours 0..15 may be drawn. DrawInk writes the colours of the ink and
+// leaves the pixels under kNoInk.
 constexpr uint8_t kNoInk = 0x80;
 struct InkRow {
   int32_t start, length;  // the run's first pixel as an offset into the screen, and its pixels

@@ -3,8 +3,9 @@
 // each character is reached by a "bm" move: absolute, or relative when the
 // cell x is negative, as the language reads a signed x. DrawText places the
 // pen itself where the move is an ordinary absolute one and formats the
-// others; with textByFormattedMoves set it formats every move, the
-// reference the direct placing is held to.
+// others, and replays a text it has drawn before from what it kept of it
+// (see "texts already drawn" below). With textByFormattedMoves set it formats
+// every move and keeps nothing: the reference both are held to.
 #include <algorithm>
 #include <array>
 #include <bit>

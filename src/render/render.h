@@ -13,7 +13,8 @@ namespace egadesk {
 // draws double size, any other scale normal size.
 void DrawText(std::string_view text, int x, int y, int colour, int scale);
 // Set (the tests do), DrawText reaches every cell by its formatted "bm" move
-// through the stroke interpreter: the reference its faster paths are held to.
+// through the stroke interpreter and replays nothing: the reference its
+// faster paths are held to.
 inline bool textByFormattedMoves = false;
 // DrawText keeps what it drew of texts it draws again, to replay them: at
 // most 64 texts and 256 KiB of their pixels. What is kept, and forgetting it.

@@ -45,6 +45,23 @@ TEST(ColourOf, LowEightBitsOfTheRoundedNumberAndAbove15As15) {
   for (const Case& c : cases) EXPECT_EQ(ColourOf(c.in), c.out) << std::setprecision(17) << c.in;
 }
 
+// The inline conversion gives what the general rule gives: whole numbers,
+// halves and fractions of every size up to and past the coordinate limit
+// and the int range, both signs.
+TEST(ColourOf, InlineConversionMatchesTheGeneralRule) {
+  std::mt19937_64 random(3);
+  std::vector<double> values = {999999999.5, 1000000000.5, 1000000001, -1000000000.5, 2147483647.0, 2147483648.0,
+                                -2147483648.0, -2147483648.5, -2147483649.0, 1e10 + 0.5};
+  for (double scale : {1.0, 16.0, 300.0, 1e6, 1e9, 2e9, 1e12}) {
+    std::uniform_real_distribution<double> spread(-scale, scale);
+    for (int k = 0; k < 2000; ++k) {
+      const double v = spread(random);
+      values.insert(values.end(), {v, std::round(v), std::floor(v) + 0.5});
+    }
+  }
+  for (double v : values) EXPECT_EQ(ColourOf(v), ColourOfFraction(v)) << std::setprecision(17) << v;
+}
+
 TEST_F(Screen, FractionalCornersAreRoundedHalvesToEven) {
   // 0.5 -> 0, 2.5 -> 2, 1.5 -> 2, 3.5 -> 4.
   FillBox(0.5, 1.5, 2.5, 3.5, 259);

@@ -62,12 +62,15 @@ class TextPathsTest : public RenderTest {
   }
 };
 
-// Screens a text is drawn over: random pixels, and one colour that is also
-// the text's, where ink that changes nothing must still be drawn.
+// Screens a text is drawn over: random pixels; one colour that is also the
+// text's, where ink that changes nothing must still be drawn; and bytes that
+// are no colour at all (a check that marks what a drawing reaches fills the
+// screen with one), which a text must leave as they are where it draws nothing.
 std::vector<machine::Machine> Screens(std::mt19937& random, int textColour) {
-  std::vector<machine::Machine> screens(2, machine::machine);
+  std::vector<machine::Machine> screens(3, machine::machine);
   for (uint8_t& p : screens[0].pixels) p = static_cast<uint8_t>(random() % 16);
   screens[1].pixels.fill(static_cast<uint8_t>(textColour >= 0 && textColour <= 15 ? textColour : 15));
+  for (uint8_t& p : screens[2].pixels) p = static_cast<uint8_t>(random() % 256);
   return screens;
 }
 

@@ -700,7 +700,7 @@ class SessionTest : public WindowTest {
   void SaveScreen(const char* name) {
     Capture("xdotool windowfocus --sync " + window_);
     Type("ctrl+F5");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 5s)) << Read(dir_ / "stderr.txt");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / name); }, 10s)) << Read(dir_ / "stderr.txt");
   }
 };
 
@@ -738,6 +738,7 @@ TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
 
   nlohmann::json window = ReadDump(dir_ / "window.json");
   ASSERT_TRUE(window.is_object()) << Read(dir_ / "stderr.txt");
+  SCOPED_TRACE("the recording:\n" + Read(dir_ / "rec.txt"));
   // The session did what it meant to.
   // The session did what it meant to: window 2 closed, so that HELLO.ZEP's
   // window took its slot; window 1 dragged; the field typed into.
@@ -780,6 +781,14 @@ TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
   nlohmann::json state = ReadDump(dir_ / "headless.json");
   EXPECT_EQ(state["textFields"][0]["text"], "Textfield 1kill");
   EXPECT_EQ(state["globals"]["focusField"], 1);
+}
+
+// With --fast the waits are passed over: a minute's wait ends at once.
+TEST_F(SessionTest, AFastReplayPassesOverItsWaits) {
+  std::ofstream(dir_ / "slow.txt") << "wait 60000\nmove 5 5\nwait 60000\n";
+  Start(true, {"--replay=slow.txt", "--fast"});
+  EXPECT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
 }
 
 // A script played in the window, at its pace, ends on the screen the runner

@@ -19,10 +19,9 @@ after(async () => {
 });
 
 // Each test gets a context of its own, so its IndexedDB starts empty.
-async function freshPage() {
+async function freshPage(deviceScaleFactor = 1) {
   const context = await browser.createBrowserContext();
-  const page = await web.openPage(context, server.url);
-  return page;
+  return web.openPage(context, server.url, deviceScaleFactor);
 }
 
 // ---- the same input, as real events and as a runner script ----------------
@@ -104,7 +103,11 @@ test("the first screen is the runner's, pointer and all", async () => {
   assert.equal(page.lastError, undefined);
 });
 
-test("a sequence of real events ends on the runner's screen for the same script", async () => {
+// At 1.5 device pixels a CSS pixel, as on many laptops, a screen pixel is
+// no whole number of either.
+for (const scale of [1, 1.5]) test(
+  `a sequence of real events ends on the runner's screen for the same script (${scale} device pixels a CSS pixel)`,
+  async () => {
   const actions = [
     act.click(67, 80),                 // tick checkbox 1 of window 1
     act.click(142, 57),                // close window 1 by its close box
@@ -119,7 +122,7 @@ test("a sequence of real events ends on the runner's screen for the same script"
     ...loadProgram("HELLO"),
     act.move(600, 20),
   ];
-  const page = await freshPage();
+  const page = await freshPage(scale);
   await play(page, actions);
   const runner = web.runRunner(script(actions));
   const open = (title) => runner.state.windows.some((w) => w.inUse === 1 && w.title === title);
@@ -133,22 +136,29 @@ test("a sequence of real events ends on the runner's screen for the same script"
   await assertSameScreen(page, runner, "after the sequence");
 });
 
-test("a .ZEP added through the file chooser stays across a reload and loads", async () => {
+test(".ZEP files added through the file chooser and by dropping stay across a reload and load", async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
-  const program = "CREATEWINDOW 300 200 150 60 Mine\r\n";
-  const file = path.join(folder, "mine.zep");
-  fs.writeFileSync(file, program);
+  const program = "CREATEWINDOW 300 200 150 60 Mine\r\n", dropped = "CREATEWINDOW 420 20 120 50 Dropped\r\n";
+  fs.writeFileSync(path.join(folder, "mine.zep"), program);
+  fs.writeFileSync(path.join(folder, "Other.Zep"), dropped);
   const page = await freshPage();
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
-  await chooser.accept([file]);
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("MINE.ZEP"));
+  await chooser.accept([path.join(folder, "mine.zep")]);
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("MINE.ZEP added"));
+  const client = await page.createCDPSession();
+  const drag = { items: [], files: [path.join(folder, "Other.Zep")], dragOperationsMask: 1 };
+  const where = await web.pagePoint(page, 320, 175);
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await client.send("Input.dispatchDragEvent", { type, x: where.x, y: where.y, data: drag });
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("OTHER.ZEP added"));
   await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
   await page.reload();
   await web.settle(page);
-  const actions = [...loadProgram("MINE"), act.move(600, 20)];
+  const actions = [...loadProgram("MINE"), ...loadProgram("OTHER"), act.move(600, 20)];
   await play(page, actions);
-  const runner = web.runRunner(script(actions), { "MINE.ZEP": program });
+  const runner = web.runRunner(script(actions), { "MINE.ZEP": program, "OTHER.ZEP": dropped });
   assert.ok(runner.state.windows.some((w) => w.title === "Mine"), "the runner did not load MINE.ZEP");
+  assert.ok(runner.state.windows.some((w) => w.title === "Dropped"), "the runner did not load OTHER.ZEP");
   await assertSameScreen(page, runner, "after loading MINE");
   fs.rmSync(folder, { recursive: true, force: true });
 });
@@ -250,4 +260,48 @@ test("the desktop's keys are kept from the browser, the browser's own are not", 
                            Control: false, c: false });
   // Esc reached the desktop: with no field being edited it shuts down.
   await web.settle(page, "ended");
+});
+
+test("a session recorded in the page replays in the runner to the page's screen", async () => {
+  const page = await freshPage();
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=on]");
+  await web.settle(page);
+  await play(page, [
+    act.drag(100, 157, 160, 200),      // window 4 by its title bar
+    act.click(120, 225),               // into its text field 1, now 60 right and 43 down
+    act.type("XY"),
+    act.key("Enter"),
+    ...menu(500, 300, 1),              // Refresh...
+    act.move(620, 10),
+  ]);
+  const shown = await web.readScreen(page);
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=off]");
+  const recording = await page.evaluate(() => new TextDecoder("latin1").decode(
+    Module.FS.readFile("/tmp/egadesk-recording.txt")));
+  const runner = web.runRunner(recording);
+  assert.equal(runner.state.end, "script");
+  assert.equal(runner.state.textFields[0].text, "Textfield 1XY", "the recording did not type into the field");
+  assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
+});
+
+test("Screenshot downloads the screen as the runner's palette PNG", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  const page = await web.openPage(context, server.url);
+  await page.click("#screenshot");
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".png"))).length === 0 && Date.now() < deadline)
+    await hold(50);
+  assert.equal(saved.length, 1, "no PNG was downloaded");
+  const png = web.decodePalettePng(fs.readFileSync(path.join(downloads, saved[0])));
+  assert.equal(png.width, 640);
+  assert.equal(png.height, 350);
+  assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(web.runRunner("").screen)), "");
+  fs.rmSync(downloads, { recursive: true, force: true });
 });

@@ -73,6 +73,9 @@ export async function launch() {
                 "--disable-sync", `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args });
+  // The page's downloads (screenshots, recordings) are not kept anywhere.
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "deny" });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -85,11 +88,11 @@ export async function launch() {
   return browser;
 }
 
-// A page of 1280 x 1000 CSS pixels at one device pixel each: the stage below
-// the bar then holds a 4:3 picture of whole columns.
-export async function openPage(browser, url) {
+// A page of 1280 x 1000 CSS pixels, by default at one device pixel each:
+// the stage below the bar then holds a 4:3 picture of whole columns.
+export async function openPage(browser, url, deviceScaleFactor = 1) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor });
   page.on("pageerror", (error) => { page.lastError = error; });
   await page.goto(url);
   await page.waitForSelector("#stage[data-state=running][data-idle='1']");

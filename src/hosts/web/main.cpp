@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/recorder.h"
 #include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
@@ -36,6 +36,9 @@ using std::chrono::milliseconds;
 // that fill it at first start are built into the module.
 constexpr const char* kFolder = "/desk";
 constexpr const char* kExamples = "/examples";
+// A recording is written here as it happens and handed to the person when
+// it ends.
+constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
 // Once this many polls in a row found nothing new, the system has finished
 // reacting and the page gets its turn until the next input.
 constexpr int kQuietPolls = 64;
@@ -67,6 +70,8 @@ struct Host {
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
   std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  bool recordNext = false;  // the next start records the session
+  hosts::Recorder recorder;
 };
 
 Host host;
@@ -81,6 +86,9 @@ EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToStrin
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
+EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
+  Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
+});
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
@@ -119,13 +127,17 @@ void ShowIdle(bool idle) {
 }
 
 // Waits for input, for a held-back step to fall due, or for the display
-// frame at which a waiting change is presented.
+// frame at which a waiting change is presented. A system that is still busy
+// only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  int timeout = -1;
-  if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
-    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
+  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
   bool frame = NeedsPresent();
-  ShowIdle(!frame && host.input.steps.empty() && !KeysWaiting() && host.quietPolls >= kQuietPolls);
+  int timeout = -1;  // input, or the frame when one is wanted, wakes it
+  if (busy && !frame)
+    timeout = 0;
+  else if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
+    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
+  ShowIdle(!frame && !busy && host.input.steps.empty());
   int woke = WaitForPage(timeout, frame);
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();
@@ -133,6 +145,31 @@ void Rest(Clock::time_point now) {
     host.quietPolls = 0;
     ShowIdle(false);
   }
+}
+
+// ---- recording --------------------------------------------------------
+
+void StartRecordingRun() {
+  host.recordNext = false;
+  std::string error;
+  if (hosts::StartRecording(host.recorder, kRecording, error))
+    RecordingChanged(1, kRecording, "");
+  else
+    RecordingChanged(0, "", error.c_str());
+}
+
+// Hands the recording so far to the page; the file is whole at every entry.
+void StopRecordingRun() {
+  if (!hosts::Recording(host.recorder)) return;
+  std::string error;
+  if (!hosts::StopRecording(host.recorder)) error = host.recorder.error;
+  RecordingChanged(0, kRecording, error.c_str());
+}
+
+// After the poll's input went to the machine.
+void RecordPoll() {
+  if (hosts::Recording(host.recorder) && !hosts::RecordTick(host.recorder))
+    RecordingChanged(0, kRecording, host.recorder.error.c_str());
 }
 
 // Waits out a replay's pause (its recording's pace), still presenting.
@@ -161,8 +198,10 @@ void ReplayTick() {
     EndReplay();
     return;
   }
+  RecordPoll();
   if (Clock::now() - host.lastRest >= kLongestBusy) {
-    if (WaitForPage(0, NeedsPresent()) == WokeForFrame) Present();
+    bool frame = NeedsPresent();
+    if (WaitForPage(frame ? -1 : 0, frame) == WokeForFrame) Present();
     host.lastRest = Clock::now();
   }
 }
@@ -177,6 +216,7 @@ void OnPoll(void*) {
   Clock::time_point now = Clock::now();
   bool news = KeysWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
+  RecordPoll();
   Shown seen = NowShowing();
   if (seen != host.polled) {
     host.polled = seen;
@@ -188,9 +228,9 @@ void OnPoll(void*) {
 
 // ---- the working folder --------------------------------------------------
 
-// The examples go into the folder when it has no KAV.CFG yet (the first
-// start, or after the person asked for the examples back); files of the
-// person's own are never touched.
+// The examples go into the folder at the first start (no KAV.CFG yet),
+// beside whatever is there; with `overwrite` (the person asked for the
+// examples back) over files of the same names. Other files stay.
 void FillFolder(bool overwrite) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -225,6 +265,7 @@ void RunOnce() {
   host.mustPresent = true;
   host.quietPolls = 0;
   host.replay = std::move(host.nextReplay);
+  if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   machine::EndReason reason = machine::EndReason::HostEnd;
   try {
@@ -234,6 +275,7 @@ void RunOnce() {
   }
   machine::machine.pollHook = nullptr;
   if (host.replay) EndReplay();  // the desktop ended before the script did
+  StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
 }
@@ -282,6 +324,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
+}
+
+// With `on`, starts the desktop anew recording the session; without, ends
+// the recording and hands it to the page.
+EMSCRIPTEN_KEEPALIVE void web_record(int on) {
+  if (on) {
+    webhost::host.recordNext = true;
+    webhost::host.restart = true;
+  } else {
+    webhost::StopRecordingRun();
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }

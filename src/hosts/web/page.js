@@ -8,6 +8,7 @@
   const screen = document.getElementById("screen");
   const picture = document.getElementById("picture");
   const statusLine = document.getElementById("status");
+  const recordButton = document.getElementById("record");
   const ended = document.getElementById("ended");
   const endedText = document.getElementById("ended-text");
   const pictureContext = picture.getContext("2d");
@@ -76,6 +77,16 @@
       if (error) say("The replay stopped: " + error, true);
       else say("The replay has ended; the desktop is yours from here.");
     },
+    egadeskRecording(on, path, error) {
+      stage.dataset.recording = on ? "on" : "off";
+      recordButton.textContent = on ? "Stop recording" : "Record";
+      if (error) say("The recording stopped: " + error, true);
+      if (on) say("Recording; the desktop started anew.");
+      if (!on && path) {
+        download(module.FS.readFile(path), "text/plain", "egadesk-recording-" + timestamp() + ".txt");
+        if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
+      }
+    },
     egadeskWait(timeoutMs, frame) {
       return new Promise((resolve) => {
         let timer = 0, request = 0;
@@ -111,6 +122,10 @@
           return response.arrayBuffer();
         }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
       }
+    },
+    onAbort(what) {
+      stage.dataset.state = "failed";
+      say("The desktop could not run in this browser: " + what, true);
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -222,14 +237,29 @@
     else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
   });
 
-  document.getElementById("screenshot").addEventListener("click", () => {
-    const path = module.UTF8ToString(module._web_screenshot());
-    const bytes = module.FS.readFile(path);
+  function timestamp() {
+    return new Date().toISOString().replace(/[:.]/g, "-");
+  }
+
+  function download(bytes, type, name) {
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
-    link.download = "egadesk-" + new Date().toISOString().replace(/[:.]/g, "-") + ".png";
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  document.getElementById("screenshot").addEventListener("click", () => {
+    const path = module.UTF8ToString(module._web_screenshot());
+    download(module.FS.readFile(path), "image/png", "egadesk-" + timestamp() + ".png");
+    stage.focus();
+  });
+
+  recordButton.addEventListener("click", () => {
+    const on = stage.dataset.recording !== "on";
+    module._web_record(on ? 1 : 0);
+    wake();
+    stage.focus();
   });
 
   document.getElementById("restore").addEventListener("click", () => {
@@ -271,8 +301,10 @@
         throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters), a KAV.CFG " +
                         "or a script (.txt)");
       }
-      module.FS.writeFile(folder + "/" + name, bytes);
-      return name + " added: type " + program[1] + " into the Load dialog.";
+      const target = folder + "/" + name;
+      const replaced = module.FS.analyzePath(target).exists;
+      module.FS.writeFile(target, bytes);
+      return name + (replaced ? " replaced" : " added") + ": type " + program[1] + " into the Load dialog.";
     });
   }
 
