@@ -335,3 +335,20 @@ test("the picture is presented at most once per display frame however fast keys 
   assert.equal(runner.state.textFields[0].text, "xxxxxxxxxxxxxx");
   await assertSameScreen(page, runner, "after the keys");
 });
+
+test("the tour named by the link plays from the working folder and snaps what the runner snaps", async () => {
+  const tour = fs.readFileSync(path.join(web.root, "examples", "tour.txt"), "latin1");
+  const snaps = ["tour-password.png", "tour-checkbox.png"];
+  const runner = web.runRunner(tour, {}, snaps);
+  assert.equal(runner.state.end, "shutdown");
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await page.goto(server.url + "?script=tour.txt");
+  await page.waitForSelector("#stage[data-replay=done]");
+  await web.settle(page, "ended");
+  for (const name of snaps) {
+    const bytes = await page.evaluate((file) => Array.from(Module.FS.readFile(file)), "/desk/" + name);
+    const written = web.decodePalettePng(Buffer.from(bytes)).pixels;
+    assert.equal(web.differences(Int8Array.from(written), Int8Array.from(runner.snaps[name])), "", name);
+  }
+});

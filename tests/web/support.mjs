@@ -178,8 +178,9 @@ export function decodePalettePng(bytes) {
 }
 
 // Runs the headless runner on `script` in a copy of examples/ (with the
-// files of `extra` added) and returns its last screen and state.
-export function runRunner(script, extra = {}) {
+// files of `extra` added) and returns its last screen and state, and the
+// pictures of the PNG files named in `snaps` that the script wrote.
+export function runRunner(script, extra = {}, snaps = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-runner-"));
   try {
     for (const f of fs.readdirSync(path.join(root, "examples"))) fs.copyFileSync(path.join(root, "examples", f), path.join(folder, f));
@@ -191,7 +192,9 @@ export function runRunner(script, extra = {}) {
       if (error.status !== 1) throw error;  // 1: a start-up stop, which a test may want
     }
     return { screen: decodePalettePng(fs.readFileSync(path.join(folder, "end.png"))).pixels,
-             state: JSON.parse(fs.readFileSync(path.join(folder, "end.json"), "utf8")) };
+             state: JSON.parse(fs.readFileSync(path.join(folder, "end.json"), "utf8")),
+             snaps: Object.fromEntries(snaps.map((name) => [name,
+               decodePalettePng(fs.readFileSync(path.join(folder, name))).pixels])) };
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }

@@ -58,6 +58,7 @@
     },
     egadeskState(state) {
       stage.dataset.state = state;
+      if (state === "running") setTimeout(playNamedScript, 0);
       ended.hidden = state === "running";
       if (state === "ended") endedText.textContent = "The desktop has shut down.";
       if (state === "stopped") endedText.textContent = "The desktop stopped at start-up.";
@@ -115,13 +116,6 @@
     onRuntimeInitialized() {
       layout();
       stage.focus();
-      const named = new URLSearchParams(location.search).get("script");
-      if (named) {
-        fetch(named).then((response) => {
-          if (!response.ok) throw new Error(named + ": " + response.status + " " + response.statusText);
-          return response.arrayBuffer();
-        }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
-      }
     },
     onAbort(what) {
       stage.dataset.state = "failed";
@@ -268,6 +262,29 @@
   });
 
   // ---- replays: scripts in the headless runner's format --------------------
+
+  // ?script=NAME plays a script of the working folder (tour.txt comes with
+  // the examples), or else one fetched from beside the page. It waits for
+  // the first start, which fills the folder on a first visit.
+  let namedScriptDone = false;
+  function playNamedScript() {
+    if (namedScriptDone) return;
+    namedScriptDone = true;
+    const named = new URLSearchParams(location.search).get("script");
+    const kept = named && !/[/\\]/.test(named) && folder + "/" + named;
+    if (kept && module.FS.analyzePath(kept).exists) {
+      try {
+        say(replay(named, module.FS.readFile(kept)));
+      } catch (error) {
+        say(error.message, true);
+      }
+    } else if (named) {
+      fetch(named).then((response) => {
+        if (!response.ok) throw new Error(named + ": " + response.status + " " + response.statusText);
+        return response.arrayBuffer();
+      }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
+    }
+  }
 
   // Starts the desktop anew playing the script; returns what to tell the
   // person, and throws when the script is refused.
