@@ -49,17 +49,26 @@ void PlainRun(uint8_t* p, size_t n, uint8_t colour) {
   std::memcpy(p + n - 32, pattern, 32);
 }
 
+// An odd last pixel, alone in the low nibble of its byte: in line after
+// the vector steps, so no compiler leaves a call for one pixel.
+inline void PackLast(const uint8_t* pixels, int count, uint8_t* out) {
+  if (count % 2) out[count / 2] = pixels[count - 1] & 0xF;
+}
+inline void UnpackLast(const uint8_t* in, int count, uint8_t* pixels) {
+  if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
+}
+
 // Pixel pairs one at a time, from pixel `from` of the row on.
 void PackPairs(const uint8_t* pixels, int from, int count, uint8_t* out) {
   for (int i = from; i + 1 < count; i += 2) out[i / 2] = static_cast<uint8_t>((pixels[i] & 0xF) | (pixels[i + 1] & 0xF) << 4);
-  if (count % 2) out[count / 2] = pixels[count - 1] & 0xF;
+  PackLast(pixels, count, out);
 }
 void UnpackPairs(const uint8_t* in, int from, int count, uint8_t* pixels) {
   for (int i = from; i + 1 < count; i += 2) {
     pixels[i] = in[i / 2] & 0xF;
     pixels[i + 1] = in[i / 2] >> 4;
   }
-  if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
+  UnpackLast(in, count, pixels);
 }
 
 // A row goes in whole steps of a vector's pixels from pixel 0, and one more
@@ -94,7 +103,7 @@ inline void PlainPack(const uint8_t* pixels, int count, uint8_t* out) {
     int i = 0;
     for (; i + kStep <= count; i += kStep) PackStep(pixels + i, out + i / 2);
     if (i + 1 < count) PackStep(pixels + LastStep(count, kStep), out + LastStep(count, kStep) / 2);
-    if (count % 2) PackPairs(pixels, count & ~1, count, out);
+    PackLast(pixels, count, out);
     return;
   }
 #endif
@@ -107,7 +116,7 @@ inline void PlainUnpack(const uint8_t* in, int count, uint8_t* pixels) {
     int i = 0;
     for (; i + kStep <= count; i += kStep) UnpackStep(in + i / 2, pixels + i);
     if (i + 1 < count) UnpackStep(in + LastStep(count, kStep) / 2, pixels + LastStep(count, kStep));
-    if (count % 2) UnpackPairs(in, count & ~1, count, pixels);
+    UnpackLast(in, count, pixels);
     return;
   }
 #endif
