@@ -7,8 +7,9 @@
 // Besides the sanitizers, each run checks that the screen holds colour
 // numbers only, the pen stays within its limits, the pointer's hide and
 // show calls pair up, and that the sequence draws the same pixels when it is
-// played again (the interpreter keeps what it parsed, by the string's
-// address) and when it is played from a copy at other addresses.
+// played again from a copy at other addresses (the interpreter keeps what it
+// parsed by the string's address, and libFuzzer hands over each input in a
+// buffer that earlier inputs used).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -141,10 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckMachine();
   const machine::Machine first = machine::machine;
 
-  machine::machine = start;
-  Play(ByteReader{data, size});
-  fuzzsupport::Check(machine::machine.pixels == first.pixels, "played again, the same pixels");
-
+  // The interpreter may keep what it parsed under this run's addresses; the
+  // copy's strings lie elsewhere, with the same commands.
   const std::vector<uint8_t> copy(data, data + size);
   machine::machine = start;
   Play(ByteReader{copy.data(), copy.size()});

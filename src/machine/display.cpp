@@ -391,11 +391,11 @@ void CircleWalk(int cx, int cy, int r, uint8_t c) {
   };
   int a = 0, b = r, d = 1 - r;
   for (;;) {
-    for (int s : {-1, 1})
-      for (int t : {-1, 1}) {
-        plot(cx + s * a, cy + t * CircleRows(b));
-        plot(cx + s * b, cy + t * CircleRows(a));
-      }
+    // The eight mirror images written out: as loops over the signs, g++ -O2
+    // kept them loops and a circle cost twice as much.
+    const int ra = CircleRows(a), rb = CircleRows(b);
+    plot(cx - a, cy - rb), plot(cx - b, cy - ra), plot(cx - a, cy + rb), plot(cx - b, cy + ra);
+    plot(cx + a, cy - rb), plot(cx + b, cy - ra), plot(cx + a, cy + rb), plot(cx + b, cy + ra);
     if (a >= b) break;
     if (d >= 0) {
       d = d - 2 * b + 2;

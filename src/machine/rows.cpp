@@ -49,8 +49,9 @@ void PlainRun(uint8_t* p, size_t n, uint8_t colour) {
   std::memcpy(p + n - 32, pattern, 32);
 }
 
-// An odd last pixel, alone in the low nibble of its byte: in line after
-// the vector steps, so no compiler leaves a call for one pixel.
+// An odd last pixel of a row goes alone, in the low nibble of its byte:
+// one load and one store, written out where a vector row ends so no
+// compiler leaves it a call per row.
 inline void PackLast(const uint8_t* pixels, int count, uint8_t* out) {
   if (count % 2) out[count / 2] = pixels[count - 1] & 0xF;
 }
@@ -58,13 +59,13 @@ inline void UnpackLast(const uint8_t* in, int count, uint8_t* pixels) {
   if (count % 2) pixels[count - 1] = in[count / 2] & 0xF;
 }
 
-// Pixel pairs one at a time, from pixel `from` of the row on.
-void PackPairs(const uint8_t* pixels, int from, int count, uint8_t* out) {
-  for (int i = from; i + 1 < count; i += 2) out[i / 2] = static_cast<uint8_t>((pixels[i] & 0xF) | (pixels[i + 1] & 0xF) << 4);
+// Pixel pairs one at a time, for rows shorter than a vector step.
+void PackPairs(const uint8_t* pixels, int count, uint8_t* out) {
+  for (int i = 0; i + 1 < count; i += 2) out[i / 2] = static_cast<uint8_t>((pixels[i] & 0xF) | (pixels[i + 1] & 0xF) << 4);
   PackLast(pixels, count, out);
 }
-void UnpackPairs(const uint8_t* in, int from, int count, uint8_t* pixels) {
-  for (int i = from; i + 1 < count; i += 2) {
+void UnpackPairs(const uint8_t* in, int count, uint8_t* pixels) {
+  for (int i = 0; i + 1 < count; i += 2) {
     pixels[i] = in[i / 2] & 0xF;
     pixels[i + 1] = in[i / 2] >> 4;
   }
@@ -107,7 +108,7 @@ inline void PlainPack(const uint8_t* pixels, int count, uint8_t* out) {
     return;
   }
 #endif
-  PackPairs(pixels, 0, count, out);
+  PackPairs(pixels, count, out);
 }
 
 inline void PlainUnpack(const uint8_t* in, int count, uint8_t* pixels) {
@@ -120,7 +121,7 @@ inline void PlainUnpack(const uint8_t* in, int count, uint8_t* pixels) {
     return;
   }
 #endif
-  UnpackPairs(in, 0, count, pixels);
+  UnpackPairs(in, count, pixels);
 }
 
 #if defined(EGADESK_WIDE_VECTORS)
@@ -163,7 +164,7 @@ WIDE inline void WidePack(const uint8_t* pixels, int count, uint8_t* out) {
   int i = 0;
   for (; i + kWideStep <= count; i += kWideStep) WidePackStep(pixels + i, out + i / 2);
   if (i + 1 < count) WidePackStep(pixels + LastStep(count, kWideStep), out + LastStep(count, kWideStep) / 2);
-  if (count % 2) PackPairs(pixels, count & ~1, count, out);
+  PackLast(pixels, count, out);
 }
 
 WIDE inline void WideUnpack(const uint8_t* in, int count, uint8_t* pixels) {
@@ -171,7 +172,7 @@ WIDE inline void WideUnpack(const uint8_t* in, int count, uint8_t* pixels) {
   int i = 0;
   for (; i + kWideStep <= count; i += kWideStep) WideUnpackStep(in + i / 2, pixels + i);
   if (i + 1 < count) WideUnpackStep(in + LastStep(count, kWideStep) / 2, pixels + LastStep(count, kWideStep));
-  if (count % 2) UnpackPairs(in, count & ~1, count, pixels);
+  UnpackLast(in, count, pixels);
 }
 
 WIDE void WidePackRows(const uint8_t* pixels, int count, int rows, uint8_t* out, size_t outStride) {

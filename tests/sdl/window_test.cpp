@@ -783,6 +783,14 @@ TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
   EXPECT_EQ(state["globals"]["focusField"], 1);
 }
 
+// With --fast the waits are passed over: a minute's wait ends at once.
+TEST_F(SessionTest, AFastReplayPassesOverItsWaits) {
+  std::ofstream(dir_ / "slow.txt") << "wait 60000\nmove 5 5\nwait 60000\n";
+  Start(true, {"--replay=slow.txt", "--fast"});
+  EXPECT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+}
+
 // A script played in the window, at its pace, ends on the screen the runner
 // ends on, and the desktop is the person's afterwards.
 TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr hosts::OptionSpec kSpecs[] = {
+constexpr hosts::OptionRule kSpecs[] = {
     {"script", "FILE", "the script"},
     {"scale", "N", "the scale"},
     {"fast", nullptr, "no value"},

@@ -285,3 +285,53 @@ test("a session recorded in the page replays in the runner to the page's screen"
   assert.equal(runner.state.textFields[0].text, "Textfield 1XY", "the recording did not type into the field");
   assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
 });
+
+test("Screenshot downloads the screen as the runner's palette PNG", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  const page = await web.openPage(context, server.url);
+  await page.click("#screenshot");
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".png"))).length === 0 && Date.now() < deadline)
+    await hold(50);
+  assert.equal(saved.length, 1, "no PNG was downloaded");
+  const png = web.decodePalettePng(fs.readFileSync(path.join(downloads, saved[0])));
+  assert.equal(png.width, 640);
+  assert.equal(png.height, 350);
+  assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(web.runRunner("").screen)), "");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
+
+test("the picture is presented at most once per display frame however fast keys come", async () => {
+  const page = await freshPage();
+  const focus = act.click(60, 181);  // text field 1 of window 4
+  await play(page, [focus]);
+  await page.evaluate(() => {
+    window.counted = { frames: 0, presents: 0 };
+    const show = Module.egadeskShow;
+    Module.egadeskShow = (picture) => { ++window.counted.presents; show(picture); };
+    const frame = () => { ++window.counted.frames; requestAnimationFrame(frame); };
+    requestAnimationFrame(frame);
+  });
+  // The keys go out together: each one redraws the field, far more often
+  // than frames pass.
+  const client = await page.createCDPSession();
+  const keys = [];
+  const key = (k) => ["keyDown", "keyUp"].map((type) => client.send("Input.dispatchKeyEvent", k(type)));
+  for (let i = 0; i < 11; ++i)
+    keys.push(...key((type) => ({ type, key: "Backspace", code: "Backspace", windowsVirtualKeyCode: 8 })));
+  for (let i = 0; i < 14; ++i)
+    keys.push(...key((type) => ({ type, key: "x", code: "KeyX", windowsVirtualKeyCode: 88, text: type === "keyDown" ? "x" : undefined })));
+  await Promise.all(keys);
+  await web.settle(page);
+  const { frames, presents } = await page.evaluate(() => window.counted);
+  assert.ok(presents >= 1, "the typing was never presented");
+  assert.ok(presents <= frames, `${presents} presents in ${frames} display frames`);
+  const runner = web.runRunner(focus.script + "key Backspace\n".repeat(11) + "type xxxxxxxxxxxxxx\nidle 2\n");
+  assert.equal(runner.state.textFields[0].text, "xxxxxxxxxxxxxx");
+  await assertSameScreen(page, runner, "after the keys");
+});

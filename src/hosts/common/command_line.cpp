@@ -12,15 +12,15 @@ const char* const kVersion = EGADESK_VERSION;
 
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view name) {
-  for (const OptionSpec& spec : specs)
-    if (name == spec.name) return &spec;
+const OptionRule* Find(std::span<const OptionRule> rules, std::string_view name) {
+  for (const OptionRule& rule : rules)
+    if (name == rule.name) return &rule;
   return nullptr;
 }
 
-std::string Label(const OptionSpec& spec) {
-  std::string label = std::string("--") + spec.name;
-  if (spec.valueName) label += std::string(" ") + spec.valueName;
+std::string Label(const OptionRule& rule) {
+  std::string label = std::string("--") + rule.name;
+  if (rule.valueName) label += std::string(" ") + rule.valueName;
   return label;
 }
 
@@ -34,7 +34,7 @@ std::string ValueNoun(std::string_view valueName) {
 
 }  // namespace
 
-bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, CommandLine& line, std::string& error) {
+bool ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, CommandLine& line, std::string& error) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -61,13 +61,13 @@ bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, 
       name = name.substr(0, eq);
       hasJoined = true;
     }
-    const OptionSpec* spec = Find(specs, name);
-    if (!spec) {
+    const OptionRule* rule = Find(rules, name);
+    if (!rule) {
       error = "unknown option '--" + std::string(name) + "'";
       return false;
     }
     std::string value;
-    if (!spec->valueName) {
+    if (!rule->valueName) {
       if (hasJoined) {
         error = "--" + std::string(name) + " takes no value";
         return false;
@@ -77,8 +77,8 @@ bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, 
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     }
-    if (spec->valueName && value.empty()) {
-      error = "--" + std::string(name) + " needs " + ValueNoun(spec->valueName);
+    if (rule->valueName && value.empty()) {
+      error = "--" + std::string(name) + " needs " + ValueNoun(rule->valueName);
       return false;
     }
     if (!line.options.emplace(std::string(name), value).second) {
@@ -90,14 +90,14 @@ bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, 
 }
 
 std::string UsageText(std::string_view program, std::string_view synopsis, std::string_view summary,
-                      std::span<const OptionSpec> specs) {
+                      std::span<const OptionRule> rules) {
   size_t width = 0;
-  for (const OptionSpec& spec : specs) width = std::max(width, Label(spec).size());
+  for (const OptionRule& rule : rules) width = std::max(width, Label(rule).size());
   std::string text = "usage: " + std::string(program) + " " + std::string(synopsis) + "\n" + std::string(summary) +
                      "\n\noptions:\n";
-  for (const OptionSpec& spec : specs) {
-    std::string label = Label(spec);
-    text += "  " + label + std::string(width - label.size() + 2, ' ') + spec.help + "\n";
+  for (const OptionRule& rule : rules) {
+    std::string label = Label(rule);
+    text += "  " + label + std::string(width - label.size() + 2, ' ') + rule.help + "\n";
   }
   return text;
 }

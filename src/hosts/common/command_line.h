@@ -15,7 +15,7 @@ namespace hosts {
 // The version both programs report and every recording names.
 extern const char* const kVersion;
 
-struct OptionSpec {
+struct OptionRule {
   const char* name;       // without the dashes: "script"
   const char* valueName;  // "FILE", or nullptr for an option without a value
   const char* help;       // one line for the usage text
@@ -37,10 +37,10 @@ struct CommandLine {
 // value, a value given to an option that takes none, or an option given
 // twice. `--` ends the options; a separate value that begins with "--" is
 // taken as a missing value rather than as a file of that name.
-bool ParseCommandLine(int argc, char** argv, std::span<const OptionSpec> specs, CommandLine& line, std::string& error);
+bool ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, CommandLine& line, std::string& error);
 
 // "usage: PROGRAM SYNOPSIS\nSUMMARY\n\noptions:\n  --opt VALUE  help\n..."
 std::string UsageText(std::string_view program, std::string_view synopsis, std::string_view summary,
-                      std::span<const OptionSpec> specs);
+                      std::span<const OptionRule> rules);
 
 }  // namespace hosts

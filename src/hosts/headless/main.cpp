@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr hosts::OptionSpec kOptions[] = {
+constexpr hosts::OptionRule kOptions[] = {
     {"script", "FILE", "play the input script FILE; - reads it from standard input"},
     {"snap", "FILE.png", "write the screen at the end of the run"},
     {"state", "FILE.json", "write the state dump at the end of the run"},

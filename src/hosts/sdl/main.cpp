@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kLargestScale = 8;
 
-constexpr hosts::OptionSpec kOptions[] = {
+constexpr hosts::OptionRule kOptions[] = {
     {"fullscreen", nullptr, "start in fullscreen (Alt+Enter switches)"},
     {"scale", "N", "open the window at N times 640 x 480 (N from 1 to 8)"},
     {"record", "FILE", "write the session to FILE as a script for egadesk-headless"},

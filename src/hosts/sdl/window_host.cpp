@@ -310,17 +310,16 @@ void WaitForInput() {
 // and its events are handled, but the machine gets nothing.
 void WaitDuringReplay(Clock::time_point due) {
   for (Clock::time_point now = Clock::now(); !host.quit && now < due; now = Clock::now()) {
-    auto wake = due;
+    EndTitleNoteWhenDue(now);
+    auto wake = std::min(due, host.titleNoteEnds);
     if (NeedsPresent()) {
       if (now - host.lastPresent >= host.presentGap)
         Present();
       else
         wake = std::min(wake, host.lastPresent + host.presentGap);
     }
-    int timeout = static_cast<int>(std::clamp<long long>(
-        std::chrono::duration_cast<milliseconds>(wake - now).count() + 1, 1, kLongestWaitMs));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {
+    if (SDL_WaitEventTimeout(&e, WaitMs(wake, now))) {
       HandleEvent(e);
       Pump();
     }
@@ -483,6 +482,7 @@ void ShowStopUntilDismissed() {
     if (!SDL_WaitEventTimeout(&e, WaitMs(host.titleNoteEnds, Clock::now()))) continue;
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
     if (e.type == SDL_KEYDOWN && !HandleHostKey(e.key) && !IsModifier(e.key.keysym.sym)) return;
+    if (e.type == SDL_DROPFILE) SDL_free(e.drop.file);  // nothing runs that could take it
     if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
       HandleEvent(e);
   }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,11 +131,12 @@ void ShowIdle(bool idle) {
 // only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
   bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
-  int timeout = busy ? 0 : -1;
-  if (Clock::time_point due = NextStepDue(host.input); !busy && due != Clock::time_point::max())
-    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
   bool frame = NeedsPresent();
-  if (frame) timeout = -1;  // the frame comes within one display period
+  int timeout = -1;  // input, or the frame when one is wanted, wakes it
+  if (busy && !frame)
+    timeout = 0;
+  else if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
+    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
   ShowIdle(!frame && !busy && host.input.steps.empty());
   int woke = WaitForPage(timeout, frame);
   host.lastRest = Clock::now();
@@ -228,9 +228,9 @@ void OnPoll(void*) {
 
 // ---- the working folder --------------------------------------------------
 
-// The examples go into the folder when it has no KAV.CFG yet (the first
-// start, or after the person asked for the examples back); files of the
-// person's own are never touched.
+// The examples go into the folder at the first start (no KAV.CFG yet),
+// beside whatever is there; with `overwrite` (the person asked for the
+// examples back) over files of the same names. Other files stay.
 void FillFolder(bool overwrite) {
   namespace fs = std::filesystem;
   std::error_code error;

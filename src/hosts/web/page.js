@@ -123,6 +123,10 @@
         }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
       }
     },
+    onAbort(what) {
+      stage.dataset.state = "failed";
+      say("The desktop could not run in this browser: " + what, true);
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
