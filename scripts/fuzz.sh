@@ -2,8 +2,7 @@
 # The long fuzz run: every fuzz target at once for MINUTES minutes (default
 # 10), each as PROCESSES processes (default 1, from the environment) that
 # share its corpus. What the corpora learn is kept in fuzz/corpus/<target>
-# (merged down to the inputs that add coverage when the run ends); what the
-# fuzzers find goes to fuzz/findings/<target>/. At the end each target's
+# beside the named seeds; what the fuzzers find goes to fuzz/findings/<target>/. At the end each target's
 # runs, runs per second and findings are printed. Beside them the soak plays
 # SOAK_EVENTS input events (default 1000000) from seed SOAK_SEED (default 1).
 #
@@ -43,11 +42,6 @@ wait || true
 
 status=0
 for name in "${targets[@]}"; do
-  # Keep only the inputs that add coverage.
-  merged="$root/fuzz/corpus/.$name.merged"
-  rm -rf "$merged" && mkdir -p "$merged"
-  "$build/$name" -merge=1 "$merged" "$root/fuzz/corpus/$name" >/dev/null 2>&1 &&
-    rm -rf "$root/fuzz/corpus/$name" && mv "$merged" "$root/fuzz/corpus/$name" || rm -rf "$merged"
   runs=$(cat "$logs/$name".*.log | awk '/stat::number_of_executed_units/ { n += $2 } END { print n + 0 }')
   rate=$(cat "$logs/$name".*.log | awk '/stat::average_exec_per_sec/ { n += $2 } END { print n + 0 }')
   findings=$(find "$root/fuzz/findings/$name" -type f | wc -l)
