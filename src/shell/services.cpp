@@ -70,7 +70,8 @@ void ExitProgram() { machine::EndProgram(machine::EndReason::Exit, 0); }
 void PollMouse() {
   int x = 0, y = 0;
   ReadMouse(g.leftDown, g.rightDown, x, y);
-  g.lastKey = ReadKey();
+  if (machine::KeyWaiting()) g.lastKey = ReadKey();
+  else g.lastKey.clear();  // most ticks bring no key
   g.mouseX = x;
   g.mouseY = y;
 }
