@@ -5,6 +5,9 @@
 // counter must reach 2 million. Runner_PeakMemory starts the real
 // egadesk-headless binary (found beside this one) on the same script and
 // reports the child's peak resident memory, which must stay below 16 MB.
+// Only that counter means anything: the time Runner_PeakMemory reports is
+// this process forking and waiting for the child, which moves with the
+// machine's load and not with the compiler or the code.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -20,7 +20,8 @@ void SetRange(int& low, int& high, int16_t a, int16_t b) {
 
 }  // namespace
 
-void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+// The functions other than 3 (see MouseCall).
+void MouseCallOther(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
   MouseDriver& m = machine.mouse;
   if (!m.installed) return;  // no driver: the interrupt returns the registers unchanged
   switch (ax) {
@@ -39,12 +40,6 @@ void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     case 2:
       --m.counter;
       ++machine.frame;
-      break;
-    case 3:
-      if (machine.pollHook) machine.pollHook(machine.pollUser);
-      bx = static_cast<int16_t>(m.buttons & 3);
-      cx = static_cast<int16_t>(m.x);
-      dx = static_cast<int16_t>(m.y);
       break;
     case 7:
       SetRange(m.minX, m.maxX, cx, dx);

@@ -185,7 +185,17 @@ std::string TextLine(int row);
 
 // Function in ax: 0 reset, 1 show, 2 hide, 3 buttons and position,
 // 7 horizontal range, 8 vertical range. Registers in and out, 16-bit.
-void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+// Function 3 is defined here, inline: every input loop polls it once a tick,
+// and inlined its registers stay values instead of round trips through memory.
+void MouseCallOther(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+inline void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+  const MouseDriver& m = machine.mouse;
+  if (ax != 3 || !m.installed) return MouseCallOther(ax, bx, cx, dx);
+  if (machine.pollHook) machine.pollHook(machine.pollUser);
+  bx = static_cast<int16_t>(m.buttons & 3);
+  cx = static_cast<int16_t>(m.x);
+  dx = static_cast<int16_t>(m.y);
+}
 bool PointerVisible();
 
 // Host side: the physical mouse. Positions are held to the driver's range.
@@ -196,6 +206,8 @@ void HostMouseButtons(int buttons);
 
 // "" when no key waits; one character; or "\0" followed by the scan code.
 std::string ReadKey();
+// Whether a key waits: a poll with none clears its key without a string's move.
+inline bool KeyWaiting() { return machine.keyboard.head != machine.keyboard.tail; }
 // Host side: a key into the buffer (character 0 for keys without one).
 // A full buffer drops the key, as the BIOS does.
 void HostPushKey(uint8_t character, uint8_t scanCode);

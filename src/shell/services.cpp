@@ -20,10 +20,6 @@ int16_t ToField(double value) {
   return static_cast<int16_t>(std::clamp(RoundHalfEven(value), -32768, 32767));
 }
 
-// The four registers go to the driver and come back as it left them. This
-// replaces the machine-code call routine a DOS program would build.
-void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) { machine::MouseCall(ax, bx, cx, dx); }
-
 int ResetMouse() {
   int16_t ax = 0, bx = 0, cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
@@ -38,15 +34,6 @@ void ShowMouse() {
 void HideMouse() {
   int16_t ax = 2, bx = 0, cx = 0, dx = 0;
   MouseCall(ax, bx, cx, dx);
-}
-
-void ReadMouse(int16_t& left, int16_t& right, int& x, int& y) {
-  int16_t ax = 3, bx = 0, cx = 0, dx = 0;
-  MouseCall(ax, bx, cx, dx);
-  left = (bx & 1) ? -1 : 0;
-  right = (bx & 2) ? -1 : 0;
-  x = cx;
-  y = dx;
 }
 
 void SetMouseRange(int minX, int minY, int maxX, int maxY) {
@@ -70,7 +57,8 @@ void ExitProgram() { machine::EndProgram(machine::EndReason::Exit, 0); }
 void PollMouse() {
   int x = 0, y = 0;
   ReadMouse(g.leftDown, g.rightDown, x, y);
-  g.lastKey = ReadKey();
+  if (machine::KeyWaiting()) g.lastKey = ReadKey();
+  else g.lastKey.clear();  // most ticks bring no key
   g.mouseX = x;
   g.mouseY = y;
 }

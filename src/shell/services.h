@@ -43,11 +43,21 @@ int16_t ToField(double value);
 
 // The mouse, each operation one call of the driver (Part of the platform:
 // function 0 reset, 1 show, 2 hide, 3 read, 7 and 8 range).
-void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
+// The four registers go to the driver and come back as it left them. This
+// replaces the machine-code call routine a DOS program would build.
+inline void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) { machine::MouseCall(ax, bx, cx, dx); }
 int ResetMouse();
 void ShowMouse();
 void HideMouse();
-void ReadMouse(int16_t& left, int16_t& right, int& x, int& y);
+// Inline, as the driver's function 3: PollMouse reads the mouse every tick.
+inline void ReadMouse(int16_t& left, int16_t& right, int& x, int& y) {
+  int16_t ax = 3, bx = 0, cx = 0, dx = 0;
+  MouseCall(ax, bx, cx, dx);
+  left = (bx & 1) ? -1 : 0;
+  right = (bx & 2) ? -1 : 0;
+  x = cx;
+  y = dx;
+}
 void SetMouseRange(int minX, int minY, int maxX, int maxY);
 // Resets the driver; without one, prints "Mouse not found" and ends the
 // program at once.

@@ -47,6 +47,13 @@ void FinishLoadDialog() {
   LoadProgram(name);
 }
 
+// A clicked button's logic, out of line: inlined into the turn, the room its
+// strings and drawing need would be set up on every turn, clicked or not.
+[[gnu::noinline]] void ActOnClickedButton() {
+  ShowPassword();
+  FinishLoadDialog();
+}
+
 }  // namespace
 
 void StartUp() {
@@ -67,8 +74,7 @@ void PollInput() {
 void MainLoopTurn() {
   PollInput();
   HandleKeyboard();
-  ShowPassword();
-  FinishLoadDialog();
+  if (g.clickedButton != 0) ActOnClickedButton();  // most turns have none
 }
 
 void RunSystem() {
