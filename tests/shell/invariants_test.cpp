@@ -24,11 +24,19 @@ class InvariantsTest : public testsupport::DesktopFixture {};
 // Focus window 4, click "Show password"; the last turn ends at rest.
 constexpr const char* kShowPassword =
     "move 100 155\npress left\nrelease left\nmove 210 183\npress left\nrelease left\nidle 3\n";
+// Fill window 4's first field past its right edge, take three characters
+// back and end editing: the caret and text drawn beyond the box stay there.
+constexpr const char* kFieldOverflowed =
+    "move 100 155\npress left\nrelease left\nmove 60 181\npress left\nrelease left\n"
+    "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+    "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+    "type WWWWWWWWWWWWWWWWWWWWWWWWW\nkey Backspace\nkey Backspace\nkey Backspace\nkey Enter\nidle 2\n";
 
 TEST_F(InvariantsTest, HoldOnTheDesktopAtRestAndLeaveItAsItWas) {
   const char* scripts[] = {
       "",                     // as start-up leaves it
       kShowPassword,          // the password line drawn outside the tables
+      kFieldOverflowed,       // an edited field's remains beyond its box
       // Window 4 focused, then window 2: window 4 is redrawn in place over
       // the corner of window 2, where the repaint puts window 2 on top.
       "move 100 155\npress left\nrelease left\nmove 250 105\npress left\nrelease left\nidle 2\n",
@@ -48,11 +56,15 @@ TEST_F(InvariantsTest, HoldOnTheDesktopAtRestAndLeaveItAsItWas) {
   }
 }
 
-TEST_F(InvariantsTest, ShowPasswordDrawsOutsideTheTablesWhereARepaintDiffers) {
-  ASSERT_EQ(RunDesktop(kShowPassword).end, "script");
-  const auto shown = machine::machine.pixels;
-  egadesk::RedrawAll();
-  EXPECT_NE(machine::machine.pixels, shown);  // so the allowance above is needed, and used
+// So the allowances above are needed, and used.
+TEST_F(InvariantsTest, ShowPasswordAndAnOverflowedFieldDrawOutsideTheTablesWhereARepaintDiffers) {
+  for (const char* script : {kShowPassword, kFieldOverflowed}) {
+    SCOPED_TRACE(script);
+    ASSERT_EQ(RunDesktop(script).end, "script");
+    const auto shown = machine::machine.pixels;
+    egadesk::RedrawAll();
+    EXPECT_NE(machine::machine.pixels, shown);
+  }
 }
 
 TEST_F(InvariantsTest, ReportEachBreakage) {

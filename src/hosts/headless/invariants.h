@@ -7,6 +7,9 @@
 // repaint from the tables may differ in:
 //  - the "PASSWORD IS ..." line that the main loop prints into window 4
 //    when its "Show password" button is clicked;
+//  - what an edited single-line text field left right of its box, on its
+//    rows and within its window: the field's text is drawn unclipped, and
+//    redrawing the field clears only its box;
 //  - the stacking order: it is not stored, and a focus change redraws the
 //    window that lost the focus in place, over windows above it in slot
 //    order, so wherever two or more windows draw the same pixel the screen
