@@ -716,6 +716,7 @@ TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
   MoveTo(100, 55);  // window 1's title bar, dragged
   Pause();
   Capture("xdotool mousedown 1");
+  Pause();  // the press focuses window 1; held there, the next poll takes its title bar
   for (auto [x, y] : {std::pair{140, 80}, {200, 120}, {260, 150}}) {
     MoveTo(x, y);
     Pause();
