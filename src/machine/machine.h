@@ -122,7 +122,7 @@ inline int ColourOf(double value) {
   return ColourOfFraction(value);
 }
 
-// ---- display (Part of the platform: draws at once, never touches the pointer)
+// ---- display: every operation draws at once and never touches the pointer
 
 void SetGraphicsMode();
 void SetTextMode();

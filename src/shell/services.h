@@ -41,8 +41,8 @@ using machine::RoundHalfEven;
 // -32768..32767, so a value that does not fit never wraps.
 int16_t ToField(double value);
 
-// The mouse, each operation one call of the driver (Part of the platform:
-// function 0 reset, 1 show, 2 hide, 3 read, 7 and 8 range).
+// The mouse, each operation one call of the driver: function 0 reset,
+// 1 show, 2 hide, 3 read, 7 and 8 range.
 // The four registers go to the driver and come back as it left them. This
 // replaces the machine-code call routine a DOS program would build.
 inline void MouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) { machine::MouseCall(ax, bx, cx, dx); }
