@@ -26,23 +26,8 @@ constexpr int kCaptureBound = 4;
 
 void WriteFolder() { fuzzsupport::WriteDesktopFiles(); }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = 0;
-  while (start < rest.size() && IsBlank(rest[start])) ++start;
-  size_t end = start;
-  while (end < rest.size() && !IsBlank(rest[end])) ++end;
-  std::string_view word = rest.substr(start, end - start);
-  rest.remove_prefix(end);
-  return word;
-}
-
-std::string Lower(std::string_view word) {
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+using headless::Lower;
+using headless::NextWord;
 
 // What a script may cost: its ticks, its captures, and whether a capture
 // names a file outside the folder.

@@ -68,13 +68,14 @@ constexpr int kFunctionKeys = 10;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+}  // namespace
+
 std::string Lower(std::string_view word) {
   std::string lower(word);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lower;
 }
 
-// Splits off the first blank-delimited word of `rest`.
 std::string_view NextWord(std::string_view& rest) {
   size_t start = 0;
   while (start < rest.size() && IsBlank(rest[start])) ++start;
@@ -84,6 +85,8 @@ std::string_view NextWord(std::string_view& rest) {
   rest.remove_prefix(end);
   return word;
 }
+
+namespace {
 
 // True when only blanks or a trailing comment are left.
 bool OnlyComment(std::string_view rest) {

@@ -37,6 +37,11 @@ struct Result {
   std::string error;     // a message for exit code 2, e.g. "script line 3: unknown entry 'jump'"
 };
 
+// A script line's words: NextWord splits off the first blank-delimited word
+// of `rest`; entry words and key names are compared as Lower gives them.
+std::string_view NextWord(std::string_view& rest);
+std::string Lower(std::string_view word);
+
 // Runs the system in the current directory with the script's text. The
 // machine and the system state are reset first and keep their final
 // contents afterwards, so a caller in the same process can inspect them.
