@@ -1,18 +1,46 @@
 #!/usr/bin/env bash
 # The long fuzz run: every fuzz target at once for MINUTES minutes (default
-# 10), each as PROCESSES processes (default 1, from the environment) that
-# share its corpus. What the corpora learn is kept in fuzz/corpus/<target>
-# beside the named seeds; what the fuzzers find goes to fuzz/findings/<target>/. At the end each target's
-# runs, runs per second and findings are printed. Beside them the soak plays
-# SOAK_EVENTS input events (default 1000000) from seed SOAK_SEED (default 1).
+# 10), each as a number of processes that share its corpus. PROCESSES (from
+# the environment) gives that number: a bare count for every target (default
+# 1), and NAME=COUNT for a target that should have more or fewer, as the slow
+# targets need more processes to reach as many runs as the fast ones. What
+# the corpora learn is kept in fuzz/corpus/<target> beside the named seeds;
+# what the fuzzers find goes to fuzz/findings/<target>/. At the end each
+# target's runs, runs per second and findings are printed. Beside them the
+# soak plays SOAK_EVENTS input events (default 1000000) from seed SOAK_SEED
+# (default 1).
 #
 #   scripts/fuzz.sh 30                # every target for half an hour
 #   PROCESSES=2 scripts/fuzz.sh 60    # two processes per target
+#   PROCESSES="1 fuzz_input=8 fuzz_strokes=2" scripts/fuzz.sh 60
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-10}"
-processes="${PROCESSES:-1}"
 build="$root/build-fuzz"
+if ! [[ "$minutes" =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz.sh: MINUTES is a whole number from 1 up, not '$minutes'" >&2
+  exit 2
+fi
+
+# The processes a target runs as: its NAME=COUNT in PROCESSES, else the bare
+# count there, else 1.
+processes_for() {
+  local count=1 word
+  for word in ${PROCESSES:-1}; do
+    case "$word" in
+      "$1"=*) echo "${word#*=}"; return ;;
+      *=*) ;;
+      *) count="$word" ;;
+    esac
+  done
+  echo "$count"
+}
+for word in ${PROCESSES:-1}; do
+  if ! [[ "$word" =~ ^([a-z_]+=)?[0-9]+$ ]]; then
+    echo "fuzz.sh: PROCESSES holds '$word'; give a count or NAME=COUNT" >&2
+    exit 2
+  fi
+done
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DEGADESK_FUZZ=ON -DEGADESK_TESTS=OFF -DEGADESK_BENCH=OFF -DEGADESK_SDL=OFF >/dev/null
@@ -27,7 +55,7 @@ for source in "$root"/fuzz/*.cpp; do
   mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/findings/$name"
   dict=()
   [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
-  for ((p = 1; p <= processes; p++)); do
+  for ((p = 1; p <= $(processes_for "$name"); p++)); do
     "$build/$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$root/fuzz/findings/$name/" "${dict[@]}" "$root/fuzz/corpus/$name" \
       >"$logs/$name.$p.log" 2>&1 &
@@ -35,7 +63,7 @@ for source in "$root"/fuzz/*.cpp; do
 done
 "$build/egadesk-soak" "${SOAK_EVENTS:-1000000}" "${SOAK_SEED:-1}" >"$logs/soak.log" 2>&1 &
 soak=$!
-echo "fuzzing ${targets[*]} for $minutes minutes, $processes process(es) each, and the soak"
+echo "fuzzing for $minutes minutes: $(for name in "${targets[@]}"; do printf '%s (%s) ' "$name" "$(processes_for "$name")"; done)and the soak"
 soakStatus=0
 wait "$soak" || soakStatus=$?
 wait || true
