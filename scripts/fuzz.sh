@@ -63,7 +63,7 @@ for source in "$root"/fuzz/*.cpp; do
 done
 "$build/egadesk-soak" "${SOAK_EVENTS:-1000000}" "${SOAK_SEED:-1}" >"$logs/soak.log" 2>&1 &
 soak=$!
-echo "fuzzing for $minutes minutes: $(for name in "${targets[@]}"; do printf '%s (%s) ' "$name" "$(processes_for "$name")"; done)and the soak"
+echo "fuzzing for $minutes minute(s): $(for name in "${targets[@]}"; do printf '%s (%s) ' "$name" "$(processes_for "$name")"; done)and the soak"
 soakStatus=0
 wait "$soak" || soakStatus=$?
 wait || true
