@@ -49,13 +49,16 @@ cmake --build "$build" -j6 >/dev/null
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 targets=()
+announce=""
 for source in "$root"/fuzz/*.cpp; do
   name="$(basename "$source" .cpp)"
   targets+=("$name")
   mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/findings/$name"
   dict=()
   [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
-  for ((p = 1; p <= $(processes_for "$name"); p++)); do
+  count="$(processes_for "$name")"
+  announce+="$name ($count) "
+  for ((p = 1; p <= count; p++)); do
     "$build/$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$root/fuzz/findings/$name/" "${dict[@]}" "$root/fuzz/corpus/$name" \
       >"$logs/$name.$p.log" 2>&1 &
@@ -63,7 +66,7 @@ for source in "$root"/fuzz/*.cpp; do
 done
 "$build/egadesk-soak" "${SOAK_EVENTS:-1000000}" "${SOAK_SEED:-1}" >"$logs/soak.log" 2>&1 &
 soak=$!
-echo "fuzzing for $minutes minute(s): $(for name in "${targets[@]}"; do printf '%s (%s) ' "$name" "$(processes_for "$name")"; done)and the soak"
+echo "fuzzing for $minutes minute(s): ${announce}and the soak"
 soakStatus=0
 wait "$soak" || soakStatus=$?
 wait || true
