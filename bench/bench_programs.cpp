@@ -17,7 +17,7 @@
 #include "model/model.h"
 #include "programs/programs.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 
 namespace {
 

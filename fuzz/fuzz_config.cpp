@@ -10,7 +10,7 @@
 #include "hosts/headless/invariants.h"
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "machine/machine.h"
 #include "model/model.h"
 #include "render/render.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "machine/machine.h"
 #include "programs/programs.h"
 #include "render/render.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "hosts/headless/invariants.h"
 #include "machine/machine.h"
 #include "render/render.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // context menu.
 #pragma once
 
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace egadesk {
 

@@ -1,5 +1,5 @@
 // The object model: creation operations for windows and widgets, and the
-// demo desktop. The tables themselves live in the system state (shell/state.h).
+// demo desktop. The tables themselves live in the system state (services/state.h).
 //
 // Every creation takes -1 as its slot to ask for the first free slot (1..20
 // for windows, 1..10 for widgets), or an explicit slot, used as given. Each
@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace egadesk {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace egadesk {
 

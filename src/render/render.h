@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace egadesk {
 

@@ -16,8 +16,8 @@
 #include "machine/machine.h"
 #include "model/model.h"
 #include "render/render.h"
-#include "shell/shell.h"
-#include "shell/state.h"
+#include "mainloop/mainloop.h"
+#include "services/state.h"
 
 namespace desk {
 

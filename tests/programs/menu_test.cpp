@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interact/interact.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 #include "support.h"
 
 namespace {

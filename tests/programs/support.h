@@ -18,7 +18,7 @@
 #include "machine/machine.h"
 #include "model/model.h"
 #include "render/render.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace programs_test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "machine/machine.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace rendertest {
 

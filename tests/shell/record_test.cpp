@@ -7,7 +7,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/recorder.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 #include "support/desktop_fixture.h"
 #include "support/full_folder.h"
 

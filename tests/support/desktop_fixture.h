@@ -24,7 +24,7 @@
 
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace testsupport {
 

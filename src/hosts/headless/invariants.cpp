@@ -10,7 +10,7 @@
 
 #include "machine/machine.h"
 #include "render/render.h"
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace headless {
 

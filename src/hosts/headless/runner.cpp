@@ -14,7 +14,7 @@
 
 #include "hosts/common/output.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 
 namespace headless {
 

@@ -17,7 +17,7 @@
 #include "hosts/sdl/session.h"
 #include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 
 namespace sdlhost {
 

@@ -23,7 +23,7 @@
 #include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
-#include "shell/shell.h"
+#include "mainloop/mainloop.h"
 
 namespace webhost {
 

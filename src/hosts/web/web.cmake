@@ -9,7 +9,7 @@ file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cp
 # library is header-only, reached here without the rest of /usr/include.
 add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources}
   ${CMAKE_SOURCE_DIR}/src/hosts/headless/runner.cpp)
-target_link_libraries(egadesk PRIVATE egadesk_shell)
+target_link_libraries(egadesk PRIVATE egadesk_mainloop)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
 target_include_directories(egadesk SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json-include)

@@ -1,8 +1,8 @@
-#include "shell/services.h"
+#include "services/services.h"
 
 #include <algorithm>
 
-#include "shell/state.h"
+#include "services/state.h"
 
 #ifndef EGADESK_CONTACT_EMAIL
 #define EGADESK_CONTACT_EMAIL "mail@example.org"

@@ -1,4 +1,4 @@
-// All of the system's state in one record: the shell's globals, the window
+// All of the system's state in one record: the globals of start-up and the polls, the window
 // and widget tables, the keyboard focus, the drag outline and the program
 // lines. `g` is the one instance; ResetState() empties it as start-up does.
 #pragma once
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/services.h"
+#include "services/services.h"
 
 namespace egadesk {
 
@@ -63,7 +63,7 @@ struct TextFieldRecord {
 using OutlineBuffer = std::array<uint32_t, kOutlineSaveElements>;
 
 struct SystemState {
-  // Shell.
+  // Start-up and the polls.
   int mouseX = 0, mouseY = 0;
   int16_t leftDown = 0, rightDown = 0;  // -1 down, 0 up
   std::string lastKey;

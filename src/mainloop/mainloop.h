@@ -1,8 +1,8 @@
-// The shell's start-up, polls, main loop and shut-down: the system's entry
-// point and its only loop.
+// Start-up, the polls, the main loop: the system's entry point and its only
+// loop. Shut-down is a service (services.h), as the keyboard and the menu call it.
 #pragma once
 
-#include "shell/state.h"
+#include "services/state.h"
 
 namespace egadesk {
 

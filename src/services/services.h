@@ -1,5 +1,5 @@
 // The display, mouse, keyboard and file services through which the system
-// reaches the machine. Nothing above the shell includes the machine itself.
+// reaches the machine. Nothing above the services includes the machine itself.
 #pragma once
 
 #include <cstdint>
