@@ -28,6 +28,50 @@ run_ctest() {
   if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
 }
 
+# The fuzz targets run side by side, each from a scratch folder that takes
+# what it learns (the named seeds in fuzz/corpus and what scripts/fuzz.sh
+# learned in fuzz/learned are read, never written), each into its own log;
+# each one's end is told as it comes, then the last lines of every log.
+run_fuzz_targets() {
+  local logs source name folder other dict pid ended failed=0 started=$SECONDS
+  local -a corpora=() pending=() all=()
+  local -A names=() status=()
+  logs="$(mktemp -d)"
+  for source in "$root"/fuzz/*.cpp; do
+    name="$(basename "$source" .cpp)"
+    mkdir -p "$logs/$name.work"
+    corpora=()
+    for folder in "$root/fuzz/corpus/$name" "$root/fuzz/learned/$name"; do
+      [ -d "$folder" ] && corpora+=("$folder")
+    done
+    dict=()
+    [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
+    "$root/build-fuzz/$name" -runs=20000 -seed=1 "${dict[@]}" "$logs/$name.work" "${corpora[@]}" \
+      >"$logs/$name.log" 2>&1 &
+    names[$!]="$name"
+    pending+=("$!")
+    all+=("$name")
+  done
+  echo "-- running side by side, 20000 runs each from seed 1: ${all[*]}"
+  while [ ${#pending[@]} -gt 0 ]; do
+    ended=0
+    wait -n -p pid "${pending[@]}" || ended=$?
+    status[${names[$pid]}]=$ended
+    local -a left=()
+    for other in "${pending[@]}"; do [ "$other" = "$pid" ] || left+=("$other"); done
+    pending=("${left[@]}")
+    echo "-- ${names[$pid]} ended after $((SECONDS - started)) s, exit $ended"
+  done
+  for name in "${all[@]}"; do
+    echo "-- $name"
+    tail -n 3 "$logs/$name.log"
+    [ "${status[$name]}" -eq 0 ] || failed=$((failed + 1))
+  done
+  rm -rf "$logs"
+  echo "fuzz runs: $((${#all[@]} - failed)) passed, $failed failed, ${#all[@]} runs" >>"$counts"
+  [ "$failed" -eq 0 ] || failed_runs=$((failed_runs + 1))
+}
+
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGADESK_TESTS=ON -DEGADESK_BENCH=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
@@ -44,17 +88,7 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DEGADESK_FUZZ=ON -DEGADESK_TESTS=OFF -DEGADESK_BENCH=OFF -DEGADESK_SDL=OFF >/dev/null
   cmake --build "$root/build-fuzz" -j"$jobs"
-  for source in "$root"/fuzz/*.cpp; do
-    name="$(basename "$source" .cpp)"
-    corpus="$root/fuzz/corpus/$name"
-    work="$(mktemp -d)"
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-    dict=()
-    [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
-    echo "-- $name"
-    "$root/build-fuzz/$name" -runs=20000 -seed=1 "${dict[@]}" "$work" 2>&1 | tail -n 3
-    rm -rf "$work"
-  done
+  run_fuzz_targets
 fi
 
 echo "== the web page in a browser"
@@ -85,6 +119,6 @@ if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
 echo "== summary"
 cat "$counts"
 awk -F'[:,] *' '{ split($2, p, " "); split($3, f, " "); passed += p[1]; failed += f[1]; runs++ }
-     END { printf "total over the %d builds above, each test counted once per build:\n%d passed, %d failed\n",
+     END { printf "total over the %d runs above, each test counted once per run:\n%d passed, %d failed\n",
                   runs, passed, failed }' "$counts"
 [ "$failed_runs" -eq 0 ]

@@ -3,23 +3,12 @@
 #   scripts/web.sh          installs what the build needs, then builds
 #   scripts/web.sh serve    builds, then serves build-web/ on 127.0.0.1
 #                           (port 8000, or the one given: serve 8080)
+# The page loads its WebAssembly with fetch, which a page opened from the
+# file system may not do, so it must be served to run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 page="$root/build-web"
 objects="$root/build-wasm"
-
-install_packages() {
-  local missing=()
-  for p in emscripten node-acorn nlohmann-json3-dev python3; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
 
 build() {
   # emscripten's JavaScript optimiser finds Debian's acorn through NODE_PATH.
@@ -31,13 +20,53 @@ build() {
   mkdir -p "$page"
   cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
   cp "$root"/src/hosts/web/index.html "$root"/src/hosts/web/page.js "$root"/src/hosts/web/page.css "$page"/
-  echo "web page: $page/index.html"
 }
 
-install_packages
-build
-if [ "${1:-}" = "serve" ]; then
-  port="${2:-8000}"
-  echo "serving $page on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
+# "check PORT" only tries to take the port and lets it go again, so that a
+# taken port is told before the build, not after it; "serve PORT DIR" serves.
+# Either says in one line why the port cannot be had, without a traceback.
+http_server() {
+  python3 - "$@" <<'PY'
+import errno, functools, http.server, sys
+mode, port = sys.argv[1], int(sys.argv[2])
+handler = http.server.SimpleHTTPRequestHandler
+if mode == "serve":
+    handler = functools.partial(handler, directory=sys.argv[3])
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as e:
+    if e.errno == errno.EADDRINUSE:
+        print(f"web.sh: port {port} is taken; choose another: scripts/web.sh serve {port + 1 if port < 65535 else 8000}",
+              file=sys.stderr)
+    else:
+        print(f"web.sh: cannot serve on port {port}: {e.strerror}; choose another", file=sys.stderr)
+    sys.exit(1)
+if mode == "check":
+    sys.exit(0)
+print(f"serving {sys.argv[3]}: open http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY
+}
+
+case "${1:-}" in
+  "") serve=0 ;;
+  serve) serve=1 port="${2:-8000}" ;;
+  *) echo "usage: web.sh [serve [PORT]]" >&2; exit 2 ;;
+esac
+if [ "$serve" -eq 1 ] && ! [[ "$port" =~ ^[1-9][0-9]{0,4}$ && "$port" -le 65535 ]]; then
+  echo "web.sh: the port must be a number from 1 to 65535, not \"$port\"" >&2
+  exit 2
 fi
+
+"$root/scripts/install-deps.sh" web
+[ "$serve" -eq 1 ] && { http_server check "$port" || exit 1; }
+build
+if [ "$serve" -eq 0 ]; then
+  echo "web page built in $page/"
+  echo "it must be served to run (opened from the file system it cannot load): scripts/web.sh serve, then open http://127.0.0.1:8000/"
+  exit 0
+fi
+http_server serve "$port" "$page"
