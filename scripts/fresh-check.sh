@@ -26,8 +26,8 @@ took() { echo "== fresh-check: $1 took $((SECONDS - step_start)) s"; }
 
 # Debian's mirror as this machine's apt names it, so that the fresh system
 # fetches from where this one may.
-mirror="$(grep -h -o -E 'https?://[^ ]*debian[^ ]*' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-  /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v -e security -e ports | head -n 1 || true)"
+mirror="$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
+  grep -v '^ *#' | grep -o -E 'https?://[^ ]*debian[^ ]*' | grep -v -e security -e ports | head -n 1 || true)"
 mirror="${mirror:-http://deb.debian.org/debian}"
 
 if ! command -v debootstrap >/dev/null; then
