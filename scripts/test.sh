@@ -31,7 +31,8 @@ run_ctest() {
 # The fuzz targets run side by side, each from a scratch folder that takes
 # what it learns (the named seeds in fuzz/corpus and what scripts/fuzz.sh
 # learned in fuzz/learned are read, never written), each into its own log;
-# each one's end is told as it comes, then the last lines of every log.
+# each one's end is told as it comes, then each one's closing line (the
+# last lines of its log when it failed).
 run_fuzz_targets() {
   local logs source name folder other dict pid ended failed=0 started=$SECONDS
   local -a corpora=() pending=() all=()
@@ -64,8 +65,12 @@ run_fuzz_targets() {
   done
   for name in "${all[@]}"; do
     echo "-- $name"
-    tail -n 3 "$logs/$name.log"
-    [ "${status[$name]}" -eq 0 ] || failed=$((failed + 1))
+    if [ "${status[$name]}" -eq 0 ]; then
+      grep -h '^Done [0-9]* runs' "$logs/$name.log" || tail -n 3 "$logs/$name.log"
+    else
+      tail -n 20 "$logs/$name.log"
+      failed=$((failed + 1))
+    fi
   done
   rm -rf "$logs"
   echo "fuzz runs: $((${#all[@]} - failed)) passed, $failed failed, ${#all[@]} runs" >>"$counts"
