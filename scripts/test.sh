@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a normal build, a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fixed run of each fuzz target.
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, a short fixed
+# run of each fuzz target, and the web page's tests in a browser.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh" test
+# shellcheck source=test-counts.sh
+source "$root/scripts/test-counts.sh"
 
-# Each build's ctest run is counted on a line of its own ("normal build: 350
-# passed, 0 failed"); the closing lines add them up. A build whose tests fail
-# does not stop the others; the exit code says so at the end.
+# Each run is counted on a line of its own ("normal build: 428 passed, 0
+# failed, 428 tests"); the closing lines add them up (scripts/test-counts.sh).
+# A run whose tests fail does not stop the others; the exit code says so at
+# the end.
 counts="$(mktemp)"
 trap 'rm -f "$counts"' EXIT
 failed_runs=0
@@ -21,9 +24,7 @@ run_ctest() {
   ctest "$@" 2>&1 | tee "$output"
   status="${PIPESTATUS[0]}"
   set -e
-  awk -v label="$label" '/tests passed, [0-9]+ tests failed out of/ { total = $NF; failed = $4; found = 1 }
-       END { if (found) printf "%s: %d passed, %d failed, %d tests\n", label, total - failed, failed, total
-             else printf "%s: 0 passed, 1 failed, no test summary from ctest\n", label }' "$output" >>"$counts"
+  count_ctest "$label" "$output" >>"$counts"
   rm -f "$output"
   if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
 }
@@ -73,7 +74,7 @@ run_fuzz_targets() {
     fi
   done
   rm -rf "$logs"
-  echo "fuzz runs: $((${#all[@]} - failed)) passed, $failed failed, ${#all[@]} runs" >>"$counts"
+  count_runs "fuzz runs" $((${#all[@]} - failed)) "$failed" >>"$counts"
   [ "$failed" -eq 0 ] || failed_runs=$((failed_runs + 1))
 }
 
@@ -113,17 +114,13 @@ set +e
 run_browser_tests | tee "$output"
 status="${PIPESTATUS[0]}"
 set -e
-awk '/^# pass [0-9]+$/ { passed = $3 } /^# fail [0-9]+$/ { failed = $3; found = 1 }
-     END { if (found) printf "browser tests: %d passed, %d failed, %d tests\n", passed, failed, passed + failed
-           else printf "browser tests: 0 passed, 1 failed, no test summary from node\n" }' "$output" >>"$counts"
+count_node "browser tests" "$output" >>"$counts"
 rm -f "$output"
 if [ "$status" -ne 0 ]; then failed_runs=$((failed_runs + 1)); fi
 
 # The last line, "N passed, N failed", is what CI reads: every test counted
-# once per build it ran in.
+# once per run it took part in.
 echo "== summary"
 cat "$counts"
-awk -F'[:,] *' '{ split($2, p, " "); split($3, f, " "); passed += p[1]; failed += f[1]; runs++ }
-     END { printf "total over the %d runs above, each test counted once per run:\n%d passed, %d failed\n",
-                  runs, passed, failed }' "$counts"
+count_total "$counts"
 [ "$failed_runs" -eq 0 ]

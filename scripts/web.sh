@@ -22,34 +22,6 @@ build() {
   cp "$root"/src/hosts/web/index.html "$root"/src/hosts/web/page.js "$root"/src/hosts/web/page.css "$page"/
 }
 
-# "check PORT" only tries to take the port and lets it go again, so that a
-# taken port is told before the build, not after it; "serve PORT DIR" serves.
-# Either says in one line why the port cannot be had, without a traceback.
-http_server() {
-  python3 - "$@" <<'PY'
-import errno, functools, http.server, sys
-mode, port = sys.argv[1], int(sys.argv[2])
-handler = http.server.SimpleHTTPRequestHandler
-if mode == "serve":
-    handler = functools.partial(handler, directory=sys.argv[3])
-try:
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-except OSError as e:
-    if e.errno == errno.EADDRINUSE:
-        print(f"web.sh: port {port} is taken; choose another: scripts/web.sh serve {port + 1 if port < 65535 else 8000}",
-              file=sys.stderr)
-    else:
-        print(f"web.sh: cannot serve on port {port}: {e.strerror}; choose another", file=sys.stderr)
-    sys.exit(1)
-if mode == "check":
-    sys.exit(0)
-print(f"serving {sys.argv[3]}: open http://127.0.0.1:{port}/ (Ctrl+C stops)", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-PY
-}
 
 case "${1:-}" in
   "") serve=0 ;;
@@ -62,11 +34,11 @@ if [ "$serve" -eq 1 ] && ! [[ "$port" =~ ^[1-9][0-9]{0,4}$ && "$port" -le 65535 
 fi
 
 "$root/scripts/install-deps.sh" web
-[ "$serve" -eq 1 ] && { http_server check "$port" || exit 1; }
+[ "$serve" -eq 1 ] && { python3 "$root/scripts/web-serve.py" check "$port" || exit 1; }
 build
 if [ "$serve" -eq 0 ]; then
   echo "web page built in $page/"
   echo "it must be served to run (opened from the file system it cannot load): scripts/web.sh serve, then open http://127.0.0.1:8000/"
   exit 0
 fi
-http_server serve "$port" "$page"
+exec python3 "$root/scripts/web-serve.py" serve "$port" "$page"
