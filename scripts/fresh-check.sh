@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Proves that the README's two commands work on a fresh Debian 12: makes a
+# Proves that the README's commands work on a fresh Debian 12: makes a
 # minimal bookworm with debootstrap in a folder, adds git and a clean clone of
-# this checkout's HEAD (nothing else by hand), and runs scripts/run.sh (it
-# must build, then say that there is no display and stop without a crash) and
-# scripts/test.sh (it must pass) there, timing each. Needs root (debootstrap,
-# chroot, mount) and Debian's mirror; takes half an hour or more.
+# this checkout's HEAD (nothing else by hand), and runs them there, timing
+# each: scripts/web.sh first (it must install what it needs and build the
+# page), scripts/run.sh (it must build, then say that there is no display and
+# stop without a crash) and scripts/test.sh (it must pass). Needs root
+# (debootstrap, chroot, mount) and Debian's mirror; takes about 20 minutes
+# on six cores.
 #   scripts/fresh-check.sh [FOLDER]   (default: a new folder in /var/tmp)
-# The folder is removed when both commands pass and kept otherwise.
+# The folder is removed when all three pass and kept otherwise (with each
+# command's log in its root/ folder).
 # `taskset -c 0-5 scripts/fresh-check.sh` holds the builds to six cores
 # (they take as many jobs as nproc counts).
 set -euo pipefail
@@ -105,6 +108,20 @@ git clone --quiet --no-hardlinks "$root" "$target/root/egadesk"
 git -C "$target/root/egadesk" checkout --quiet --detach "$commit"
 took "git and the clone of $commit"
 
+# web.sh goes first, as the one command a fresh system has run: it must
+# install all it needs itself. What it installs (CMake, make, emscripten,
+# acorn, Python) is in test.sh's list too, and nothing run.sh builds uses
+# the last three, so going first hides nothing the others lack.
+step "scripts/web.sh (first: it must install what it needs, build, and say how to serve)"
+set +e
+in_fresh bash -c 'cd /root/egadesk && scripts/web.sh' 2>&1 | tee "$target/root/web.log"
+web_status="${PIPESTATUS[0]}"
+set -e
+took "scripts/web.sh (exit $web_status)"
+web_seconds=$((SECONDS - step_start))
+web_ok=0
+if [ "$web_status" -eq 0 ] && grep -q 'scripts/web.sh serve' "$target/root/web.log"; then web_ok=1; fi
+
 step "scripts/run.sh (no display: it must build, then say so)"
 set +e
 in_fresh bash -c 'cd /root/egadesk && scripts/run.sh' 2>&1 | tee "$target/root/run.log"
@@ -124,8 +141,10 @@ took "scripts/test.sh (exit $test_status)"
 test_seconds=$((SECONDS - step_start))
 
 echo "== fresh-check: summary for $commit"
+echo "scripts/web.sh: ${web_seconds} s, exit $web_status, $([ $web_ok -eq 1 ] && echo "built and said how to serve" ||
+  echo "FAILED: expected exit 0 and how to serve the page")"
 echo "scripts/run.sh: ${run_seconds} s, exit $run_status, $([ $run_ok -eq 1 ] && echo "said there is no display" ||
   echo "FAILED: expected an exit from 1 to 127 and a word about the display")"
 echo "scripts/test.sh: ${test_seconds} s, exit $test_status"
-if [ "$run_ok" -eq 1 ] && [ "$test_status" -eq 0 ]; then passed=1; fi
+if [ "$web_ok" -eq 1 ] && [ "$run_ok" -eq 1 ] && [ "$test_status" -eq 0 ]; then passed=1; fi
 [ "$passed" -eq 1 ]
