@@ -5,6 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
+echo "test.sh: installs what is missing, then in turn the normal build and its tests, the sanitizer build and"
+echo "its tests, the fuzz targets (side by side), the web page and its tests in chromium; the counts come last"
 "$root/scripts/install-deps.sh" test
 # shellcheck source=test-counts.sh
 source "$root/scripts/test-counts.sh"
