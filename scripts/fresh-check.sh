@@ -5,7 +5,7 @@
 # each: scripts/web.sh first (it must install what it needs and build the
 # page), scripts/run.sh (it must build, then say that there is no display and
 # stop without a crash) and scripts/test.sh (it must pass). Needs root
-# (debootstrap, chroot, mount) and Debian's mirror; takes about 20 minutes
+# (debootstrap, chroot, mount) and Debian's mirror; takes a quarter of an hour
 # on six cores.
 #   scripts/fresh-check.sh [FOLDER]   (default: a new folder in /var/tmp)
 # The folder is removed when all three pass and kept otherwise (with each
