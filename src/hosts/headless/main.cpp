@@ -11,7 +11,7 @@
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/headless/runner.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace {
 

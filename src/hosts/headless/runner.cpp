@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "hosts/common/output.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 #include "mainloop/mainloop.h"
 
 namespace headless {
@@ -255,11 +255,10 @@ bool CarryOutCaptures(Run& run, std::string_view end) {
 
 // A move, press, release or key.
 void ApplyOneTickEntry(const Entry& e) {
-  machine::MouseDriver& mouse = machine::machine.mouse;
   switch (e.kind) {
     case Entry::Kind::Move: machine::HostMouseMove(e.x, e.y); break;
-    case Entry::Kind::Press: machine::HostMouseButtons(mouse.buttons | e.button); break;
-    case Entry::Kind::Release: machine::HostMouseButtons(mouse.buttons & ~e.button); break;
+    case Entry::Kind::Press: machine::HostMouseButtons(machine::MouseButtons() | e.button); break;
+    case Entry::Kind::Release: machine::HostMouseButtons(machine::MouseButtons() & ~e.button); break;
     case Entry::Kind::Key: machine::HostPushKey(e.character, e.scanCode); break;
     default: break;
   }
@@ -338,14 +337,8 @@ namespace {
 // Plays the run from the poll hook for as long as it lives; `run` ends with
 // RunScript, so the hook must not outlive it.
 struct HookGuard {
-  explicit HookGuard(Run& run) {
-    machine::machine.pollHook = &OnTick;
-    machine::machine.pollUser = &run;
-  }
-  ~HookGuard() {
-    machine::machine.pollHook = nullptr;
-    machine::machine.pollUser = nullptr;
-  }
+  explicit HookGuard(Run& run) { machine::SetPollHook(&OnTick, &run); }
+  ~HookGuard() { machine::ClearPollHook(); }
   HookGuard(const HookGuard&) = delete;
   HookGuard& operator=(const HookGuard&) = delete;
 };
@@ -453,11 +446,12 @@ json StateJson(std::string_view end, uint64_t ticks) {
   for (int i = 1; i <= kProgramLines; ++i) lines.push_back(Utf8(g.programLines[static_cast<size_t>(i)]));
   state["programLines"] = std::move(lines);
   state["programLineCount"] = g.programLineCount;
-  const machine::MouseDriver& mouse = machine::machine.mouse;
-  state["mouse"] = {{"x", mouse.x}, {"y", mouse.y}, {"visible", machine::PointerVisible()}, {"counter", mouse.counter}};
+  const machine::PointerPlace mouse = machine::PointerAt();
+  state["mouse"] = {
+      {"x", mouse.x}, {"y", mouse.y}, {"visible", machine::PointerVisible()}, {"counter", machine::PointerCounter()}};
   json text = json::array();
   for (int row = 0; row < machine::kTextRows; ++row) text.push_back(Utf8(machine::TextLine(row)));
-  state["screen"] = {{"mode", machine::machine.mode == machine::ScreenMode::Graphics ? "graphics" : "text"},
+  state["screen"] = {{"mode", machine::InTextMode() ? "text" : "graphics"},
                      {"text", std::move(text)}};
   return state;
 }
@@ -471,7 +465,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   }
 
   machine::ResetMachine();
-  if (options.noMouse) machine::machine.mouse.installed = false;
+  if (options.noMouse) machine::UnplugMouse();
   machine::EndReason reason = machine::EndReason::HostEnd;
   {
     HookGuard hook(run);

@@ -9,7 +9,7 @@
 #include "hosts/common/recorder.h"
 #include "hosts/headless/runner.h"
 #include "hosts/sdl/window_host.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace sdlhost {
 

@@ -22,7 +22,7 @@
 #include "hosts/common/recorder.h"
 #include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 #include "mainloop/mainloop.h"
 
 namespace webhost {
@@ -96,8 +96,8 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 // ---- presenting ---------------------------------------------------------
 
 Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
+  Shown s{machine::ScreenChanges(), machine::PointerVisible(), 0, 0};
+  if (s.pointerVisible) s.x = machine::PointerAt().x, s.y = machine::PointerAt().y;
   return s;
 }
 
@@ -118,8 +118,6 @@ void Layout() {
 
 // ---- giving the page its turn --------------------------------------------
 
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
-
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
   host.idleShown = idle;
@@ -130,7 +128,7 @@ void ShowIdle(bool idle) {
 // frame at which a waiting change is presented. A system that is still busy
 // only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
+  bool busy = host.quietPolls < kQuietPolls || machine::KeyWaiting();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)
@@ -214,7 +212,7 @@ void OnPoll(void*) {
     return;
   }
   Clock::time_point now = Clock::now();
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
   Shown seen = NowShowing();
@@ -259,7 +257,7 @@ void ShowEnd(const char* state) {
 
 void RunOnce() {
   machine::ResetMachine();
-  machine::machine.pollHook = OnPoll;
+  machine::SetPollHook(OnPoll);
   host.input = hosts::InputQueue{};
   host.restart = false;
   host.mustPresent = true;
@@ -273,7 +271,7 @@ void RunOnce() {
   } catch (const machine::ProgramEnd& end) {
     reason = end.reason;
   }
-  machine::machine.pollHook = nullptr;
+  machine::ClearPollHook();
   if (host.replay) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
