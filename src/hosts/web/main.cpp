@@ -20,7 +20,7 @@
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
 #include "hosts/common/recorder.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/script_player.h"
 #include "hosts/web/web.h"
 #include "machine/host.h"
 #include "mainloop/mainloop.h"
@@ -69,7 +69,7 @@ struct Host {
   Shown presented, polled;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
-  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  std::unique_ptr<hosts::ScriptPlayer> nextReplay, replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
 };
@@ -313,7 +313,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   error.clear();
   if (!in || !player->Load(text.str(), error)) {
     if (error.empty()) error = "cannot read the script";
