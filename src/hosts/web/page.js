@@ -163,7 +163,10 @@
   }
   new ResizeObserver(layout).observe(stage);
 
-  // ---- mouse: positions relative to the stage, in CSS pixels --------------
+  // ---- the pointer: positions relative to the stage, in CSS pixels ---------
+  // Pointer Events bring mouse, pen and touch along one path; a mouse or
+  // pen reports its buttons as they are, a finger through the gestures
+  // below.
 
   function stagePoint(event) {
     const r = stage.getBoundingClientRect();
@@ -174,37 +177,174 @@
     return event.button === 0 ? leftBit : event.button === 2 ? rightBit : 0;
   }
 
-  stage.addEventListener("mousedown", (event) => {
-    const bit = buttonBit(event);
+  function sendButton(point, bit, down) {
+    if (down) heldButtons |= bit;
+    else heldButtons &= ~bit;
+    module._web_button(point[0], point[1], bit, down ? 1 : 0);
+    wake();
+  }
+
+  function sendMove(point) {
+    module._web_move(point[0], point[1]);
+    wake();
+  }
+
+  function focusStage() {
     stage.focus();
+  }
+
+  stage.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") {
+      touchDown(event);
+      return;
+    }
+    const bit = buttonBit(event);
+    focusStage();
     if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
     event.preventDefault();
-    heldButtons |= bit;
-    module._web_button(...stagePoint(event), bit, 1);
-    wake();
+    sendButton(stagePoint(event), bit, true);
   });
   // Moves and releases are followed beyond the stage while a button is
-  // held, so a drag that leaves it ends where the pointer let go.
-  window.addEventListener("mouseup", (event) => {
+  // held, so a drag that leaves it ends where the pointer let go. A second
+  // button pressed or let go while one is held comes as a move whose
+  // `button` names it.
+  window.addEventListener("pointerup", (event) => {
+    if (event.pointerType === "touch") {
+      touchUp(event);
+      return;
+    }
     const bit = buttonBit(event);
     if (!module.calledRun || (heldButtons & bit) === 0) return;
-    heldButtons &= ~bit;
-    module._web_button(...stagePoint(event), bit, 0);
-    wake();
+    sendButton(stagePoint(event), bit, false);
   });
-  window.addEventListener("mousemove", (event) => {
+  window.addEventListener("pointermove", (event) => {
+    if (event.pointerType === "touch") {
+      touchMove(event);
+      return;
+    }
     if (!module.calledRun) return;
     if (heldButtons === 0 && !stage.contains(event.target)) return;
-    module._web_move(...stagePoint(event));
-    wake();
+    const bit = buttonBit(event);
+    if (bit !== 0) {
+      const down = (event.buttons & (bit === leftBit ? 1 : 2)) !== 0;
+      if (down !== ((heldButtons & bit) !== 0)) sendButton(stagePoint(event), bit, down);
+    }
+    sendMove(stagePoint(event));
+  });
+  window.addEventListener("pointercancel", (event) => {
+    if (event.pointerType === "touch") touchCancel(event);
   });
   stage.addEventListener("contextmenu", (event) => event.preventDefault());
   window.addEventListener("blur", () => {
     if (!module.calledRun) return;
     heldButtons = 0;
+    touch = null;
     module._web_release_buttons();
     wake();
   });
+
+  // ---- touch: a finger is not a mouse ----------------------------------------
+  // A touch on the picture goes through these states, one gesture at a time:
+  //   pending    a finger is down; the pointer jumped there, no button yet;
+  //   tap        it lifted before moving or holding: a left press and
+  //              release where it touched;
+  //   pressing   it moved more than touchSlop: the left button went down
+  //              where it touched and stays there for dragPressMs, so a
+  //              window the press first brings to the front is then taken
+  //              by its title bar, as a mouse's press that waits;
+  //   dragging   then the pointer follows the finger until it lifts;
+  //   holding    it stayed touchHoldMs without moving: the right button went
+  //              down (the menu opens) and lets go when it lifts; the next
+  //              tap chooses;
+  //   twoFingers a second finger touched while pending: when one lifts, a
+  //              right press and release where the first touched (nothing
+  //              if a finger moved: a pinch is no click);
+  //   ending     after a gesture that a finger spoilt, until all have lifted.
+  const touchHoldMs = 500;  // as long as phones take for a long press
+  const touchSlop = 10;     // CSS pixels a finger may wander and still tap
+  const dragPressMs = 80;   // as long as a person's click holds the button
+  let touch = null;         // { state, fingers: Map id -> {start, moved}, start, last, timer }
+
+  function touchDown(event) {
+    if (!module.calledRun || event.target !== screen) return;
+    event.preventDefault();
+    const point = stagePoint(event);
+    if (touch === null) {
+      touch = { state: "pending", fingers: new Map(), start: point, last: point, timer: 0 };
+      touch.fingers.set(event.pointerId, { start: point, moved: false });
+      touch.timer = setTimeout(touchHeld, touchHoldMs);
+      focusStage();
+      sendMove(point);
+      return;
+    }
+    touch.fingers.set(event.pointerId, { start: point, moved: false });
+    if (touch.state === "pending") {
+      clearTimeout(touch.timer);
+      touch.state = "twoFingers";
+    }
+  }
+
+  function touchHeld() {
+    if (touch === null || touch.state !== "pending") return;
+    touch.state = "holding";
+    sendButton(touch.start, rightBit, true);
+  }
+
+  function touchMove(event) {
+    const finger = touch && touch.fingers.get(event.pointerId);
+    if (!finger) return;
+    const point = stagePoint(event);
+    if (Math.hypot(point[0] - finger.start[0], point[1] - finger.start[1]) > touchSlop) finger.moved = true;
+    touch.last = point;
+    if (touch.state === "pending" && finger.moved) {
+      clearTimeout(touch.timer);
+      touch.state = "pressing";
+      sendButton(touch.start, leftBit, true);
+      touch.timer = setTimeout(touchFollows, dragPressMs);
+    }
+    if (touch.state === "twoFingers" && finger.moved) touch.state = "ending";
+    if (touch.state === "dragging" || touch.state === "holding") sendMove(point);
+  }
+
+  // The drag's press has lasted long enough: the pointer catches up.
+  function touchFollows() {
+    if (touch === null || touch.state !== "pressing") return;
+    touch.state = "dragging";
+    sendMove(touch.last);
+  }
+
+  function touchUp(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    touch.fingers.delete(event.pointerId);
+    const point = stagePoint(event);
+    if (touch.state === "pending") {
+      clearTimeout(touch.timer);
+      sendButton(touch.start, leftBit, true);
+      sendButton(touch.start, leftBit, false);
+    }
+    if (touch.state === "pressing" || touch.state === "dragging") {
+      clearTimeout(touch.timer);
+      sendButton(point, leftBit, false);
+    }
+    if (touch.state === "holding") sendButton(point, rightBit, false);
+    if (touch.state === "twoFingers") {
+      sendButton(touch.start, rightBit, true);
+      sendButton(touch.start, rightBit, false);
+    }
+    touch.state = "ending";
+    if (touch.fingers.size === 0) touch = null;
+  }
+
+  // The browser took the touch back (a system gesture): whatever it held
+  // lets go.
+  function touchCancel(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    clearTimeout(touch.timer);
+    touch = null;
+    heldButtons = 0;
+    module._web_release_buttons();
+    wake();
+  }
 
   // ---- keyboard: the desktop's while the stage has the focus ---------------
 

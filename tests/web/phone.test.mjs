@@ -1,0 +1,131 @@
+// The page on a phone in Debian's chromium: the phone's viewport and touch
+// set through DevTools, fingers held for as long as fingers are, and the
+// page's picture held against the headless runner's for the same input.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import * as web from "./support.mjs";
+
+let server, browser;
+before(async () => {
+  server = await web.serve();
+  browser = await web.launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function freshPhone(width = 390, height = 844) {
+  const context = await browser.createBrowserContext();
+  return web.openPhone(context, server.url, width, height);
+}
+
+const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const tapMs = 100, longPressMs = 800;
+
+// Each gesture plays on the page as fingers and is written for the runner
+// as the buttons it stands for, at the screen pixel the finger landed on.
+const touch = {
+  tap: (x, y) => async (page) => {
+    const p = await web.touchPoint(page, x, y);
+    await web.touches(page, "touchStart", [p]);
+    await hold(tapMs);
+    await web.touches(page, "touchEnd", []);
+    return `move ${p.screenX} ${p.screenY}\npress left\nidle 2\nrelease left\nidle 2\n`;
+  },
+  drag: (x1, y1, x2, y2) => async (page) => {
+    const from = await web.touchPoint(page, x1, y1), to = await web.touchPoint(page, x2, y2);
+    await web.touches(page, "touchStart", [from]);
+    await hold(tapMs);
+    const steps = 8;
+    for (let i = 1; i <= steps; ++i) {
+      const at = { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps };
+      await web.touches(page, "touchMove", [at]);
+      await hold(20);
+    }
+    await hold(tapMs);
+    await web.touches(page, "touchEnd", []);
+    return `move ${from.screenX} ${from.screenY}\npress left\nidle 2\nmove ${to.screenX} ${to.screenY}\nidle 2\n` +
+           "release left\nidle 2\n";
+  },
+  longPress: (x, y) => async (page) => {
+    const p = await web.touchPoint(page, x, y);
+    await web.touches(page, "touchStart", [p]);
+    await hold(longPressMs);
+    await web.touches(page, "touchEnd", []);
+    return `move ${p.screenX} ${p.screenY}\npress right\nidle 2\nrelease right\nidle 2\n`;
+  },
+  twoFingerTap: (x, y) => async (page) => {
+    const p = await web.touchPoint(page, x, y), q = await web.touchPoint(page, x + 60, y + 20);
+    await web.touches(page, "touchStart", [p]);
+    await hold(30);
+    await web.touches(page, "touchStart", [p, q]);
+    await hold(tapMs);
+    await web.touches(page, "touchEnd", []);
+    return `move ${p.screenX} ${p.screenY}\npress right\nidle 2\nrelease right\nidle 2\n`;
+  },
+};
+
+// Plays the gestures, letting the desktop settle after each; returns the
+// runner's script for them.
+async function play(page, gestures) {
+  let script = "";
+  for (const gesture of gestures) {
+    script += await gesture(page);
+    await web.settle(page);
+  }
+  return script;
+}
+
+async function assertSameScreen(page, runner, what) {
+  const shown = await web.readScreen(page);
+  assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "", what);
+}
+
+// The menu's items lie 5, 13 and 21 rows below where it opened.
+const menuItem = (x, y, item) => touch.tap(x + 10, y + 6 + 8 * (item - 1));
+
+test("on a phone a tap ticks, a finger drags a window, a long press and two fingers open the menu", async () => {
+  const page = await freshPhone();
+  const script = await play(page, [
+    touch.tap(64, 77),                 // checkbox 1 of window 1, in the middle of its box
+    touch.drag(250, 107, 330, 40),     // window 2 by its title bar
+    touch.longPress(500, 300),         // the menu...
+    menuItem(500, 300, 1),             // ...Refresh
+    touch.twoFingerTap(400, 240),      // the menu again...
+    menuItem(400, 240, 2),             // ...Load: the load dialog
+  ]);
+  const runner = web.runRunner(script);
+  assert.equal(runner.state.checkboxes[0].checked, 1, "the taps did not tick checkbox 1");
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Window demo 2" && w.y1 < 40),
+            "the finger did not drag window 2");
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Load program..."),
+            "the two-finger tap's menu did not open the load dialog");
+  await assertSameScreen(page, runner, "after the gestures");
+  // The page itself neither scrolled nor zoomed under the fingers.
+  assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+  assert.equal(page.lastError, undefined);
+});
+
+test("a finger that wanders off the picture still ends its drag, and a held finger that moves is no long press", async () => {
+  const page = await freshPhone();
+  // A drag that starts slowly: held longer than a tap, but moving before
+  // the long press is due, it is a drag and no menu opens.
+  const start = await web.touchPoint(page, 100, 157), end = await web.touchPoint(page, 200, 200);
+  await web.touches(page, "touchStart", [start]);
+  await hold(250);
+  for (let i = 1; i <= 6; ++i) {
+    await web.touches(page, "touchMove", [{ x: start.x + (end.x - start.x) * i / 6, y: start.y + (end.y - start.y) * i / 6 }]);
+    await hold(100);
+  }
+  // The finger lifts below the picture, in the page.
+  await web.touches(page, "touchMove", [{ x: end.x, y: end.y + 2000 }]);
+  await hold(50);
+  await web.touches(page, "touchEnd", []);
+  await web.settle(page);
+  const runner = web.runRunner(`move ${start.screenX} ${start.screenY}\npress left\nidle 2\n` +
+                               `move ${end.screenX} 349\nidle 2\nrelease left\nidle 2\n`);
+  assert.ok(runner.state.windows.some((w) => w.title === "Window demo 4" && w.y1 > 157),
+            "the runner's drag did not move window 4");
+  await assertSameScreen(page, runner, "after the drag that left the picture");
+});
