@@ -129,3 +129,47 @@ test("a finger that wanders off the picture still ends its drag, and a held fing
             "the runner's drag did not move window 4");
   await assertSameScreen(page, runner, "after the drag that left the picture");
 });
+
+// Each phone and tablet upright and on its side.
+const screens = web.devices.flatMap((d) => [
+  { ...d, orientation: "portrait" },
+  { ...d, name: d.name + " on its side", width: d.height, height: d.width, orientation: "landscape" },
+]);
+
+test("on every phone's screen every control lies on the screen and the picture fills the width or height", async () => {
+  const page = await freshPhone();
+  for (const s of screens) {
+    await web.emulatePhone(page.client, s.width, s.height);
+    await page.waitForFunction(() => innerWidth > 0);
+    await web.settle(page);
+    await page.waitForFunction((w, h) => {
+      const c = document.getElementById("screen");
+      return innerWidth === w && innerHeight === h && c.width === Math.round(c.getBoundingClientRect().width * devicePixelRatio);
+    }, {}, s.width, s.height);
+    const seen = await page.evaluate(() => {
+      const controls = Array.from(document.querySelectorAll("#bar > *")).filter((e) => e.offsetParent !== null);
+      const c = document.getElementById("screen"), r = c.getBoundingClientRect();
+      return {
+        off: controls.map((e) => [e.id, e.getBoundingClientRect()])
+          .filter(([, b]) => b.left < 0 || b.top < 0 || b.right > innerWidth + 0.5 || b.bottom > innerHeight + 0.5)
+          .map(([id]) => id),
+        controls: controls.length,
+        scrollWidth: document.documentElement.scrollWidth,
+        picture: { left: r.left, top: r.top, width: r.width, height: r.height },
+        stageHeight: document.getElementById("stage").getBoundingClientRect().height,
+        backing: [c.width, c.height], ratio: devicePixelRatio,
+      };
+    });
+    const what = `${s.name} (${s.width} x ${s.height})`;
+    assert.ok(seen.controls >= 7, `${what}: only ${seen.controls} controls shown`);
+    assert.deepEqual(seen.off, [], `${what}: controls off the screen`);
+    assert.ok(seen.scrollWidth <= s.width, `${what}: the page is ${seen.scrollWidth} px wide`);
+    const p = seen.picture;
+    assert.ok(Math.abs(p.width / p.height - 4 / 3) < 0.01, `${what}: the picture is ${p.width} x ${p.height}`);
+    if (s.orientation === "portrait") assert.ok(s.width - p.width < 1, `${what}: the picture is ${p.width} px wide`);
+    else assert.ok(seen.stageHeight - p.height < 1, `${what}: the picture is ${p.height} px of ${seen.stageHeight} high`);
+    if (s.orientation === "landscape" && s.height < 540) assert.ok(s.height - p.height < 1, `${what}: the picture is ${p.height} px high`);
+    // Crisp: the canvas has a pixel for every device pixel it covers.
+    assert.equal(seen.backing[0], Math.round(p.width * seen.ratio), `${what}: the canvas is enlarged by the browser`);
+  }
+});
