@@ -173,3 +173,78 @@ test("on every phone's screen every control lies on the screen and the picture f
     assert.equal(seen.backing[0], Math.round(p.width * seen.ratio), `${what}: the canvas is enlarged by the browser`);
   }
 });
+
+// Keys as a phone's keyboard sends them through DevTools: text committed
+// by the keyboard, a word composed first, and keys of their own.
+const phoneKeys = {
+  commit: (text) => async (page) => {
+    await page.client.send("Input.insertText", { text });
+    return `type ${text}\nidle 2\n`;
+  },
+  compose: (text) => async (page) => {
+    for (let i = 1; i <= text.length; ++i) {
+      await page.client.send("Input.imeSetComposition", { text: text.slice(0, i), selectionStart: i, selectionEnd: i });
+      await hold(30);
+    }
+    await page.client.send("Input.insertText", { text });
+    return `type ${text}\nidle 2\n`;
+  },
+  key: (name, key, code, keyCode) => async (page) => {
+    for (const type of ["rawKeyDown", "keyUp"])
+      await page.client.send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode });
+    return `key ${name}\nidle 2\n`;
+  },
+};
+const typingHasFocus = (page) => page.evaluate(() => document.activeElement.id === "typing");
+
+test("a program name typed through the Keyboard control runs, and the keyboard it brought up stays up", async () => {
+  const page = await freshPhone();
+  assert.ok(await page.$eval("#keyboard", (b) => !b.hidden), "no Keyboard control on a touch screen");
+  const control = await page.$eval("#keyboard", (b) => { const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+  await web.touches(page, "touchStart", [control]);
+  await hold(tapMs);
+  await web.touches(page, "touchEnd", []);
+  await page.waitForFunction(() => document.activeElement.id === "typing");
+  const script = await play(page, [
+    touch.longPress(500, 200),
+    menuItem(500, 200, 2),              // Load
+    touch.tap(120, 111),                // its name field
+    phoneKeys.commit("HEL"),
+    phoneKeys.compose("LX"),
+    phoneKeys.key("Backspace", "Backspace", "Backspace", 8),
+    phoneKeys.commit("O"),
+    phoneKeys.key("Enter", "Enter", "Enter", 13),  // Enter in the name runs it
+  ]);
+  const runner = web.runRunner(script);
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
+  await assertSameScreen(page, runner, "after running HELLO");
+  assert.equal(await typingHasFocus(page), true, "the keyboard brought up by its control went down by itself");
+});
+
+test("a tap into a text field brings the keyboard up; Esc puts it down; typing follows the PC character set", async () => {
+  const page = await freshPhone();
+  assert.equal(await typingHasFocus(page), false);
+  let script = await touch.tap(60, 181)(page);   // text field 1 of window 4
+  await page.waitForFunction(() => document.activeElement.id === "typing");
+  for (const gesture of [phoneKeys.commit("é½"), phoneKeys.key("Backspace", "Backspace", "Backspace", 8),
+                         phoneKeys.compose("ab")]) {
+    script += await gesture(page);
+    await web.settle(page);
+  }
+  // A keyboard whose Backspace comes with no usable key: the blank the
+  // hidden field keeps is deleted and that is the desktop's Backspace.
+  await page.client.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: "Unidentified", windowsVirtualKeyCode: 229 });
+  await page.evaluate(() => document.execCommand("delete"));
+  await page.client.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Unidentified", windowsVirtualKeyCode: 229 });
+  script += "key Backspace\nidle 2\n";
+  await web.settle(page);
+  script += await phoneKeys.key("Esc", "Escape", "Escape", 27)(page);
+  await web.settle(page);
+  await page.waitForFunction(() => document.activeElement.id !== "typing");
+  // The runner's script holds the PC character set's bytes: é is 0x82, ½ is
+  // 0xAB; a field takes neither, so Backspace then takes the 1.
+  const runner = web.runRunner(Buffer.from(script.replace("é½", "\x82\xab"), "latin1"));
+  assert.equal(runner.state.textFields[0].text, "Textfield a", "the runner's field");
+  assert.equal(runner.state.globals.fieldHasFocus, 0, "Esc did not end the editing");
+  await assertSameScreen(page, runner, "after typing into field 1");
+});

@@ -24,6 +24,7 @@
 #include "hosts/web/web.h"
 #include "machine/machine.h"
 #include "mainloop/mainloop.h"
+#include "services/state.h"
 
 namespace webhost {
 
@@ -66,6 +67,7 @@ struct Host {
   bool mustPresent = true;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
+  bool fieldShown = false;  // what the page was last told of a text field's focus
   Shown presented, polled;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
@@ -84,6 +86,7 @@ EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescal
 EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
+EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
@@ -117,6 +120,14 @@ void Layout() {
 }
 
 // ---- giving the page its turn --------------------------------------------
+
+// A phone's keyboard comes up while a text field of the desktop has the
+// keyboard, so the page learns when that changes.
+void ShowFieldFocus(bool focused) {
+  if (focused == host.fieldShown) return;
+  host.fieldShown = focused;
+  SetFieldFocus(focused);
+}
 
 bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
 
@@ -217,6 +228,7 @@ void OnPoll(void*) {
   bool news = KeysWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
+  ShowFieldFocus(egadesk::g.fieldHasFocus == 1);
   Shown seen = NowShowing();
   if (seen != host.polled) {
     host.polled = seen;
@@ -274,6 +286,7 @@ void RunOnce() {
     reason = end.reason;
   }
   machine::machine.pollHook = nullptr;
+  ShowFieldFocus(false);  // no field takes keys once the desktop has ended
   if (host.replay) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");

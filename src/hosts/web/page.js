@@ -63,6 +63,12 @@
       if (state === "ended") endedText.textContent = "The desktop has shut down.";
       if (state === "stopped") endedText.textContent = "The desktop stopped at start-up.";
     },
+    egadeskFieldFocus(focused) {
+      // A tap into a text field of the desktop brings the keyboard up by
+      // itself, and it goes down when the field lets the keys go.
+      if (focused && lastTouched && document.activeElement !== typing) raiseKeyboard(true);
+      if (!focused && raisedForField && document.activeElement === typing) lowerKeyboard();
+    },
     egadeskIdle(idle) {
       stage.dataset.idle = idle ? "1" : "0";
     },
@@ -189,8 +195,10 @@
     wake();
   }
 
+  // While the phone's keyboard is up its field keeps the focus; otherwise
+  // the stage takes it, so keys go to the desktop.
   function focusStage() {
-    stage.focus();
+    if (document.activeElement !== typing) stage.focus();
   }
 
   stage.addEventListener("pointerdown", (event) => {
@@ -199,6 +207,7 @@
       return;
     }
     const bit = buttonBit(event);
+    lastTouched = false;
     focusStage();
     if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
     event.preventDefault();
@@ -268,6 +277,8 @@
   function touchDown(event) {
     if (!module.calledRun || event.target !== screen) return;
     event.preventDefault();
+    lastTouched = true;
+    showKeyboardControl();
     const point = stagePoint(event);
     if (touch === null) {
       touch = { state: "pending", fingers: new Map(), start: point, last: point, timer: 0 };
@@ -354,6 +365,82 @@
     if (taken) event.preventDefault();
     wake();
   });
+
+  // ---- typing on a phone -----------------------------------------------------
+  // A phone brings up its keyboard for a focused text field only, so a
+  // hidden one takes its typing. Phone keyboards often send no usable
+  // keydown (the key is "Unidentified"); what they type comes as
+  // beforeinput, or, for a word still being composed, only as the field's
+  // new text, handed on as the difference from what the desktop was given.
+  // The field keeps one blank, so Backspace has something to delete and is
+  // reported even when the desktop's field is empty.
+  const typing = document.getElementById("typing");
+  const keyboardButton = document.getElementById("keyboard");
+  const blank = " ";
+  let given = blank;          // the hidden field's text as the desktop was given it
+  let lastTouched = false;    // the last press on the picture was a finger's
+  let raisedForField = false; // the keyboard came up because a desktop field took the keys
+
+  function showKeyboardControl() {
+    keyboardButton.hidden = false;
+  }
+  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showKeyboardControl();
+
+  function clearTyping() {
+    typing.value = given = blank;
+    typing.setSelectionRange(blank.length, blank.length);
+  }
+
+  function raiseKeyboard(forField) {
+    raisedForField = forField;
+    clearTyping();
+    typing.focus({ preventScroll: true });
+  }
+
+  function lowerKeyboard() {
+    raisedForField = false;
+    typing.blur();
+    stage.focus({ preventScroll: true });
+  }
+
+  keyboardButton.addEventListener("click", () => {
+    if (document.activeElement === typing) lowerKeyboard();
+    else raiseKeyboard(false);
+  });
+
+  // A key as KeyboardEvent.key names it, without modifiers.
+  function typeKey(key) {
+    if (!module.calledRun) return;
+    callWithStrings("web_key", key === "\n" ? "Enter" : key, false, false, false);
+    wake();
+  }
+
+  typing.addEventListener("keydown", (event) => {
+    if (!module.calledRun || event.isComposing || event.key === "Unidentified" || event.key === "Process") return;
+    const taken = callWithStrings("web_key", event.key, event.ctrlKey, event.altKey, event.metaKey);
+    if (taken) event.preventDefault();
+    wake();
+  });
+  typing.addEventListener("beforeinput", (event) => {
+    if (!event.cancelable || event.isComposing) return;  // seen as the field's new text
+    const kind = event.inputType;
+    const keys = kind === "insertText" ? Array.from(event.data || "")
+      : kind === "deleteContentBackward" ? ["Backspace"]
+      : kind === "insertLineBreak" || kind === "insertParagraph" ? ["Enter"] : null;
+    if (keys === null) return;
+    event.preventDefault();
+    keys.forEach(typeKey);
+  });
+  typing.addEventListener("input", (event) => {
+    const was = Array.from(given), now = Array.from(typing.value);
+    let same = 0;
+    while (same < was.length && same < now.length && was[same] === now[same]) ++same;
+    for (let i = same; i < was.length; ++i) typeKey("Backspace");
+    now.slice(same).forEach(typeKey);
+    given = typing.value;
+    if (!event.isComposing) clearTyping();
+  });
+  typing.addEventListener("compositionend", clearTyping);
 
   // ---- the controls ----------------------------------------------------
 
