@@ -2,6 +2,7 @@
 // chromium driven through puppeteer-core, the page's picture read back as
 // colour numbers, and the headless runner's pictures for comparison.
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -24,7 +25,7 @@ export const palette = [
 // ---- serving the page ------------------------------------------------------
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-                ".txt": "text/plain", ".png": "image/png" };
+                ".txt": "text/plain", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
 // Serves `dir` on 127.0.0.1 at a free port, and the files a test puts into
 // `server.extra`; counts the bytes it sends of `dir`.
@@ -40,10 +41,18 @@ export function serve(dir = pageDir) {
       response.writeHead(404).end();
       return;
     }
+    // As static servers do: a file the browser already holds is confirmed
+    // (304) rather than sent again, and it always asks.
     const body = fs.readFileSync(file);
+    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                      "Cache-Control": "no-cache", ETag: tag };
+    if (request.headers["if-none-match"] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     server.bytesSent += body.length;
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                              "Cache-Control": "no-store" });
+    response.writeHead(200, headers);
     response.end(body);
   });
   server.bytesSent = 0;

@@ -488,6 +488,24 @@
     say("KAV.CFG and the example programs are back; they count from the next start.");
   });
 
+  // ---- kept for use without a network ----------------------------------------
+
+  // The service worker (sw.js) keeps the page's files once the page has
+  // loaded; a new build's worker takes over from an old one while the page
+  // runs, and the page says so.
+  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadWorker) say("A new build of this page is kept: reload the page to use it.");
+    });
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").then(
+        (registration) => { stage.dataset.kept = registration.active ? "1" : "0"; },
+        (error) => console.warn("the page is not kept for use without a network: " + error));
+      navigator.serviceWorker.ready.then(() => { stage.dataset.kept = "1"; });
+    });
+  }
+
   // ---- replays: scripts in the headless runner's format --------------------
 
   // ?script=NAME plays a script of the working folder (tour.txt comes with
