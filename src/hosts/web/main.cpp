@@ -238,6 +238,25 @@ void OnPoll(void*) {
   if (host.quietPolls >= kQuietPolls || now - host.lastRest >= kLongestBusy) Rest(now);
 }
 
+// ---- scripts from links ----------------------------------------------------
+
+// "" when the script holds no capture entry (snap, state), else which line
+// does; the script has been parsed already.
+std::string CaptureInLink(std::string_view script) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
+  for (int line = 1; !script.empty(); ++line) {
+    size_t end = script.find('\n');
+    std::string_view rest = script.substr(0, end);
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+    std::string word = headless::Lower(headless::NextWord(rest));
+    if (word == "+") word = headless::Lower(headless::NextWord(rest));
+    if (word == "snap" || word == "state")
+      return "script line " + std::to_string(line) + ": a session from a link writes no files (" + word + ")";
+  }
+  return "";
+}
+
 // ---- the working folder --------------------------------------------------
 
 // The examples go into the folder at the first start (no KAV.CFG yet),
@@ -323,7 +342,9 @@ EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
 
 // Starts the desktop anew playing the script in `path`; "" when it will,
 // otherwise why the script was refused (the desktop then goes on as it was).
-EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
+// A script that came in a link (`linked`) is someone else's: it works the
+// desktop, but writes nothing into the person's working folder.
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   static std::string error;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -334,6 +355,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
     if (error.empty()) error = "cannot read the script";
     return error.c_str();
   }
+  if (linked && !(error = webhost::CaptureInLink(text.str())).empty()) return error.c_str();
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";

@@ -90,6 +90,12 @@
       if (error) say("The recording stopped: " + error, true);
       if (on) say("Recording; the desktop started anew.");
       if (!on && path) {
+        recordingPath = path;
+        if (shareWhenStopped) {
+          shareWhenStopped = false;
+          share(module.FS.readFile(path));
+          return;
+        }
         download(module.FS.readFile(path), "text/plain", "egadesk-recording-" + timestamp() + ".txt");
         if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
       }
@@ -506,15 +512,132 @@
     });
   }
 
+  // ---- a session as a link -------------------------------------------------
+  // Share makes the recording into a link whose fragment holds the script,
+  // deflated and in base64url: #script=... Opening it replays the script
+  // and hands the desktop over, as ?script= does. The fragment never goes
+  // to a server, so the limit is what a link survives on its way through
+  // mail, chats and the places it is pasted: linkLimit characters, the
+  // whole link, longer ones are offered as the file instead. A minute or two
+  // of ordinary use fits.
+  const linkLimit = 8192;
+  const linkPrefix = "#script=";
+  const largestScript = 16 << 20;  // the runner refuses longer scripts too
+  let recordingPath = "";
+  let shareWhenStopped = false;
+
+  function base64url(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+
+  function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error("The link's session is broken: it is not base64url.");
+    try {
+      return Uint8Array.from(atob(text.replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
+    } catch {
+      throw new Error("The link's session is broken: it is cut short.");
+    }
+  }
+
+  async function deflate(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Unpacks at most largestScript bytes, so a small link cannot fill the
+  // memory.
+  async function inflate(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate")).getReader();
+    const parts = [];
+    let size = 0;
+    try {
+      for (let part; !(part = await reader.read()).done;) {
+        size += part.value.length;
+        if (size > largestScript) throw new Error("The link's session is larger than 16 MiB unpacked.");
+        parts.push(part.value);
+      }
+    } catch (error) {
+      reader.cancel().catch(() => {});
+      if (error.message.startsWith("The link's")) throw error;
+      throw new Error("The link's session is broken: it does not unpack.");
+    }
+    return new Uint8Array(await new Blob(parts).arrayBuffer());
+  }
+
+  function showLink(link) {
+    say("The session is this link: ");
+    const anchor = document.createElement("a");
+    anchor.id = "shared";
+    anchor.href = link;
+    anchor.target = "_blank";
+    anchor.textContent = "open or copy it";
+    statusLine.append(anchor, ` (${link.length} characters)`);
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => anchor.after(", copied"), () => {});
+  }
+
+  async function share(bytes) {
+    try {
+      const link = location.origin + location.pathname + linkPrefix + base64url(await deflate(bytes));
+      if (link.length <= linkLimit) {
+        showLink(link);
+        return;
+      }
+      download(bytes, "text/plain", "egadesk-recording-" + timestamp() + ".txt");
+      say(`The recording is too long for a link (${link.length} characters, at most ${linkLimit}): ` +
+          "it is saved as a file instead, which Add files… replays.", true);
+    } catch (error) {
+      say("No link could be made: " + error.message, true);
+    }
+  }
+
+  document.getElementById("share").addEventListener("click", () => {
+    if (stage.dataset.recording === "on") {
+      shareWhenStopped = true;
+      module._web_record(0);
+      wake();
+    } else if (recordingPath && module.FS.analyzePath(recordingPath).exists) {
+      share(module.FS.readFile(recordingPath));
+    } else {
+      say("Record a session first: Share makes the recording into a link.", true);
+    }
+  });
+
+  // The script a link holds, unpacked as the page loads: a promise of
+  // { bytes } or { error } (null without one).
+  function linkedScript() {
+    if (!location.hash.startsWith(linkPrefix)) return null;
+    return Promise.resolve(location.hash.slice(linkPrefix.length)).then(fromBase64url).then(inflate)
+      .then((bytes) => ({ bytes }), (error) => ({ error }));
+  }
+
+  function playLinkedScript(unpacking) {
+    unpacking.then(({ bytes, error }) => {
+      if (error) throw error;
+      say(replay("The link's session", bytes, true));
+    }).catch((error) => say(error.message, true));
+  }
+
+  let linked = linkedScript();
+  window.addEventListener("hashchange", () => {
+    if ((linked = linkedScript()) && stage.dataset.state !== "loading") playLinkedScript(linked);
+  });
+
   // ---- replays: scripts in the headless runner's format --------------------
 
   // ?script=NAME plays a script of the working folder (tour.txt comes with
   // the examples), or else one fetched from beside the page. It waits for
-  // the first start, which fills the folder on a first visit.
+  // the first start, which fills the folder on a first visit. A link's
+  // #script= plays instead when there is one.
   let namedScriptDone = false;
   function playNamedScript() {
     if (namedScriptDone) return;
     namedScriptDone = true;
+    if (linked) {
+      playLinkedScript(linked);
+      return;
+    }
     const named = new URLSearchParams(location.search).get("script");
     const kept = named && !/[/\\]/.test(named) && folder + "/" + named;
     if (kept && module.FS.analyzePath(kept).exists) {
@@ -532,11 +655,12 @@
   }
 
   // Starts the desktop anew playing the script; returns what to tell the
-  // person, and throws when the script is refused.
-  function replay(name, bytes) {
+  // person, and throws when the script is refused. A script from a link may
+  // not write files.
+  function replay(name, bytes, fromLink = false) {
     const path = "/tmp/replay.txt";
     module.FS.writeFile(path, bytes);
-    const error = module.UTF8ToString(callWithStrings("web_replay", path));
+    const error = module.UTF8ToString(callWithStrings("web_replay", path, fromLink ? 1 : 0));
     if (error) throw new Error(name + ": " + error);
     stage.dataset.replay = "playing";
     ended.hidden = true;
