@@ -195,15 +195,24 @@ const phoneKeys = {
     return `key ${name}\nidle 2\n`;
   },
 };
+// A finger's tap on one of the page's controls; for the runner, Esc is the
+// only one that is a key.
+async function tapControl(page, selector) {
+  const at = await page.$eval(selector, (b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await web.touches(page, "touchStart", [at]);
+  await hold(tapMs);
+  await web.touches(page, "touchEnd", []);
+  return selector === "#esc" ? "key Esc\nidle 2\n" : "";
+}
 const typingHasFocus = (page) => page.evaluate(() => document.activeElement.id === "typing");
 
 test("a program name typed through the Keyboard control runs, and the keyboard it brought up stays up", async () => {
   const page = await freshPhone();
   assert.ok(await page.$eval("#keyboard", (b) => !b.hidden), "no Keyboard control on a touch screen");
-  const control = await page.$eval("#keyboard", (b) => { const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
-  await web.touches(page, "touchStart", [control]);
-  await hold(tapMs);
-  await web.touches(page, "touchEnd", []);
+  await tapControl(page, "#keyboard");
   await page.waitForFunction(() => document.activeElement.id === "typing");
   const script = await play(page, [
     touch.longPress(500, 200),
@@ -221,7 +230,7 @@ test("a program name typed through the Keyboard control runs, and the keyboard i
   assert.equal(await typingHasFocus(page), true, "the keyboard brought up by its control went down by itself");
 });
 
-test("a tap into a text field brings the keyboard up; Esc puts it down; typing follows the PC character set", async () => {
+test("a tap into a text field brings the keyboard up; the Esc control puts it down; typing follows the PC character set", async () => {
   const page = await freshPhone();
   assert.equal(await typingHasFocus(page), false);
   let script = await touch.tap(60, 181)(page);   // text field 1 of window 4
@@ -238,7 +247,8 @@ test("a tap into a text field brings the keyboard up; Esc puts it down; typing f
   await page.client.send("Input.dispatchKeyEvent", { type: "keyUp", key: "Unidentified", windowsVirtualKeyCode: 229 });
   script += "key Backspace\nidle 2\n";
   await web.settle(page);
-  script += await phoneKeys.key("Esc", "Escape", "Escape", 27)(page);
+  // A phone's keyboard has no Esc: the page's Esc control stands in.
+  script += await tapControl(page, "#esc");
   await web.settle(page);
   await page.waitForFunction(() => document.activeElement.id !== "typing");
   // The runner's script holds the PC character set's bytes: é is 0x82, ½ is

@@ -387,8 +387,11 @@
   let lastTouched = false;    // the last press on the picture was a finger's
   let raisedForField = false; // the keyboard came up because a desktop field took the keys
 
+  const escButton = document.getElementById("esc");
+
   function showKeyboardControl() {
     keyboardButton.hidden = false;
+    escButton.hidden = false;
   }
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showKeyboardControl();
 
@@ -413,6 +416,10 @@
     if (document.activeElement === typing) lowerKeyboard();
     else raiseKeyboard(false);
   });
+
+  // Esc leaves the phone's keyboard up: a press on it takes no focus.
+  escButton.addEventListener("pointerdown", (event) => event.preventDefault());
+  escButton.addEventListener("click", () => typeKey("Escape"));
 
   // A key as KeyboardEvent.key names it, without modifiers.
   function typeKey(key) {
