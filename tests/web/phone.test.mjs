@@ -107,15 +107,19 @@ test("on a phone a tap ticks, a finger drags a window, a long press and two fing
   assert.equal(page.lastError, undefined);
 });
 
-test("a finger that wanders off the picture still ends its drag, and a held finger that moves is no long press", async () => {
+test("a finger that wanders off the picture still ends its drag; a held finger that moves is no long press; another finger is let be", async () => {
   const page = await freshPhone();
   // A drag that starts slowly: held longer than a tap, but moving before
   // the long press is due, it is a drag and no menu opens.
   const start = await web.touchPoint(page, 100, 157), end = await web.touchPoint(page, 200, 200);
   await web.touches(page, "touchStart", [start]);
   await hold(250);
+  const other = { x: start.x + 150, y: start.y + 100, id: 1 };
   for (let i = 1; i <= 6; ++i) {
-    await web.touches(page, "touchMove", [{ x: start.x + (end.x - start.x) * i / 6, y: start.y + (end.y - start.y) * i / 6 }]);
+    const at = { x: start.x + (end.x - start.x) * i / 6, y: start.y + (end.y - start.y) * i / 6 };
+    await web.touches(page, "touchMove", i === 3 ? [at, other] : [at]);
+    // Halfway, another finger touches and lifts: the drag goes on.
+    if (i === 4) await web.touches(page, "touchEnd", [other]);
     await hold(100);
   }
   // The finger lifts below the picture, in the page.

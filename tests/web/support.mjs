@@ -284,10 +284,11 @@ export async function touchPoint(page, x, y) {
   return { x: r.sx + px, y: r.sy + py, screenX: back(px, r.cx, r.w, width), screenY: back(py, r.cy, r.h, height) };
 }
 
-// Fingers on the page through DevTools: `points` are the fingers down after
-// this change ([] lifts them all).
+// Fingers on the page through DevTools, each known by its place in
+// `points` or its `id`: touchStart and touchMove give the fingers down after
+// this change, touchEnd the ones that lift ([] lifts them all).
 export async function touches(page, type, points) {
   await page.client.send("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map((p, id) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 })),
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
   });
 }

@@ -294,11 +294,12 @@
       sendMove(point);
       return;
     }
+    // Another finger counts only while the first has done nothing yet; one
+    // that touches during a drag or a long press is let be.
+    if (touch.state !== "pending" && touch.state !== "twoFingers") return;
     touch.fingers.set(event.pointerId, { start: point, moved: false });
-    if (touch.state === "pending") {
-      clearTimeout(touch.timer);
-      touch.state = "twoFingers";
-    }
+    clearTimeout(touch.timer);
+    touch.state = "twoFingers";
   }
 
   function touchHeld() {
