@@ -41,6 +41,7 @@ async function startRecording(page) {
   await web.settle(page);
 }
 
+const packed = (text) => zlib.deflateSync(Buffer.from(text, "latin1")).toString("base64url");
 const recording = (page) => page.evaluate(() => new TextDecoder("latin1").decode(
   Module.FS.readFile("/tmp/egadesk-recording.txt")));
 
@@ -80,6 +81,19 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   // Handed over: Esc, with no field being edited, shuts the desktop down.
   await other.keyboard.press("Escape");
   await web.settle(other, "ended");
+
+  // Another link opened in the same page, which does not load anew, plays too.
+  const tick = "move 64 77\npress left\nidle 2\nrelease left\nidle 2\n";
+  await other.evaluate((fragment) => {
+    delete document.getElementById("stage").dataset.replay;  // the first link's "done"
+    location.hash = fragment;
+  }, "#script=" + packed(tick));
+  await other.waitForSelector("#stage[data-replay=done]");
+  await web.settle(other);
+  const ticked = web.runRunner(tick);
+  assert.equal(ticked.state.checkboxes[0].checked, 1);
+  assert.equal(web.differences(await web.readScreen(other), web.withPointer(ticked.screen, ticked.state.mouse)), "",
+               "after the second link");
 });
 
 test("Share without a recording says to record first; a recording too long for a link is saved as a file", async () => {
@@ -116,7 +130,6 @@ test("Share without a recording says to record first; a recording too long for a
   }
 });
 
-const packed = (text) => zlib.deflateSync(Buffer.from(text, "latin1")).toString("base64url");
 
 test("a broken link, or one that is not a script or writes files, says so and the desktop starts as usual", async () => {
   const cases = [
