@@ -383,12 +383,11 @@
   // reported even when the desktop's field is empty.
   const typing = document.getElementById("typing");
   const keyboardButton = document.getElementById("keyboard");
+  const escButton = document.getElementById("esc");
   const blank = " ";
   let given = blank;          // the hidden field's text as the desktop was given it
   let lastTouched = false;    // the last press on the picture was a finger's
   let raisedForField = false; // the keyboard came up because a desktop field took the keys
-
-  const escButton = document.getElementById("esc");
 
   function showKeyboardControl() {
     keyboardButton.hidden = false;
@@ -454,7 +453,11 @@
     given = typing.value;
     if (!event.isComposing) clearTyping();
   });
-  typing.addEventListener("compositionend", clearTyping);
+  // Some browsers send the composed word's last input after compositionend:
+  // the field is cleared once that has been handed on.
+  typing.addEventListener("compositionend", () => setTimeout(() => {
+    if (typing.value === given) clearTyping();
+  }, 0));
 
   // ---- the controls ----------------------------------------------------
 
