@@ -322,7 +322,7 @@ TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile("load.txt", std::string("move 500 30\npress right\nrelease right\nmove 530 43\npress left\n"
-                                      "release left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
+                                      "idle 5\nrelease left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
     Outcome o = Run("$BIN --script load.txt --state end.json");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, c.err);
