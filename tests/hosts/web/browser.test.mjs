@@ -385,3 +385,24 @@ test("the tour named by the link plays from the working folder and snaps what th
     assert.equal(web.differences(Int8Array.from(written), Int8Array.from(runner.snaps[name])), "", name);
   }
 });
+
+test("a second mouse button pressed while one is held reaches the desktop", async () => {
+  // Pointer Events tell of the second button as a move: here the right
+  // button opens the menu while the left is still down.
+  const page = await freshPage();
+  const p = await web.pagePoint(page, 450, 60);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button: "left" });
+  await hold(clickMs);
+  await page.mouse.down({ button: "right" });
+  await hold(clickMs);
+  await web.settle(page);
+  const runner = web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\n");
+  assert.equal(runner.state.globals.rightDown, -1);
+  await assertSameScreen(page, runner, "the menu open with both buttons down");
+  await page.mouse.up({ button: "right" });
+  await page.mouse.up({ button: "left" });
+  await web.settle(page);
+  await assertSameScreen(page, web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\nrelease right\n" +
+                                              "idle 2\nrelease left\nidle 2\n"), "the menu closed by the left button");
+});
