@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/output.h"
 #include "machine/machine.h"
 #include "mainloop/mainloop.h"
@@ -227,7 +229,26 @@ struct Run {
   uint64_t ticks = 0;
   uint64_t waited = 0;    // milliseconds of the wait entries passed so far
   std::string error;      // a capture that failed ends the run with this
+  hosts::MoviePointer movie;  // the run as a GIF, when one is asked for
+  uint64_t tickMs = 0;        // the GIF's milliseconds per tick
 };
+
+bool HoldsWait(const std::vector<Entry>& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.kind == Entry::Kind::Wait; });
+}
+
+// The time of the run so far: the ticks before the one in progress, and the
+// waits passed.
+uint64_t RunMs(const Run& run, uint64_t ticksDone) { return ticksDone * run.tickMs + run.waited; }
+
+// The screen as the movie sees it.
+void FilmScreen(Run& run, uint64_t ticksDone) {
+  const machine::Machine& m = machine::machine;
+  // The pointer is the graphics screen's; the text screen shows none.
+  bool pointer = machine::PointerVisible() && m.mode == machine::ScreenMode::Graphics;
+  hosts::MovieScreen screen{m.pixels, m.frame, m.mouse.x, m.mouse.y, pointer};
+  hosts::MovieTick(*run.movie, screen, RunMs(run, ticksDone));
+}
 
 bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
   return hosts::WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
@@ -287,6 +308,7 @@ void ApplyInput(Run& run) {
 // left, the host ends the run.
 void OnTick(void* user) {
   Run& run = *static_cast<Run*>(user);
+  if (run.movie) FilmScreen(run, run.ticks);
   ++run.ticks;
   if (run.idleLeft > 0) {  // the fast path of a long idle
     if (--run.idleLeft == 0) ++run.next;
@@ -470,6 +492,12 @@ Result RunScript(std::string_view scriptText, const Options& options) {
     return result;
   }
 
+  if (!options.gifPath.empty()) {
+    run.movie = hosts::StartMovie({.pointer = options.gifPointer});
+    run.tickMs = options.gifTickMs >= 0 ? static_cast<uint64_t>(options.gifTickMs)
+                 : HoldsWait(run.entries) ? 0
+                                          : static_cast<uint64_t>(kGifTickMs);
+  }
   machine::ResetMachine();
   if (options.noMouse) machine::machine.mouse.installed = false;
   machine::EndReason reason = machine::EndReason::HostEnd;
@@ -488,6 +516,11 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   // so a script can capture the closing screen.
   if (run.error.empty()) CarryOutCaptures(run, result.end);
   std::string error;
+  if (run.movie) {
+    FilmScreen(run, run.ticks);
+    uint64_t end = RunMs(run, run.ticks) + std::max(kGifEndHoldMs, run.tickMs);
+    if (!hosts::FinishMovie(*run.movie, end, options.gifPath, error) && run.error.empty()) run.error = error;
+  }
   if (!options.snapPath.empty() && !hosts::WriteScreenPng(options.snapPath, error) && run.error.empty())
     run.error = error;
   if (!options.statePath.empty() && !WriteState(options.statePath, result.end, result.ticks, error) &&

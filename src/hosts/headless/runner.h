@@ -27,7 +27,18 @@ struct Options {
   std::string snapPath;   // --snap: PNG written at the end of the run ("" for none)
   std::string statePath;  // --state: JSON written at the end of the run ("" for none)
   bool noMouse = false;   // --no-mouse: the driver answers the reset as if none were installed
+  std::string gifPath;    // --gif: the run as an animated GIF, written at the end ("" for none)
+  int64_t gifTickMs = -1; // --gif-tick: each tick's milliseconds in the GIF; -1: 0 for a script with
+                          // wait entries (a recording, whose waits hold its time), else kGifTickMs
+  bool gifPointer = false;  // --gif-pointer: the driver's pointer drawn into the GIF's frames
 };
+
+// The GIF's milliseconds per tick for a script without wait entries: slow
+// enough to follow a click held for one tick.
+constexpr int64_t kGifTickMs = 100;
+// The screen a run ends on is held this long (or one tick, if longer)
+// before the GIF starts again.
+constexpr uint64_t kGifEndHoldMs = 1000;
 
 struct Result {
   int exitCode = 0;      // 0 end of script or ShutDown, 1 start-up stop, 2 bad script line or capture failure

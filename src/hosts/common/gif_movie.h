@@ -1,0 +1,56 @@
+// A run of the desktop as an animated GIF: one frame for each change of the
+// screen, shown for as long as the run took until the next change. The 16
+// colours are the GIF's palette, so a pixel's value is its colour number,
+// as in the PNG screens; each frame holds only the rectangle that changed
+// since the frame before (GIF's own frame rectangles), so a long session
+// stays small. The movie is encoded in memory as it goes and written as a
+// whole file at the end, so a failure never leaves half a GIF behind.
+//
+// Time is the host's to give: each MovieTick says how many milliseconds of
+// the run have passed. GIF counts in hundredths of a second, and viewers
+// show frames shorter than two hundredths slower than asked, so changes
+// that come less than kShortestFrameMs after the frame in progress began
+// are merged into it (it then shows the newest of them).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace hosts {
+
+constexpr uint64_t kShortestFrameMs = 20;
+
+struct GifMovie;
+
+struct MovieOptions {
+  bool pointer = false;  // draw the driver's pointer into the frames while it is visible
+};
+
+// The screen as a tick leaves it: 640 x 350 colour numbers, a count that
+// changes whenever they do (so an unchanged tick costs nothing), and the
+// pointer.
+struct MovieScreen {
+  std::span<const uint8_t> pixels;
+  uint64_t changes = 0;
+  int pointerX = 0, pointerY = 0;
+  bool pointerVisible = false;
+};
+
+// Frees the movie; defined where GifMovie is whole.
+struct GifMovieDeleter {
+  void operator()(GifMovie* movie) const;
+};
+using MoviePointer = std::unique_ptr<GifMovie, GifMovieDeleter>;
+
+MoviePointer StartMovie(const MovieOptions& options);
+// The screen at `elapsedMs` into the run; the times never go back.
+void MovieTick(GifMovie& movie, const MovieScreen& screen, uint64_t elapsedMs);
+// Ends the movie at `endMs` (the last frame lasts until then) and writes it
+// to `path` as WriteWholeFile does; false with `error` set when that fails.
+bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::string& error);
+// Frames written so far, the one in progress not counted.
+uint64_t MovieFrames(const GifMovie& movie);
+
+}  // namespace hosts
