@@ -44,8 +44,10 @@ std::vector<Frame> DecodeGif(const std::string& path) {
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, i, &control);
     for (int y = 0; y < d.Height; ++y)
-      for (int x = 0; x < d.Width; ++x)
-        picture[static_cast<size_t>(d.Top + y) * kWidth + d.Left + x] = image.RasterBits[y * d.Width + x];
+      for (int x = 0; x < d.Width; ++x) {
+        uint8_t colour = image.RasterBits[y * d.Width + x];
+        if (colour != control.TransparentColor) picture[static_cast<size_t>(d.Top + y) * kWidth + d.Left + x] = colour;
+      }
     frames.push_back({d.Left, d.Top, d.Width, d.Height, control.DelayTime, picture});
   }
   DGifCloseFile(gif, &error);
@@ -144,6 +146,7 @@ TEST_F(GifTest, DelaysAddUpToTheScriptsTime) {
        250 + 1337 + 1000},
       {"waits and a tick asked for", "wait 250\nmove 100 100\nwait 30\nmove 200 200\n", 10, 3 * 10 + 280 + 1000},
       {"a tick longer than the hold", "move 100 100\n", 2000, 2 * 2000 + 2000},
+      {"a pause longer than one frame can say", "move 100 100\nwait 700000\nmove 200 200\n", -1, 700000 + 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

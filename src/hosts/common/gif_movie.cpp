@@ -19,6 +19,7 @@ namespace {
 constexpr int kWidth = machine::kScreenWidth, kHeight = machine::kScreenHeight;
 constexpr size_t kScreenPixels = size_t{kWidth} * kHeight;
 constexpr int kColours = 16, kColourBits = 4;
+constexpr uint8_t kNoPicture = 0xFF;    // no colour: before the first frame every pixel is new
 constexpr uint64_t kLongestDelay = 65535;  // hundredths: the most one frame's delay can say
 
 struct Rectangle {
@@ -106,9 +107,28 @@ void WriteHeader(GifMovie& movie) {
   Check(movie, EGifPutExtensionTrailer(movie.gif));
 }
 
+// A colour number that no changed pixel of the rectangle takes, to stand
+// for "unchanged" (GIF's transparent colour); NO_TRANSPARENT_COLOR when the
+// changed pixels take all sixteen.
+int UnusedColour(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, Rectangle r) {
+  uint32_t used = 0;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x) {
+      size_t at = static_cast<size_t>(y) * kWidth + x;
+      if (before[at] != after[at]) used |= 1u << (after[at] & 15);
+    }
+  for (int colour = 0; colour < kColours; ++colour)
+    if (!(used & (1u << colour))) return colour;
+  return NO_TRANSPARENT_COLOR;
+}
+
 // One GIF image: the rectangle of `screen`, shown for `delay` hundredths.
+// The pixels it leaves as `shown` has them are transparent where a colour is
+// free for it, so the encoder sees long runs of one value: a moving outline
+// costs its own pixels, not the box around it.
 void PutImage(GifMovie& movie, const std::vector<uint8_t>& screen, Rectangle r, uint64_t delay) {
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay), NO_TRANSPARENT_COLOR};
+  int unchanged = UnusedColour(movie.shown, screen, r);
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay), unchanged};
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   Check(movie, EGifPutExtension(movie.gif, GRAPHICS_EXT_FUNC_CODE, 4, extension));
@@ -116,7 +136,12 @@ void PutImage(GifMovie& movie, const std::vector<uint8_t>& screen, Rectangle r, 
   Check(movie, EGifPutImageDesc(movie.gif, r.left, r.top, width, r.bottom - r.top + 1, false, nullptr));
   std::vector<GifPixelType> row(static_cast<size_t>(width));
   for (int y = r.top; y <= r.bottom && !movie.failed; ++y) {
-    std::copy_n(&screen[static_cast<size_t>(y) * kWidth + r.left], width, row.begin());
+    const size_t start = static_cast<size_t>(y) * kWidth + r.left;
+    for (int x = 0; x < width; ++x) {
+      uint8_t now = screen[start + x];
+      bool same = unchanged != NO_TRANSPARENT_COLOR && movie.shown[start + x] == now;
+      row[static_cast<size_t>(x)] = same ? static_cast<GifPixelType>(unchanged) : now;
+    }
     Check(movie, EGifPutLine(movie.gif, row.data(), width));
   }
   ++movie.frames;
@@ -127,12 +152,13 @@ void PutImage(GifMovie& movie, const std::vector<uint8_t>& screen, Rectangle r, 
 // unchanged pixel; a delay longer than a GIF can say goes on in such pixels.
 void WritePending(GifMovie& movie, uint64_t untilMs) {
   Rectangle r = movie.frames == 0 ? Rectangle{0, 0, kWidth - 1, kHeight - 1} : Changed(movie.shown, movie.pending);
+  if (movie.frames == 0) movie.shown.assign(kScreenPixels, kNoPicture);  // nothing is shown yet: every pixel changes
   if (r.Empty()) r = {0, 0, 0, 0};
   uint64_t delay = Hundredths(untilMs) - Hundredths(movie.pendingMs);
   PutImage(movie, movie.pending, r, std::min(delay, kLongestDelay));
+  movie.shown = movie.pending;
   for (delay -= std::min(delay, kLongestDelay); delay > 0; delay -= std::min(delay, kLongestDelay))
     PutImage(movie, movie.pending, {0, 0, 0, 0}, std::min(delay, kLongestDelay));
-  movie.shown = movie.pending;
 }
 
 // This tick's screen into `current`; false when nothing shown has changed.
@@ -157,7 +183,6 @@ bool LookAtScreen(GifMovie& movie, const MovieScreen& screen) {
 MoviePointer StartMovie(const MovieOptions& options) {
   MoviePointer movie(new GifMovie);
   movie->options = options;
-  movie->shown.assign(kScreenPixels, 0);
   int error = 0;
   movie->gif = EGifOpen(&movie->bytes, &AppendBytes, &error);
   if (!movie->gif) movie->failed = true;
