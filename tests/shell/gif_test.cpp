@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/pointer.h"
 #include "machine/machine.h"
 #include "support/desktop_fixture.h"
@@ -128,7 +129,7 @@ TEST_F(GifTest, EveryFrameIsTheScreenAtItsTickAndHoldsOnlyWhatChanged) {
     startCs += static_cast<uint64_t>(frames[i].delay);
   }
   // The last screen is held for a second at the end.
-  EXPECT_EQ(startCs, (ticks * kTickMs + headless::kGifEndHoldMs) / 10);
+  EXPECT_EQ(startCs, (ticks * kTickMs + hosts::kMovieEndHoldMs) / 10);
 }
 
 TEST_F(GifTest, DelaysAddUpToTheScriptsTime) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/state_dump.h"
 #include "support/desktop_fixture.h"
 
 namespace {
@@ -439,7 +440,7 @@ TEST(StateJson, BytesBecomeCodePointsOfTheSameValue) {
   g.textFieldTexts[11] = std::string("a\0b", 3);
   g.activeTitleColour = 2.5;
   g.inactiveTitleColour = -3;
-  json s = headless::StateJson("script", 0);
+  json s = hosts::StateJson("script", 0);
   EXPECT_EQ(s["windows"][4]["title"], "caf\xC3\xA9 \x01\xC3\xBF");  // UTF-8 of U+00E9, U+0001, U+00FF
   EXPECT_EQ(s["textFields"][10]["text"], std::string("a\0b", 3));
   EXPECT_NO_THROW(s.dump());

@@ -10,7 +10,7 @@
 
 #include "hosts/common/output.h"
 #include "hosts/common/pointer.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 
@@ -216,5 +216,11 @@ bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::
 }
 
 uint64_t MovieFrames(const GifMovie& movie) { return movie.frames; }
+
+MovieScreen MachineScreen() {
+  machine::PointerPlace at = machine::PointerAt();
+  return {machine::ScreenPixels(), machine::ScreenChanges(), at.x, at.y,
+          machine::PointerVisible() && !machine::InTextMode()};
+}
 
 }  // namespace hosts

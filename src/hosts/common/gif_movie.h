@@ -21,6 +21,12 @@
 namespace hosts {
 
 constexpr uint64_t kShortestFrameMs = 20;
+// The milliseconds of one tick in a movie of a script without wait entries:
+// slow enough to follow a click held for one tick.
+constexpr uint64_t kMovieTickMs = 100;
+// The screen a run ends on is held this long (or one tick, if longer)
+// before the movie starts again.
+constexpr uint64_t kMovieEndHoldMs = 1000;
 
 struct GifMovie;
 
@@ -45,6 +51,9 @@ struct GifMovieDeleter {
 using MoviePointer = std::unique_ptr<GifMovie, GifMovieDeleter>;
 
 MoviePointer StartMovie(const MovieOptions& options);
+// The screen the machine shows now; the pointer is the graphics screen's
+// (the text screen shows none).
+MovieScreen MachineScreen();
 // The screen at `elapsedMs` into the run; the times never go back.
 void MovieTick(GifMovie& movie, const MovieScreen& screen, uint64_t elapsedMs);
 // Ends the movie at `endMs` (the last frame lasts until then) and writes it

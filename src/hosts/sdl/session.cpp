@@ -7,9 +7,11 @@
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/script_file.h"
+#include "hosts/common/script_player.h"
+#include "hosts/common/state_dump.h"
 #include "hosts/sdl/window_host.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace sdlhost {
 
@@ -19,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Session {
   hosts::Recorder recorder;
-  std::unique_ptr<headless::ScriptPlayer> player;  // set while a script plays
+  std::unique_ptr<hosts::ScriptPlayer> player;  // set while a script plays
   std::string replayName;
   bool fast = false;
   Clock::time_point paced;  // the replay's start plus the waits it has kept
@@ -35,11 +37,11 @@ void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c
 
 bool StartReplay(const std::string& path, bool fast, std::string& error) {
   std::string text;
-  if (std::string problem = headless::ReadScript(path, text); !problem.empty()) {
+  if (std::string problem = hosts::ReadScript(path, text); !problem.empty()) {
     error = "cannot read script " + path + ": " + problem;
     return false;
   }
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   std::string why;
   if (!player->Load(text, why)) {
     error = path + ": " + why;
@@ -140,7 +142,7 @@ bool EndSession(std::string_view end, std::string& error) {
   }
   std::string why;
   if (!session.statePath.empty() &&
-      !hosts::WriteWholeFile(session.statePath, headless::StateJson(end, session.ticks).dump(2) + '\n', why)) {
+      !hosts::WriteState(session.statePath, end, session.ticks, why)) {
     error = why;
     ok = false;
   }

@@ -16,7 +16,7 @@
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/session.h"
 #include "hosts/sdl/x11_window.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 #include "mainloop/mainloop.h"
 
 namespace sdlhost {
@@ -96,9 +96,9 @@ Size DrawablePixels() {
 }
 
 uint64_t PixelsVersion() {
-  const auto& pixels = machine::machine.pixels;
-  if (machine::machine.frame == host.checkedFrame) return host.pixelsVersion;
-  host.checkedFrame = machine::machine.frame;
+  const machine::ScreenView pixels = machine::ScreenPixels();
+  if (machine::ScreenChanges() == host.checkedFrame) return host.pixelsVersion;
+  host.checkedFrame = machine::ScreenChanges();
   if (!std::equal(pixels.begin(), pixels.end(), host.lastPixels.begin(), host.lastPixels.end())) {
     host.lastPixels.assign(pixels.begin(), pixels.end());
     ++host.pixelsVersion;
@@ -108,7 +108,7 @@ uint64_t PixelsVersion() {
 
 Shown NowShowing() {
   Shown s{PixelsVersion(), machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
+  if (s.pointerVisible) s.x = machine::PointerAt().x, s.y = machine::PointerAt().y;
   return s;
 }
 
@@ -117,9 +117,9 @@ bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented;
 // ---- the picture --------------------------------------------------------
 
 void FillPicture() {
-  const auto& pixels = machine::machine.pixels;
+  const machine::ScreenView pixels = machine::ScreenPixels();
   for (size_t i = 0; i < pixels.size(); ++i) host.picture[i] = 0xFF000000u | machine::kPalette[pixels[i] & 15];
-  if (machine::PointerVisible()) DrawPointer(host.picture, machine::machine.mouse.x, machine::machine.mouse.y);
+  if (machine::PointerVisible()) DrawPointer(host.picture, machine::PointerAt().x, machine::PointerAt().y);
 }
 
 // The enlarged copy follows the destination's size; it is made again after
@@ -277,8 +277,6 @@ void ShowHostCursor(bool show) {
   host.hostCursorShown = show;
 }
 
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
-
 // Milliseconds to wait for `due`, at least 1 and at most kLongestWaitMs.
 int WaitMs(Clock::time_point due, Clock::time_point now) {
   if (due == Clock::time_point::max()) return kLongestWaitMs;
@@ -333,7 +331,7 @@ bool ReplayPoll() {
   if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   if (std::string note = ReplayFinishTick(); !note.empty()) ShowInTitle(note);
-  host.input.queuedButtons = machine::machine.mouse.buttons;
+  host.input.queuedButtons = machine::MouseButtons();
   return true;
 }
 
@@ -344,7 +342,7 @@ void OnPoll(void*) {
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (Replaying())
     news |= ReplayPoll();
   else if (!host.input.steps.empty())
@@ -438,7 +436,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     host.presentGap = std::chrono::microseconds(1000000 / mode.refresh_rate);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
-  host.picture.assign(machine::machine.pixels.size(), 0);
+  host.picture.assign(machine::ScreenPixels().size(), 0);
   SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return true;
@@ -515,7 +513,7 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  machine::machine.pollHook = OnPoll;
+  machine::SetPollHook(OnPoll);
   Present();
   machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
   try {
@@ -523,7 +521,7 @@ int RunWindowHost(const WindowOptions& options) {
   } catch (const machine::ProgramEnd& e) {
     end = e;
   }
-  machine::machine.pollHook = nullptr;
+  machine::ClearPollHook();
   int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:

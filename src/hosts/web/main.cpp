@@ -20,9 +20,9 @@
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
 #include "hosts/common/recorder.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/script_player.h"
 #include "hosts/web/web.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 #include "mainloop/mainloop.h"
 
 namespace webhost {
@@ -69,7 +69,7 @@ struct Host {
   Shown presented, polled;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
-  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  std::unique_ptr<hosts::ScriptPlayer> nextReplay, replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
 };
@@ -96,8 +96,8 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 // ---- presenting ---------------------------------------------------------
 
 Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
+  Shown s{machine::ScreenChanges(), machine::PointerVisible(), 0, 0};
+  if (s.pointerVisible) s.x = machine::PointerAt().x, s.y = machine::PointerAt().y;
   return s;
 }
 
@@ -118,8 +118,6 @@ void Layout() {
 
 // ---- giving the page its turn --------------------------------------------
 
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
-
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
   host.idleShown = idle;
@@ -130,7 +128,7 @@ void ShowIdle(bool idle) {
 // frame at which a waiting change is presented. A system that is still busy
 // only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
+  bool busy = host.quietPolls < kQuietPolls || machine::KeyWaiting();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)
@@ -214,7 +212,7 @@ void OnPoll(void*) {
     return;
   }
   Clock::time_point now = Clock::now();
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
   Shown seen = NowShowing();
@@ -259,7 +257,7 @@ void ShowEnd(const char* state) {
 
 void RunOnce() {
   machine::ResetMachine();
-  machine::machine.pollHook = OnPoll;
+  machine::SetPollHook(OnPoll);
   host.input = hosts::InputQueue{};
   host.restart = false;
   host.mustPresent = true;
@@ -273,7 +271,7 @@ void RunOnce() {
   } catch (const machine::ProgramEnd& end) {
     reason = end.reason;
   }
-  machine::machine.pollHook = nullptr;
+  machine::ClearPollHook();
   if (host.replay) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
@@ -315,7 +313,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   error.clear();
   if (!in || !player->Load(text.str(), error)) {
     if (error.empty()) error = "cannot read the script";

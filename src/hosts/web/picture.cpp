@@ -1,7 +1,6 @@
 #include "hosts/common/pointer.h"
 #include "hosts/web/web.h"
-#include "machine/font8x14.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace webhost {
 
@@ -19,7 +18,7 @@ void FillTextScreen(std::span<uint32_t> picture) {
   const uint32_t ink = CanvasColour(kTextColour), paper = CanvasColour(kTextBackground);
   for (int row = 0; row < machine::kTextRows; ++row) {
     for (int column = 0; column < machine::kTextColumns; ++column) {
-      char cell = machine::machine.text[static_cast<size_t>(row)][static_cast<size_t>(column)];
+      char cell = machine::TextCell(row, column);
       const uint8_t* glyph = machine::BitmapGlyph(static_cast<uint8_t>(cell == '\0' ? ' ' : cell));
       for (int line = 0; line < machine::kGlyphHeight; ++line) {
         size_t at = static_cast<size_t>(row * machine::kGlyphHeight + line) * machine::kScreenWidth +
@@ -34,15 +33,15 @@ void FillTextScreen(std::span<uint32_t> picture) {
 }  // namespace
 
 void FillPicture(std::span<uint32_t> picture) {
-  if (machine::machine.mode == machine::ScreenMode::Text) {
+  if (machine::InTextMode()) {
     FillTextScreen(picture);
     return;
   }
-  const auto& pixels = machine::machine.pixels;
+  const machine::ScreenView pixels = machine::ScreenPixels();
   for (size_t i = 0; i < pixels.size(); ++i) picture[i] = CanvasColour(pixels[i]);
   // The pointer's two colours, black and white, read the same in either
   // byte order.
-  if (machine::PointerVisible()) hosts::DrawPointer(picture, machine::machine.mouse.x, machine::machine.mouse.y);
+  if (machine::PointerVisible()) hosts::DrawPointer(picture, machine::PointerAt().x, machine::PointerAt().y);
 }
 
 }  // namespace webhost
