@@ -108,6 +108,14 @@ std::string StartLine() {
 
 bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
 
+bool RecordPoll(Recorder& r) { return !Recording(r) || RecordTick(r); }
+
+bool EndRecording(Recorder& r, std::string& error) {
+  if (!Recording(r) || StopRecording(r)) return true;
+  error = r.error;
+  return false;
+}
+
 bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
   r = Recorder{};
   r.path = path;

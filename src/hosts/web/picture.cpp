@@ -1,4 +1,6 @@
-#include "hosts/common/pointer.h"
+#include <array>
+
+#include "hosts/common/showing.h"
 #include "hosts/web/web.h"
 #include "machine/host.h"
 
@@ -9,10 +11,15 @@ namespace {
 constexpr int kTextColour = 7, kTextBackground = 0;
 
 // The canvas stores red first: 0xAABBGGRR read as a little-endian word.
-uint32_t CanvasColour(int colour) {
+constexpr uint32_t CanvasColour(int colour) {
   uint32_t rgb = machine::kPalette[static_cast<size_t>(colour & 15)];
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
+constexpr std::array<uint32_t, 16> kCanvasColours = [] {
+  std::array<uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) colours[static_cast<size_t>(i)] = CanvasColour(i);
+  return colours;
+}();
 
 void FillTextScreen(std::span<uint32_t> picture) {
   const uint32_t ink = CanvasColour(kTextColour), paper = CanvasColour(kTextBackground);
@@ -33,15 +40,10 @@ void FillTextScreen(std::span<uint32_t> picture) {
 }  // namespace
 
 void FillPicture(std::span<uint32_t> picture) {
-  if (machine::InTextMode()) {
+  if (machine::InTextMode())
     FillTextScreen(picture);
-    return;
-  }
-  const machine::ScreenView pixels = machine::ScreenPixels();
-  for (size_t i = 0; i < pixels.size(); ++i) picture[i] = CanvasColour(pixels[i]);
-  // The pointer's two colours, black and white, read the same in either
-  // byte order.
-  if (machine::PointerVisible()) hosts::DrawPointer(picture, machine::PointerAt().x, machine::PointerAt().y);
+  else
+    hosts::FillPicture(picture, kCanvasColours);
 }
 
 }  // namespace webhost
