@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -213,6 +214,21 @@ bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::
     return false;
   }
   return WriteWholeFile(path, movie.bytes, error);
+}
+
+bool EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path, std::string& error) {
+  MovieTick(movie, MachineScreen(), nowMs);
+  return FinishMovie(movie, nowMs + std::max(kMovieEndHoldMs, tickMs), path, error);
+}
+
+uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player) {
+  if (asked >= 0) return static_cast<uint64_t>(asked);
+  return player.HoldsWait() ? 0 : kMovieTickMs;
+}
+
+bool ParseMovieTick(std::string_view text, int64_t& ms) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  return error == std::errc{} && end == text.data() + text.size() && ms >= 0 && ms <= kLongestMovieTickMs;
 }
 
 uint64_t MovieFrames(const GifMovie& movie) { return movie.frames; }

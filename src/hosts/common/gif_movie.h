@@ -17,6 +17,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "hosts/common/script_player.h"
 
 namespace hosts {
 
@@ -59,6 +62,24 @@ void MovieTick(GifMovie& movie, const MovieScreen& screen, uint64_t elapsedMs);
 // Ends the movie at `endMs` (the last frame lasts until then) and writes it
 // to `path` as WriteWholeFile does; false with `error` set when that fails.
 bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::string& error);
+// Ends the movie on the screen the machine shows now, `nowMs` into the run,
+// held kMovieEndHoldMs (or one tick of `tickMs`, if longer), and writes it.
+bool EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path, std::string& error);
+
+// A movie of a script keeps the script's time: its ticks at `tickMs` each
+// and its wait entries. The tick is `asked` when one was (0 or more), else 0
+// for a script with wait entries (a recording: its waits are its time),
+// else kMovieTickMs.
+uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player);
+inline uint64_t ScriptMs(const ScriptPlayer& player, uint64_t tickMs) {
+  return player.Ticks() * tickMs + player.Waited();
+}
+
+// --gif-tick's value: a whole number of milliseconds up to a minute (a
+// longer tick would make a movie no one watches).
+constexpr int64_t kLongestMovieTickMs = 60000;
+bool ParseMovieTick(std::string_view text, int64_t& ms);
+
 // Frames written so far, the one in progress not counted.
 uint64_t MovieFrames(const GifMovie& movie);
 

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/common/script_file.h"
 #include "hosts/headless/runner.h"
@@ -47,14 +47,6 @@ std::string FromStartFolder(const std::string& path) {
   return absolute.empty() ? path : absolute.string();
 }
 
-// A tick longer than a minute would make a GIF no one watches.
-constexpr int64_t kLongestTickMs = 60000;
-
-bool ParseTickMs(const std::string& text, int64_t& ms) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
-  return error == std::errc{} && end == text.data() + text.size() && ms >= 0 && ms <= kLongestTickMs;
-}
-
 int Refuse(const std::string& message) {
   std::cerr << "egadesk-headless: " << message << '\n' << Usage();
   return 2;
@@ -81,8 +73,9 @@ int main(int argc, char** argv) {
   options.statePath = line.Value("state");
   options.gifPath = line.Value("gif");
   options.gifPointer = line.Has("gif-pointer");
-  if (line.Has("gif-tick") && !ParseTickMs(line.Value("gif-tick"), options.gifTickMs))
-    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " + std::to_string(kLongestTickMs));
+  if (line.Has("gif-tick") && !hosts::ParseMovieTick(line.Value("gif-tick"), options.gifTickMs))
+    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " +
+                  std::to_string(hosts::kLongestMovieTickMs));
   if ((line.Has("gif-tick") || line.Has("gif-pointer")) && options.gifPath.empty())
     return Refuse("--gif-tick and --gif-pointer need --gif");
   if (!options.gifPath.empty() && !line.Has("script"))

@@ -1,7 +1,5 @@
 #include "hosts/headless/runner.h"
 
-#include <algorithm>
-
 #include "hosts/common/gif_movie.h"
 #include "hosts/common/output.h"
 #include "hosts/common/run_system.h"
@@ -19,8 +17,7 @@ struct Run {
   uint64_t tickMs = 0;        // the GIF's milliseconds per tick
 };
 
-// The time of the run so far: the ticks done and the waits passed.
-uint64_t RunMs(const Run& run) { return run.player.Ticks() * run.tickMs + run.player.Waited(); }
+uint64_t RunMs(const Run& run) { return hosts::ScriptMs(run.player, run.tickMs); }
 
 // The poll hook: the screen as the tick begins into the GIF, then one tick
 // of the script; with no input entry left, the host ends the run.
@@ -30,12 +27,7 @@ void OnTick(void* user) {
   if (!run.player.Tick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
 }
 
-// The GIF ends on the screen the run left, held a while.
-bool FinishGif(Run& run, const std::string& path, std::string& error) {
-  hosts::MovieTick(*run.movie, hosts::MachineScreen(), RunMs(run));
-  uint64_t end = RunMs(run) + std::max(hosts::kMovieEndHoldMs, run.tickMs);
-  return hosts::FinishMovie(*run.movie, end, path, error);
-}
+
 
 const char* EndName(machine::EndReason reason) {
   switch (reason) {
@@ -58,9 +50,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   }
   if (!options.gifPath.empty()) {
     run.movie = hosts::StartMovie({.pointer = options.gifPointer});
-    run.tickMs = options.gifTickMs >= 0 ? static_cast<uint64_t>(options.gifTickMs)
-                 : player.HoldsWait()   ? 0
-                                        : hosts::kMovieTickMs;
+    run.tickMs = hosts::MovieTickMs(options.gifTickMs, player);
   }
 
   machine::ResetMachine();
@@ -74,7 +64,8 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   player.FinishCaptures(result.end);
   std::string runError = player.Error();
   std::string error;
-  if (run.movie && !FinishGif(run, options.gifPath, error) && runError.empty()) runError = error;
+  if (run.movie && !hosts::EndMovie(*run.movie, RunMs(run), run.tickMs, options.gifPath, error) && runError.empty())
+    runError = error;
   if (!options.snapPath.empty() && !hosts::WriteScreenPng(options.snapPath, error) && runError.empty())
     runError = error;
   if (!options.statePath.empty() && !hosts::WriteState(options.statePath, result.end, result.ticks, error) &&
