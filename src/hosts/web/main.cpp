@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/pointer.h"
 #include "hosts/common/recorder.h"
 #include "hosts/common/replay.h"
 #include "hosts/common/run_system.h"
@@ -46,16 +48,28 @@ constexpr auto kLongestBusy = milliseconds(50);
 
 // Why the page woke the host (values shared with page.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
+// The canvas's cursor (values shared with page.js): none, or the desktop's
+// pointer as the cursor image the page last made.
+enum CanvasCursor { CursorUnset = -1, CursorNone = 0, CursorDesktop = 1 };
 
 struct Host {
   hosts::InputQueue input;
   hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
+  // The picture being filled and the one last presented; they take turns.
   std::vector<uint32_t> picture = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
+  std::vector<uint32_t> presentedPicture;
+  // The desktop's pointer as the canvas's cursor, made for the picture's
+  // size in CSS pixels; false when at that size it is larger than the
+  // browser takes, and the pointer is painted into the picture instead.
+  bool haveCursor = false;
+  hosts::Size cursorMadeFor{0, 0};
+  int cursorShown = CursorUnset;
   Clock::time_point lastRest;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
-  // The page presents at display frames only, so it counts the screen by the
-  // machine's change count and does not compare pixels.
+  // The screen is counted by its pixels' version, so the open menu, which
+  // writes its items again on every poll, lets the page rest.
+  hosts::PixelsWatch pixelsWatch;
   hosts::Presenting presenting;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
@@ -72,7 +86,12 @@ Host host;
 EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
   Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
 });
-EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture); });
+// Rows `first` to `last` of the picture changed (first > last: none did,
+// the canvas only needs drawing again).
+EM_JS(void, ShowPicture, (const uint32_t* picture, int first, int last), { Module.egadeskShow(picture, first, last); });
+// The cursor image in 0xAARRGGBB, hot spot top-left; no pixels: none.
+EM_JS(void, MakeCursor, (const uint32_t* argb, int w, int h), { Module.egadeskMakeCursor(argb, w, h); });
+EM_JS(void, ShowCursor, (int cursor), { Module.egadeskCursor(cursor); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
@@ -86,20 +105,67 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 
 // ---- presenting ---------------------------------------------------------
 
-hosts::Shown NowShowing() { return hosts::NowShowing(machine::ScreenChanges()); }
+// The pointer is painted into the picture while a replay moves it (the
+// person's mouse is elsewhere then) or where the cursor would be larger
+// than the browser takes; otherwise the canvas's cursor is the pointer,
+// and moving the mouse costs no present.
+bool PaintsPointer() { return !host.haveCursor || hosts::Replaying(host.replay); }
+
+// The text screen (the closing lines) has no pixels to compare and is
+// counted by the machine's change count, kept apart from the versions.
+uint64_t ScreenVersion() {
+  constexpr uint64_t kTextScreen = uint64_t{1} << 63;
+  return machine::InTextMode() ? machine::ScreenChanges() | kTextScreen : hosts::PixelsVersion(host.pixelsWatch);
+}
+
+hosts::Shown NowShowing() { return hosts::NowShowing(ScreenVersion(), PaintsPointer()); }
 
 bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
+// The canvas's cursor: the desktop's pointer while the driver shows it and
+// the picture does not carry it, otherwise none. Beside the picture the
+// stage keeps the page's ordinary cursor.
+void UpdateCursor() {
+  int wanted = !PaintsPointer() && hosts::PointerShows() ? CursorDesktop : CursorNone;
+  if (wanted == host.cursorShown) return;
+  host.cursorShown = wanted;
+  ShowCursor(wanted);
+}
+
+// Hands the page only the rows that changed since the last present; a
+// present that changed none (the pointer moved under the canvas's cursor
+// and the screen was written with what it held) draws nothing.
 void Present() {
-  FillPicture(host.picture);
-  ShowPicture(host.picture.data());
+  FillPicture(host.picture, PaintsPointer());
+  hosts::Rows rows = hosts::ChangedRows(host.presentedPicture, host.picture);
+  if (!rows.Empty()) ShowPicture(host.picture.data(), rows.first, rows.last);
+  host.presentedPicture.swap(host.picture);
+  host.picture.resize(host.presentedPicture.size());
   hosts::Presented(host.presenting, NowShowing());
+  UpdateCursor();
+}
+
+// The cursor at the picture's size in CSS pixels, made again when that
+// size changes.
+void MakeDesktopCursor(hosts::Rect d) {
+  hosts::Size css{static_cast<int>(std::lround(double(d.w) * host.points.w / std::max(1, host.pixels.w))),
+                  static_cast<int>(std::lround(double(d.h) * host.points.h / std::max(1, host.pixels.h)))};
+  if (css == host.cursorMadeFor) return;
+  host.cursorMadeFor = css;
+  hosts::CursorImage image = hosts::ScaledPointer(css.w, css.h);
+  host.haveCursor = image.width >= 1 && image.height >= 1 && image.width <= hosts::kLargestCursor &&
+                    image.height <= hosts::kLargestCursor;
+  if (host.haveCursor) MakeCursor(image.argb.data(), image.width, image.height);
+  else MakeCursor(nullptr, 0, 0);
+  host.cursorShown = CursorUnset;
+  host.presenting.mustPresent = true;  // the picture may now carry the pointer, or no longer
 }
 
 void Layout() {
   hosts::Rect d = hosts::DestinationRect(host.pixels);
   hosts::Size prescale = hosts::PrescaleSize(d, 0);
   PlaceCanvas(d.x, d.y, d.w, d.h, prescale.w, prescale.h);
+  MakeDesktopCursor(d);
 }
 
 // ---- giving the page its turn --------------------------------------------
@@ -192,6 +258,7 @@ void ReplayTick() {
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
   if (hosts::Replaying(host.replay)) {
+    UpdateCursor();
     ReplayTick();
     return;
   }
@@ -199,6 +266,7 @@ void OnPoll(void*) {
   bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
+  UpdateCursor();
   if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
 }
 

@@ -28,12 +28,47 @@
 
   // ---- drawing: whole-pixel enlargement first, then smooth to the size ----
 
-  function drawScaled() {
+  // Rows first to last of the picture enlarged onto the canvas; without
+  // rows, all of it. The first step is exact for a band, as the enlarged
+  // copy holds whole multiples of the screen; the smooth step draws the
+  // whole copy again, clipped to the band's rows on the canvas and a
+  // screen row more on each side, where the smoothing reaches.
+  function drawScaled(first = 0, last = 349) {
+    const rows = last - first + 1;
+    const factor = prescaled.height / 350;
     prescaledContext.imageSmoothingEnabled = false;
-    prescaledContext.drawImage(picture, 0, 0, prescaled.width, prescaled.height);
+    prescaledContext.drawImage(picture, 0, first, 640, rows, 0, first * factor, prescaled.width, rows * factor);
+    const rowHeight = screen.height / 350;
+    const top = Math.max(0, Math.floor((first - 1) * rowHeight) - 1);
+    const bottom = Math.min(screen.height, Math.ceil((last + 2) * rowHeight) + 1);
+    screenContext.save();
+    screenContext.beginPath();
+    screenContext.rect(0, top, screen.width, bottom - top);
+    screenContext.clip();
     screenContext.imageSmoothingEnabled = true;
     screenContext.imageSmoothingQuality = "high";
     screenContext.drawImage(prescaled, 0, 0, screen.width, screen.height);
+    screenContext.restore();
+  }
+
+  // ---- the desktop's pointer as the canvas's cursor ------------------------
+
+  // The cursor image as a PNG data URL, hot spot at the tip (top-left);
+  // null while the pointer is painted into the picture instead.
+  let cursorImage = null;
+
+  function makeCursorImage(argb, w, h) {
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(w, h);
+    for (let i = 0; i < w * h; ++i) {
+      const p = argb[i];
+      image.data.set([p >>> 16 & 255, p >>> 8 & 255, p & 255, p >>> 24], 4 * i);
+    }
+    context.putImageData(image, 0, 0);
+    return canvas.toDataURL("image/png");
   }
 
   // ---- what the module calls ---------------------------------------------
@@ -51,10 +86,20 @@
       prescaled.height = Math.max(1, prescaleH);
       drawScaled();
     },
-    egadeskShow(pointer) {
-      pictureData.data.set(module.HEAPU8.subarray(pointer, pointer + 640 * 350 * 4));
-      pictureContext.putImageData(pictureData, 0, 0);
-      drawScaled();
+    egadeskShow(pointer, first, last) {
+      const rows = last - first + 1, start = pointer + first * 640 * 4;
+      pictureData.data.set(module.HEAPU8.subarray(start, start + rows * 640 * 4), first * 640 * 4);
+      pictureContext.putImageData(pictureData, 0, 0, 0, first, 640, rows);
+      drawScaled(first, last);
+    },
+    egadeskMakeCursor(argb, w, h) {
+      cursorImage = w > 0 && h > 0 ? makeCursorImage(new Uint32Array(module.HEAPU8.buffer, argb, w * h), w, h)
+                                   : null;
+    },
+    // 0: none over the picture (the driver hides the pointer, or the
+    // picture carries it), 1: the desktop's pointer.
+    egadeskCursor(cursor) {
+      screen.style.cursor = cursor === 1 && cursorImage ? `url("${cursorImage}") 0 0, auto` : "none";
     },
     egadeskState(state) {
       stage.dataset.state = state;
