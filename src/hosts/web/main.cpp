@@ -62,6 +62,7 @@ struct Host {
   // size in CSS pixels; false when at that size it is larger than the
   // browser takes, and the pointer is painted into the picture instead.
   bool haveCursor = false;
+  bool video = false;  // the page records the canvas as a video, which must hold the pointer
   hosts::Size cursorMadeFor{0, 0};
   int cursorShown = CursorUnset;
   Clock::time_point lastRest;
@@ -106,10 +107,11 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 // ---- presenting ---------------------------------------------------------
 
 // The pointer is painted into the picture while a replay moves it (the
-// person's mouse is elsewhere then) or where the cursor would be larger
-// than the browser takes; otherwise the canvas's cursor is the pointer,
-// and moving the mouse costs no present.
-bool PaintsPointer() { return !host.haveCursor || hosts::Replaying(host.replay); }
+// person's mouse is elsewhere then), while the page records a video of the
+// canvas (a cursor is not in it), or where the cursor would be larger than
+// the browser takes; otherwise the canvas's cursor is the pointer, and
+// moving the mouse costs no present.
+bool PaintsPointer() { return !host.haveCursor || host.video || hosts::Replaying(host.replay); }
 
 // The text screen (the closing lines) has no pixels to compare and is
 // counted by the machine's change count, kept apart from the versions.
@@ -373,6 +375,9 @@ EMSCRIPTEN_KEEPALIVE void web_record(int on) {
     webhost::StopRecordingRun();
   }
 }
+
+// A video of the canvas starts (`on`) or ends.
+EMSCRIPTEN_KEEPALIVE void web_video(int on) { webhost::host.video = on != 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
 

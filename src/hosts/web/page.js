@@ -305,12 +305,18 @@
     video = new MediaRecorder(screen.captureStream(), mimeType ? { mimeType } : undefined);
     video.addEventListener("dataavailable", (event) => { if (event.data.size > 0) chunks.push(event.data); });
     video.addEventListener("stop", () => {
+      module._web_video(0);
+      wake();
       download(new Blob(chunks, { type: "video/webm" }), "video/webm", "egadesk-" + timestamp() + ".webm");
       say("The video is saved.");
       video = null;
       videoButton.textContent = "Save video";
       stage.dataset.video = "off";
     });
+    // The picture carries the pointer while the video is made: the canvas's
+    // cursor is not part of what the canvas records.
+    module._web_video(1);
+    wake();
     video.start(1000);  // a piece every second, so a long video is not held as one
     videoButton.textContent = "Stop video";
     stage.dataset.video = "on";

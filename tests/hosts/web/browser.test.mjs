@@ -338,6 +338,11 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   // Something to see: window 1's checkbox ticked with a click held as a person holds it.
   const actions = [act.click(67, 80)];
   await play(page, actions);
+  // The video records the canvas, which holds the pointer meanwhile.
+  const runner = web.runRunner(script(actions));
+  assert.equal((await web.readCursor(page)).style, "none", "a cursor shows over the picture being recorded");
+  assert.equal(web.differences(await web.readScreen(page), web.withPointer(runner.screen, runner.state.mouse)), "",
+               "the picture being recorded");
   await hold(1500);
   await page.click("#video");
   const deadline = Date.now() + 10000;
@@ -349,7 +354,8 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
-  await assertSameScreen(page, web.runRunner(script(actions)), "the desktop did not go on while the video was made");
+  await handToPointer(page, runner.state.mouse);
+  await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -360,7 +366,7 @@ test("the picture is presented at most once per display frame however fast keys 
   await page.evaluate(() => {
     window.counted = { frames: 0, presents: 0 };
     const show = Module.egadeskShow;
-    Module.egadeskShow = (picture) => { ++window.counted.presents; show(picture); };
+    Module.egadeskShow = (...rows) => { ++window.counted.presents; show(...rows); };
     const frame = () => { ++window.counted.frames; requestAnimationFrame(frame); };
     requestAnimationFrame(frame);
   });
