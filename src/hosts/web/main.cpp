@@ -24,9 +24,11 @@
 #include "hosts/common/recorder.h"
 #include "hosts/common/replay.h"
 #include "hosts/common/run_system.h"
+#include "hosts/common/script.h"
 #include "hosts/common/showing.h"
 #include "hosts/web/web.h"
 #include "machine/host.h"
+#include "services/state.h"
 
 namespace webhost {
 
@@ -62,12 +64,14 @@ struct Host {
   // size in CSS pixels; false when at that size it is larger than the
   // browser takes, and the pointer is painted into the picture instead.
   bool haveCursor = false;
-  bool video = false;  // the page records the canvas as a video, which must hold the pointer
+  bool video = false;   // the page records the canvas as a video, which must hold the pointer
+  bool finger = false;  // the last input on the picture was a finger's, which shows no cursor
   hosts::Size cursorMadeFor{0, 0};
   int cursorShown = CursorUnset;
   Clock::time_point lastRest;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
+  bool fieldShown = false;  // what the page was last told of a text field's focus
   // The screen is counted by its pixels' version, so the open menu, which
   // writes its items again on every poll, lets the page rest.
   hosts::PixelsWatch pixelsWatch;
@@ -95,6 +99,7 @@ EM_JS(void, MakeCursor, (const uint32_t* argb, int w, int h), { Module.egadeskMa
 EM_JS(void, ShowCursor, (int cursor), { Module.egadeskCursor(cursor); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
+EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
@@ -108,10 +113,13 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 
 // The pointer is painted into the picture while a replay moves it (the
 // person's mouse is elsewhere then), while the page records a video of the
-// canvas (a cursor is not in it), or where the cursor would be larger than
-// the browser takes; otherwise the canvas's cursor is the pointer, and
-// moving the mouse costs no present.
-bool PaintsPointer() { return !host.haveCursor || host.video || hosts::Replaying(host.replay); }
+// canvas (a cursor is not in it), while a finger works the desktop (it has
+// no cursor), or where the cursor would be larger than the browser takes;
+// otherwise the canvas's cursor is the pointer, and moving the mouse costs
+// no present.
+bool PaintsPointer() {
+  return !host.haveCursor || host.video || host.finger || hosts::Replaying(host.replay);
+}
 
 // The text screen (the closing lines) has no pixels to compare and is
 // counted by the machine's change count, kept apart from the versions.
@@ -171,6 +179,14 @@ void Layout() {
 }
 
 // ---- giving the page its turn --------------------------------------------
+
+// A phone's keyboard comes up while a text field of the desktop has the
+// keyboard, so the page learns when that changes.
+void ShowFieldFocus(bool focused) {
+  if (focused == host.fieldShown) return;
+  host.fieldShown = focused;
+  SetFieldFocus(focused);
+}
 
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
@@ -269,7 +285,27 @@ void OnPoll(void*) {
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
   UpdateCursor();
+  ShowFieldFocus(egadesk::g.fieldHasFocus == 1);
   if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
+}
+
+// ---- scripts from links ----------------------------------------------------
+
+// "" when the script holds no capture entry (snap, state), else which line
+// does; the script has been parsed already.
+std::string CaptureInLink(std::string_view script) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
+  for (int line = 1; !script.empty(); ++line) {
+    size_t end = script.find('\n');
+    std::string_view rest = script.substr(0, end);
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+    std::string word = hosts::Lower(hosts::NextWord(rest));
+    if (word == "+") word = hosts::Lower(hosts::NextWord(rest));
+    if (word == "snap" || word == "state")
+      return "script line " + std::to_string(line) + ": a session from a link writes no files (" + word + ")";
+  }
+  return "";
 }
 
 // ---- the working folder --------------------------------------------------
@@ -313,6 +349,7 @@ void RunOnce() {
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
+  ShowFieldFocus(false);  // no field takes keys once the desktop has ended
   if (hosts::Replaying(host.replay)) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
@@ -349,7 +386,9 @@ EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
 
 // Starts the desktop anew playing the script in `path`; "" when it will,
 // otherwise why the script was refused (the desktop then goes on as it was).
-EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
+// A script that came in a link (`linked`) is someone else's: it works the
+// desktop, but writes nothing into the person's working folder.
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   static std::string error;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -360,6 +399,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
     if (error.empty()) error = "cannot read the script";
     return error.c_str();
   }
+  if (linked && !(error = webhost::CaptureInLink(text.str())).empty()) return error.c_str();
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
@@ -378,6 +418,10 @@ EMSCRIPTEN_KEEPALIVE void web_record(int on) {
 
 // A video of the canvas starts (`on`) or ends.
 EMSCRIPTEN_KEEPALIVE void web_video(int on) { webhost::host.video = on != 0; }
+
+// The input on the picture now comes from a finger (`finger`) or from a
+// mouse or pen.
+EMSCRIPTEN_KEEPALIVE void web_finger(int finger) { webhost::host.finger = finger != 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
 

@@ -96,14 +96,6 @@ async function assertSameScreen(page, runner, what) {
   assert.equal(web.differences(shown, expected), "", what);
 }
 
-// The person's hand comes to the desktop's pointer, as after a replay or a
-// start, where the pointer stands and the mouse is elsewhere (on a
-// button): the desktop does not move, and the cursor is where it stands.
-async function handToPointer(page, mouse) {
-  const p = await web.pagePoint(page, mouse.x, mouse.y);
-  await page.mouse.move(p.x, p.y);
-  await web.settle(page);
-}
 
 // ---- the cases -------------------------------------------------------------
 
@@ -113,7 +105,7 @@ test("the first screen is the runner's, pointer and all", async () => {
   assert.ok(runner.state.mouse.visible, "the runner's first screen shows no pointer");
   // The picture itself never holds the pointer: the canvas's cursor does.
   assert.equal(web.differences(await web.readScreen(page), Int8Array.from(runner.screen)), "", "the picture alone");
-  await handToPointer(page, runner.state.mouse);
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "first screen");
   assert.equal(page.lastError, undefined);
 });
@@ -198,7 +190,7 @@ test("a KAV.CFG that is not a number shows the stop message, and the page starts
   await page.click("#again");
   await web.settle(page, "running");
   const again = web.runRunner("");
-  await handToPointer(page, again.state.mouse);
+  await web.handToPointer(page, again.state.mouse);
   await assertSameScreen(page, again, "after starting again");
   fs.rmSync(folder, { recursive: true, force: true });
 });
@@ -237,7 +229,7 @@ test("a script replayed in the page, chosen or named by a link, ends on the runn
   await chooser.accept([path.join(folder, "tour-kept.txt")]);
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
-  await handToPointer(page, runner.state.mouse);
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "after the replay chosen in the page");
 
   // The person goes on from there: Esc ends the desktop.
@@ -252,7 +244,7 @@ test("a script replayed in the page, chosen or named by a link, ends on the runn
   await linked.goto(server.url + "?script=scripts/tour.txt");
   await linked.waitForSelector("#stage[data-replay=done]");
   await web.settle(linked);
-  await handToPointer(linked, runner.state.mouse);
+  await web.handToPointer(linked, runner.state.mouse);
   await assertSameScreen(linked, runner, "after the replay named by the link");
 
   // A script the runner refuses is refused here too, and the desktop goes on.
@@ -354,7 +346,7 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
-  await handToPointer(page, runner.state.mouse);
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
   fs.rmSync(downloads, { recursive: true, force: true });
 });
@@ -498,7 +490,28 @@ test("a replay paints the pointer into the picture with no cursor over it, and h
   await web.settle(page);
   assert.equal(web.differences(await web.readScreen(page), Int8Array.from(end.screen)), "",
                "the picture still holds the pointer after the replay");
-  await handToPointer(page, end.state.mouse);
+  await web.handToPointer(page, end.state.mouse);
   await assertSameScreen(page, end, "after the replay");
   fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("a second mouse button pressed while one is held reaches the desktop", async () => {
+  // Pointer Events tell of the second button as a move: here the right
+  // button opens the menu while the left is still down.
+  const page = await freshPage();
+  const p = await web.pagePoint(page, 450, 60);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button: "left" });
+  await hold(clickMs);
+  await page.mouse.down({ button: "right" });
+  await hold(clickMs);
+  await web.settle(page);
+  const runner = web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\n");
+  assert.equal(runner.state.globals.rightDown, -1);
+  await assertSameScreen(page, runner, "the menu open with both buttons down");
+  await page.mouse.up({ button: "right" });
+  await page.mouse.up({ button: "left" });
+  await web.settle(page);
+  await assertSameScreen(page, web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\nrelease right\n" +
+                                              "idle 2\nrelease left\nidle 2\n"), "the menu closed by the left button");
 });
