@@ -400,13 +400,13 @@ test("the tour named by the link plays from the working folder and snaps what th
 
 // ---- the desktop's pointer as the canvas's cursor --------------------------
 
-// The usual page, 1.5 device pixels a CSS pixel, and a small window whose
-// picture leaves bars above and below; then the window resized.
+// The usual page, 1.5 device pixels a CSS pixel, and a small wide window
+// whose picture leaves bars left and right; then the window resized.
 test("the canvas's cursor is the desktop's arrow at the picture's size, its hot spot at the tip", async () => {
   const cases = [
     { scale: 1, viewport: { width: 1280, height: 1000 } },
     { scale: 1.5, viewport: { width: 1280, height: 1000 } },
-    { scale: 1, viewport: { width: 500, height: 600 } },
+    { scale: 1, viewport: { width: 900, height: 420 } },
   ];
   let page;
   const sizes = [];
@@ -421,13 +421,14 @@ test("the canvas's cursor is the desktop's arrow at the picture's size, its hot 
   }
   assert.deepEqual(sizes[1], sizes[0], "the same CSS size at 1.5 device pixels a CSS pixel made another cursor");
   assert.notDeepEqual(sizes[2], sizes[0], "the small picture kept the large one's cursor");
-  // Beside the picture (the bar below it) the page's ordinary cursor.
+  // Beside the picture (the bar left of it in a wide, low window) the page's ordinary cursor.
   const bar = await page.evaluate(() => {
     const s = document.getElementById("stage").getBoundingClientRect();
-    const below = document.elementFromPoint(s.left + 10, s.bottom - 3);
-    return { id: below.id, cursor: getComputedStyle(below).cursor };
+    const c = document.getElementById("screen").getBoundingClientRect();
+    const beside = document.elementFromPoint((s.left + c.left) / 2, (c.top + c.bottom) / 2);
+    return { beside: beside.closest("#stage") !== null && beside.id !== "screen", cursor: getComputedStyle(beside).cursor };
   });
-  assert.deepEqual(bar, { id: "stage", cursor: "auto" });
+  assert.deepEqual(bar, { beside: true, cursor: "auto" });
 
   // A larger picture makes the cursor again at the new size.
   const before = await page.$eval("#screen", (c) => c.getBoundingClientRect().width);

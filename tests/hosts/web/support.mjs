@@ -137,7 +137,8 @@ export async function readScreen(page) {
 // can tell where the canvas's cursor stands.
 export async function trackMouse(page) {
   await page.evaluateOnNewDocument(() => {
-    window.addEventListener("mousemove", (e) => { window.egadeskTestMouse = [e.clientX, e.clientY]; }, true);
+    // Pointer events: the page's press keeps the mouse's own events from coming during a drag.
+    window.addEventListener("pointermove", (e) => { window.egadeskTestMouse = [e.clientX, e.clientY]; }, true);
   });
 }
 
