@@ -91,11 +91,14 @@ Host host;
 EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
   Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
 });
-// Rows `first` to `last` of the picture changed (first > last: none did,
-// the canvas only needs drawing again).
+// Rows `first` to `last` of the picture changed.
 EM_JS(void, ShowPicture, (const uint32_t* picture, int first, int last), { Module.egadeskShow(picture, first, last); });
-// The cursor image in 0xAARRGGBB, hot spot top-left; no pixels: none.
-EM_JS(void, MakeCursor, (const uint32_t* argb, int w, int h), { Module.egadeskMakeCursor(argb, w, h); });
+// The cursor's image in 0xAARRGGBB, hot spot top-left, as the `choice`th
+// image of the canvas's cursor (0: the one wanted, 1: the one the browser
+// falls back on); no pixels: none.
+EM_JS(void, MakeCursor, (int choice, const uint32_t* argb, int w, int h), {
+  Module.egadeskMakeCursor(choice, argb, w, h);
+});
 EM_JS(void, ShowCursor, (int cursor), { Module.egadeskCursor(cursor); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
@@ -155,7 +158,18 @@ void Present() {
   UpdateCursor();
 }
 
-// The cursor at the picture's size in CSS pixels, made again when that
+// Chromium drops a cursor image larger than this either way while the
+// cursor would stick out of the page's visible part (near its right or
+// bottom edge) and takes the next one the cursor names. The next one is
+// then the arrow for a picture this many CSS pixels tall, which fits.
+constexpr int kLargestCursorAtEdge = 32, kPictureForEdgeCursor = 800;
+
+bool FitsAsCursor(const hosts::CursorImage& image, int largest) {
+  return image.width >= 1 && image.height >= 1 && image.width <= largest && image.height <= largest;
+}
+
+// The cursor at the picture's size in CSS pixels, and the smaller one for
+// the page's edges where that one is too large there, made again when the
 // size changes.
 void MakeDesktopCursor(hosts::Rect d) {
   hosts::Size css{static_cast<int>(std::lround(double(d.w) * host.points.w / std::max(1, host.pixels.w))),
@@ -163,10 +177,14 @@ void MakeDesktopCursor(hosts::Rect d) {
   if (css == host.cursorMadeFor) return;
   host.cursorMadeFor = css;
   hosts::CursorImage image = hosts::ScaledPointer(css.w, css.h);
-  host.haveCursor = image.width >= 1 && image.height >= 1 && image.width <= hosts::kLargestCursor &&
-                    image.height <= hosts::kLargestCursor;
-  if (host.haveCursor) MakeCursor(image.argb.data(), image.width, image.height);
-  else MakeCursor(nullptr, 0, 0);
+  host.haveCursor = FitsAsCursor(image, hosts::kLargestCursor);
+  MakeCursor(0, host.haveCursor ? image.argb.data() : nullptr, host.haveCursor ? image.width : 0,
+             host.haveCursor ? image.height : 0);
+  hosts::CursorImage atEdge;
+  if (host.haveCursor && !FitsAsCursor(image, kLargestCursorAtEdge))
+    atEdge = hosts::ScaledPointer(static_cast<int>(std::lround(double(css.w) * kPictureForEdgeCursor / css.h)),
+                                  kPictureForEdgeCursor);
+  MakeCursor(1, atEdge.argb.data(), atEdge.width, atEdge.height);
   host.cursorShown = CursorUnset;
   host.presenting.mustPresent = true;  // the picture may now carry the pointer, or no longer
 }

@@ -53,9 +53,11 @@
 
   // ---- the desktop's pointer as the canvas's cursor ------------------------
 
-  // The cursor image as a PNG data URL, hot spot at the tip (top-left);
-  // null while the pointer is painted into the picture instead.
-  let cursorImage = null;
+  // The cursor's images as PNG data URLs, hot spot at the tip (top-left):
+  // the arrow at the picture's size, and a smaller one where the browser
+  // refuses that one at the page's edges; none while the pointer is
+  // painted into the picture instead.
+  const cursorImages = [null, null];
 
   function makeCursorImage(argb, w, h) {
     const canvas = document.createElement("canvas");
@@ -92,14 +94,15 @@
       pictureContext.putImageData(pictureData, 0, 0, 0, first, 640, rows);
       drawScaled(first, last);
     },
-    egadeskMakeCursor(argb, w, h) {
-      cursorImage = w > 0 && h > 0 ? makeCursorImage(new Uint32Array(module.HEAPU8.buffer, argb, w * h), w, h)
-                                   : null;
+    egadeskMakeCursor(choice, argb, w, h) {
+      cursorImages[choice] = w > 0 && h > 0
+        ? makeCursorImage(new Uint32Array(module.HEAPU8.buffer, argb, w * h), w, h) : null;
     },
     // 0: none over the picture (the driver hides the pointer, or the
     // picture carries it), 1: the desktop's pointer.
     egadeskCursor(cursor) {
-      screen.style.cursor = cursor === 1 && cursorImage ? `url("${cursorImage}") 0 0, auto` : "none";
+      const images = cursorImages.filter((image) => image !== null).map((image) => `url("${image}") 0 0, `);
+      screen.style.cursor = cursor === 1 && cursorImages[0] ? images.join("") + "auto" : "none";
     },
     egadeskState(state) {
       stage.dataset.state = state;

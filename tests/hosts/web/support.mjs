@@ -143,25 +143,31 @@ export async function trackMouse(page) {
 }
 
 // The canvas's cursor: { style: "none" } or another keyword, or { style:
-// "image", hot: [x, y], width, height, rgba } with the image decoded; and
-// the canvas's size in CSS pixels.
+// "image", hot: [x, y], width, height, rgba } with the image decoded, and
+// `edge`, the image it falls back on at the page's edges, decoded too (or
+// null); and the canvas's size in CSS pixels.
 export async function readCursor(page) {
   return page.evaluate(async () => {
     const canvas = document.getElementById("screen");
     const style = getComputedStyle(canvas).cursor;
     const r = canvas.getBoundingClientRect();
-    const m = /^url\("(data:image\/png;base64,[^"]*)"\) (-?\d+) (-?\d+), auto$/.exec(style);
-    if (!m) return { style, canvas: [r.width, r.height] };
-    const image = new Image();
-    image.src = m[1];
-    await image.decode();
-    const c = document.createElement("canvas");
-    c.width = image.width;
-    c.height = image.height;
-    const context = c.getContext("2d");
-    context.drawImage(image, 0, 0);
-    return { style: "image", hot: [Number(m[2]), Number(m[3])], width: c.width, height: c.height,
-             rgba: Array.from(context.getImageData(0, 0, c.width, c.height).data), canvas: [r.width, r.height] };
+    const images = [];
+    let rest = style;
+    for (let m; (m = /^url\("(data:image\/png;base64,[^"]*)"\) (-?\d+) (-?\d+), /.exec(rest)); rest = rest.slice(m[0].length))
+      images.push({ url: m[1], hot: [Number(m[2]), Number(m[3])] });
+    if (images.length === 0 || rest !== "auto") return { style, canvas: [r.width, r.height] };
+    const decoded = await Promise.all(images.map(async ({ url, hot }) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const c = document.createElement("canvas");
+      c.width = image.width;
+      c.height = image.height;
+      const context = c.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return { hot, width: c.width, height: c.height, rgba: Array.from(context.getImageData(0, 0, c.width, c.height).data) };
+    }));
+    return { style: "image", ...decoded[0], edge: decoded[1] || null, images: decoded.length, canvas: [r.width, r.height] };
   });
 }
 
@@ -181,22 +187,36 @@ export function scaledArrow(w, h) {
   return out;
 }
 
-// "" when the cursor is the desktop's arrow at the canvas's size with its
-// hot spot at the tip; otherwise what is wrong.
-export function cursorDifference(cursor) {
-  if (cursor.style !== "image") return `the canvas's cursor is ${cursor.style}, not the desktop's pointer`;
-  const want = scaledArrow(Math.round(cursor.canvas[0]), Math.round(cursor.canvas[1]));
-  if (cursor.hot[0] !== 0 || cursor.hot[1] !== 0) return `the hot spot is at ${cursor.hot}, not at the tip`;
-  if (cursor.width !== want.width || cursor.height !== want.height)
-    return `the cursor is ${cursor.width} x ${cursor.height}, the arrow at the canvas's size ${want.width} x ${want.height}`;
+// Chromium drops cursor images over 32 pixels where they would stick out
+// of the page, and takes the next: then the arrow of a picture 800 CSS
+// pixels tall.
+const largestAtEdge = 32, pictureForEdge = 800;
+
+function imageDifference(image, want, what) {
+  if (image.hot[0] !== 0 || image.hot[1] !== 0) return `${what}: the hot spot is at ${image.hot}, not at the tip`;
+  if (image.width !== want.width || image.height !== want.height)
+    return `${what} is ${image.width} x ${image.height}, the arrow at its size ${want.width} x ${want.height}`;
   for (let i = 0; i < want.rgba.length; i += 4) {
-    const got = cursor.rgba.slice(i, i + 4), wanted = want.rgba.slice(i, i + 4);
-    if (got.join() !== wanted.join()) {
-      const x = (i / 4) % want.width, y = Math.floor(i / 4 / want.width);
-      return `cursor pixel ${x},${y} is ${got}, the arrow's is ${wanted}`;
-    }
+    const got = image.rgba.slice(i, i + 4), wanted = want.rgba.slice(i, i + 4);
+    if (got.join() !== wanted.join())
+      return `${what}: pixel ${(i / 4) % want.width},${Math.floor(i / 4 / want.width)} is ${got}, the arrow's is ${wanted}`;
   }
   return "";
+}
+
+// "" when the cursor is the desktop's arrow at the canvas's size with its
+// hot spot at the tip, followed where that is too large for the page's
+// edges by the smaller arrow; otherwise what is wrong.
+export function cursorDifference(cursor) {
+  if (cursor.style !== "image") return `the canvas's cursor is ${cursor.style}, not the desktop's pointer`;
+  const [w, h] = cursor.canvas.map(Math.round);
+  const want = scaledArrow(w, h);
+  const wrong = imageDifference(cursor, want, "the cursor");
+  if (wrong) return wrong;
+  const needsEdge = want.width > largestAtEdge || want.height > largestAtEdge;
+  if (!needsEdge) return cursor.images === 1 ? "" : `${cursor.images} cursor images for a cursor that fits everywhere`;
+  if (!cursor.edge) return `no smaller cursor for the page's edges beside one of ${want.width} x ${want.height}`;
+  return imageDifference(cursor.edge, scaledArrow(Math.round(w * pictureForEdge / h), pictureForEdge), "the edge's cursor");
 }
 
 // The screen pixel under the person's mouse, or null when the mouse is not
