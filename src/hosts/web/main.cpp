@@ -50,9 +50,10 @@ constexpr auto kLongestBusy = milliseconds(50);
 
 // Why the page woke the host (values shared with page.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
-// The canvas's cursor (values shared with page.js): none, or the desktop's
-// pointer as the cursor image the page last made.
-enum CanvasCursor { CursorUnset = -1, CursorNone = 0, CursorDesktop = 1 };
+// The canvas's cursor (values shared with page.js): none, the desktop's
+// pointer as the cursor image the page last made, or the page's ordinary
+// cursor (once the desktop has ended).
+enum CanvasCursor { CursorUnset = -1, CursorNone = 0, CursorDesktop = 1, CursorOrdinary = 2 };
 
 struct Host {
   hosts::InputQueue input;
@@ -66,6 +67,7 @@ struct Host {
   bool haveCursor = false;
   bool video = false;   // the page records the canvas as a video, which must hold the pointer
   bool finger = false;  // the last input on the picture was a finger's, which shows no cursor
+  bool ended = false;   // the desktop has ended and its last screen stays
   hosts::Size cursorMadeFor{0, 0};
   int cursorShown = CursorUnset;
   Clock::time_point lastRest;
@@ -136,10 +138,12 @@ hosts::Shown NowShowing() { return hosts::NowShowing(ScreenVersion(), PaintsPoin
 bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
 // The canvas's cursor: the desktop's pointer while the driver shows it and
-// the picture does not carry it, otherwise none. Beside the picture the
-// stage keeps the page's ordinary cursor.
+// the picture does not carry it, otherwise none; the page's ordinary
+// cursor once the desktop has ended, as beside the picture.
 void UpdateCursor() {
-  int wanted = !PaintsPointer() && hosts::PointerShows() ? CursorDesktop : CursorNone;
+  int wanted = host.ended                                   ? CursorOrdinary
+               : !PaintsPointer() && hosts::PointerShows() ? CursorDesktop
+                                                             : CursorNone;
   if (wanted == host.cursorShown) return;
   host.cursorShown = wanted;
   ShowCursor(wanted);
@@ -347,6 +351,8 @@ void FillFolder(bool overwrite) {
 // Shows how the run ended until the page asks for a new start.
 void ShowEnd(const char* state) {
   SetPageState(state);
+  host.ended = true;
+  UpdateCursor();
   host.presenting.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
@@ -361,6 +367,7 @@ void RunOnce() {
   machine::ResetMachine();
   host.input = hosts::InputQueue{};
   host.restart = false;
+  host.ended = false;
   host.presenting.mustPresent = true;
   hosts::Woken(host.presenting);
   if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);

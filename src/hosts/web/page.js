@@ -99,10 +99,10 @@
         ? makeCursorImage(new Uint32Array(module.HEAPU8.buffer, argb, w * h), w, h) : null;
     },
     // 0: none over the picture (the driver hides the pointer, or the
-    // picture carries it), 1: the desktop's pointer.
+    // picture carries it), 1: the desktop's pointer, 2: the page's own.
     egadeskCursor(cursor) {
       const images = cursorImages.filter((image) => image !== null).map((image) => `url("${image}") 0 0, `);
-      screen.style.cursor = cursor === 1 && cursorImages[0] ? images.join("") + "auto" : "none";
+      screen.style.cursor = cursor === 2 ? "" : cursor === 1 && cursorImages[0] ? images.join("") + "auto" : "none";
     },
     egadeskState(state) {
       stage.dataset.state = state;

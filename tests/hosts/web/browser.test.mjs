@@ -167,12 +167,14 @@ test("the press in the poll after Enter in the Load dialog reaches the desktop",
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
   const page = await (await browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await web.trackMouse(page);
   server.extra.set("/scripts/load-then-press.txt", script);
   await page.goto(server.url + "?script=scripts/load-then-press.txt");
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
   const shown = await web.readScreen(page);
   assert.equal(shown[54 * web.width + 60], 1, "window 1's title bar is not in the active colour");
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "after the press");
 });
 
@@ -245,6 +247,8 @@ test("Shut down leaves the closing screen's lines on the page until it starts ag
   assert.ok(rowsWithText.length >= 2, "the runner's closing screen has no lines");
   assert.deepEqual([...rowsWithInk].sort((a, b) => a - b), rowsWithText);
   assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
+  // The desktop's pointer is gone with it: the page's ordinary cursor over the picture.
+  assert.equal((await web.readCursor(page)).style, "auto");
 });
 
 test("a script replayed in the page, chosen or named by a link, ends on the runner's screen", async () => {

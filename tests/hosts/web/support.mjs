@@ -237,13 +237,14 @@ async function mouseOnScreen(page) {
 // What a person sees, as colour numbers: the picture, and over it the
 // canvas's cursor where the mouse is, once the cursor is checked to be the
 // desktop's arrow at the picture's size (it throws otherwise). While the
-// cursor is none, the picture alone (a replay paints the pointer into it).
+// cursor is none (a replay paints the pointer into the picture) or the
+// page's own (the desktop has ended), the picture alone.
 // `at`, the screen pixel the mouse was put on, stands in for a page that
 // does not track the mouse.
 export async function readShown(page, at = undefined) {
   const screen = await readScreen(page);
   const cursor = await readCursor(page);
-  if (cursor.style === "none") return screen;
+  if (cursor.style === "none" || cursor.style === "auto") return screen;
   const wrong = cursorDifference(cursor);
   if (wrong) throw new Error(wrong);
   if (at === undefined) at = await mouseOnScreen(page);
