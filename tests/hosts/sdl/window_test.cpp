@@ -547,8 +547,10 @@ TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
 TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
   Start(/*withConfig=*/false);
   Shot shot;
-  // "File not found" in white at the top-left of an otherwise black screen.
-  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, 0, 0, 13 * 8, 13).first > 20; }, 10s))
+  // "File not found" in white at the top-left of an otherwise black screen
+  // (the window's own pixels: the desktop shows no pointer here, and the
+  // display's ordinary cursor may stand over it where the mouse is).
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = ScreenOnly(), kWhite, 0, 0, 13 * 8, 13).first > 20; }, 10s))
       << "no message in the window";
   auto [black, total] = Count(shot, kBlack, 0, 20, 639, 349);
   EXPECT_EQ(black, total);
