@@ -22,7 +22,7 @@ web_packages=(cmake make nlohmann-json3-dev emscripten node-acorn python3)
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick libxfixes-dev
   desktop-file-utils groff-base xfonts-base
   chromium nodejs npm ca-certificates
 )
