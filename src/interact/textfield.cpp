@@ -1,7 +1,5 @@
 // A text field redrawn in place while it is edited, with or without the
 // caret "_" after its content.
-#include <string>
-
 #include "interact/interact.h"
 #include "render/render.h"
 
@@ -9,15 +7,9 @@ namespace egadesk {
 
 void DrawTextField(int field, int caret) {
   const TextFieldRecord& f = g.textFieldTable[field];
-  const int ox = g.windowTable[g.activeWindow].x1, oy = g.windowTable[g.activeWindow].y1;
+  const WindowRecord& w = g.windowTable[g.activeWindow];
   HideMouse();
-  int background = f.enabled == kYes ? 15 : 7;
-  FillBox(ox + f.x + 3, oy + f.y + 16, ox + f.x2 + 3, oy + f.y + 16 + f.height, background);
-  DrawRaisedBevel(ox + f.x + 3, oy + f.y + 16, ox + f.x2 + 3, oy + f.y + 16 + f.height);
-  const std::string& text = g.textFieldTexts[field];
-  std::string shown = f.password == kYes ? std::string(text.size(), '*') : text;
-  if (caret == 1) shown += '_';
-  DrawText(shown, ox + f.x + 5, oy + f.y + 19, 0, 1);
+  DrawTextFieldFace(f, g.textFieldTexts[field], caret == 1, w.x1 + kClientLeft, w.y1 + kClientTop);
   ShowMouse();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "services/state.h"
@@ -24,12 +26,40 @@ struct KeptTextsUse {
 KeptTextsUse KeptTexts();
 void ForgetDrawnTexts();
 
+// ---- a window's geometry, where drawing and hitting meet: offsets from the
+// window's top-left corner (x1, y1) or, for the close box, its right edge.
+constexpr int kTitleBarRows = 16;
+constexpr int kTitleBarBottom = kTitleBarRows - 1;  // the bar's last row, its border
+// The client origin, from which widgets are placed and drawn.
+constexpr int kClientLeft = 3;
+constexpr int kClientTop = kTitleBarRows;
+// A double push button draws a second frame one pixel inside its first.
+constexpr int16_t kDoubleFrame = 2;
+
+// A rectangle in screen pixels, both corners included when drawn.
+struct ScreenBox {
+  int left, top, right, bottom;
+};
+// Strictly inside: the limits themselves do not count (the desktop's hit test).
+inline bool StrictlyInside(const ScreenBox& b, int x, int y) {
+  return b.left < x && x < b.right && b.top < y && y < b.bottom;
+}
+// The close box of a window whose right edge is `right` and top `top`:
+// drawn raised, shown sunken while pressed, hit strictly inside.
+inline ScreenBox CloseBoxOf(int right, int top) { return {right - 12, top + 4, right - 4, top + 11}; }
+
 // Grey, white, grey outlines from the outside in; does not hide the pointer.
 void DrawWindowBorder(int x1, int y1, int x2, int y2);
 // White top and left, dark-grey bottom and right; hides the pointer itself.
 void DrawRaisedBevel(int x1, int y1, int x2, int y2);
 // Dark-grey top and left, white bottom and right; hides the pointer itself.
 void DrawSunkenBevel(int x1, int y1, int x2, int y2);
+
+// A text field's face and content, placed from the client origin (clientX,
+// clientY): its fill, raised bevel and text ("*" for each character of a
+// password), with the caret "_" after it when `caret`. Does not hide the
+// pointer around the text.
+void DrawTextFieldFace(const TextFieldRecord& f, const std::string& content, bool caret, int clientX, int clientY);
 
 // One window and all its widgets, from the tables; clamps a negative left or
 // top edge to 0 in the record.
