@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: a normal build, a
-# build under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
-# fixed run of each fuzz target.
+# build under AddressSanitizer and UndefinedBehaviorSanitizer, a short fixed
+# run of each fuzz target, and the web page built with emscripten and driven
+# in a headless browser. The last line adds up the passed and failed tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
