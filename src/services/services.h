@@ -9,7 +9,8 @@
 // - the text fast path of the stroke font: placing the pen, and a drawing
 //   kept with its ink and replayed (see "drawings kept" below);
 // - the polls, the closing screen and the program's end.
-// The header includes the machine for its inline functions alone.
+// The header includes the machine for what it hands on and for its inline
+// functions; the folders above use only the names it declares.
 #pragma once
 
 #include <cstdint>
