@@ -33,6 +33,9 @@ constexpr int kTitleBarBottom = kTitleBarRows - 1;  // the bar's last row, its b
 // The client origin, from which widgets are placed and drawn.
 constexpr int kClientLeft = 3;
 constexpr int kClientTop = kTitleBarRows;
+// A text field's text, from the field's top-left corner: drawn there with
+// the window and by the field's redraw while it is edited.
+constexpr int kFieldTextLeft = 2, kFieldTextTop = 3;
 // A double push button draws a second frame one pixel inside its first.
 constexpr int16_t kDoubleFrame = 2;
 
@@ -54,12 +57,6 @@ void DrawWindowBorder(int x1, int y1, int x2, int y2);
 void DrawRaisedBevel(int x1, int y1, int x2, int y2);
 // Dark-grey top and left, white bottom and right; hides the pointer itself.
 void DrawSunkenBevel(int x1, int y1, int x2, int y2);
-
-// A text field's face and content, placed from the client origin (clientX,
-// clientY): its fill, raised bevel and text ("*" for each character of a
-// password), with the caret "_" after it when `caret`. Does not hide the
-// pointer around the text.
-void DrawTextFieldFace(const TextFieldRecord& f, const std::string& content, bool caret, int clientX, int clientY);
 
 // One window and all its widgets, from the tables; clamps a negative left or
 // top edge to 0 in the record.

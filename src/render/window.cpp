@@ -16,7 +16,6 @@ namespace {
 constexpr int kCellWidth = 5;   // the width a caption is laid out with
 constexpr int kRadioRadius = 4;
 constexpr int kRadioDotRadius = 1;
-constexpr int kFieldTextLeft = 2, kFieldTextTop = 3;  // a text field's text, from its top-left corner
 
 // The client origin of the window being drawn.
 struct Origin {
@@ -26,7 +25,12 @@ struct Origin {
 int CaptionWidth(std::string_view caption) { return kCellWidth * static_cast<int>(caption.size()) + kCellWidth; }
 
 void DrawTextField(const TextFieldRecord& f, const std::string& content, Origin o) {
-  DrawTextFieldFace(f, content, false, o.cx, o.cy);
+  int background = f.enabled == kYes ? kWhite : kGrey;
+  int x1 = o.cx + f.x, y1 = o.cy + f.y, x2 = o.cx + f.x2, y2 = o.cy + f.y + f.height;
+  FillBox(x1, y1, x2, y2, background);
+  DrawRaisedBevel(x1, y1, x2, y2);
+  const std::string shown = f.password == kYes ? std::string(content.size(), '*') : content;
+  DrawText(shown, x1 + kFieldTextLeft, y1 + kFieldTextTop, kBlack, 1);
 }
 
 // A disc with a dot; an unselected button's dot is drawn in the disc's own
@@ -116,16 +120,6 @@ void ClampTopLeft(WindowRecord& w) {
 }
 
 }  // namespace
-
-void DrawTextFieldFace(const TextFieldRecord& f, const std::string& content, bool caret, int clientX, int clientY) {
-  int background = f.enabled == kYes ? kWhite : kGrey;
-  int x1 = clientX + f.x, y1 = clientY + f.y, x2 = clientX + f.x2, y2 = clientY + f.y + f.height;
-  FillBox(x1, y1, x2, y2, background);
-  DrawRaisedBevel(x1, y1, x2, y2);
-  std::string shown = f.password == kYes ? std::string(content.size(), '*') : content;
-  if (caret) shown += '_';
-  DrawText(shown, x1 + kFieldTextLeft, y1 + kFieldTextTop, kBlack, 1);
-}
 
 void DrawWindow(int windowIndex) {
   if (windowIndex < 0 || windowIndex > NoWindow) return;  // no such row in the table
