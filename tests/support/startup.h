@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/run_system.h"
 #include "machine/machine.h"
-#include "mainloop/mainloop.h"
 #include "render/render.h"
 #include "services/state.h"
 
@@ -64,21 +64,16 @@ class ConfigFolder {
 
 }  // namespace startup_detail
 
-// A fresh machine, then RunSystem up to the main loop's first poll. The poll
-// hook is left empty. Throws when start-up ended before reaching the main
+// A fresh machine, then RunSystem, as the hosts run it, up to the main
+// loop's first poll. The poll hook is left empty. Throws when start-up ended before reaching the main
 // loop (a stop such as "Input past end of file").
 inline void StartDesktop(std::string_view config = kDefaultConfig) {
   machine::ResetMachine();
   bool reachedMainLoop = false;
-  machine::machine.pollHook = &startup_detail::EndAtFirstPoll;
-  machine::machine.pollUser = &reachedMainLoop;
-  try {
+  {
     startup_detail::ConfigFolder folder(config);
-    egadesk::RunSystem();
-  } catch (const machine::ProgramEnd&) {
+    hosts::RunSystemUnderHook(&startup_detail::EndAtFirstPoll, &reachedMainLoop);
   }
-  machine::machine.pollHook = nullptr;
-  machine::machine.pollUser = nullptr;
   if (!reachedMainLoop) throw std::runtime_error("start-up ended before the main loop: " + machine::TextLine(0));
 }
 
