@@ -23,13 +23,13 @@ void WaitForRelease() {
 // client origin; checkboxes and radio buttons are not, on purpose (the
 // desktop has always hit them so): an 8 x 8 band measured across from the
 // window's left edge rather than the client's, so kClientLeft pixels left of
-// the square or disc drawn.
+// where the widget is placed.
 constexpr int kButtonHeldRows = 1;    // a pressed button holds one row beyond its frame above and below
 constexpr int kTextFieldHitRows = 10; // a text field is hit in this band below its top, whatever its height
 constexpr int kTickHitSize = 8;       // a checkbox's or radio button's band
 // The band's top limit, from the window's top with the widget's y added:
 // for a checkbox the row above its square, for a radio button the row above
-// its caption's top.
+// where it is placed.
 constexpr int kCheckboxHitTop = kClientTop - 3;
 constexpr int kRadioHitTop = kClientTop - 1;
 
