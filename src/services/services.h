@@ -28,6 +28,7 @@ using machine::BlockElements;
 
 // Keyboard and files.
 using machine::AtEndOfFile;
+using machine::IfMissing;
 using machine::LinksLead;
 using machine::NumberValue;
 using machine::OpenTextFile;

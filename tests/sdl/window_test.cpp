@@ -491,7 +491,8 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
       << "no message in the window";
   auto [black, total] = Count(shot, kBlack, 0, 20, 639, 349);
   EXPECT_EQ(black, total);
-  EXPECT_EQ(Read(dir_ / "stderr.txt"), "File not found\n");
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: no such file in " + fs::canonical(dir_).string() +
+                                           "\nFile not found\n");
 
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(WaitForExit(pid_, 0ms).has_value()) << "ended before a key was pressed";

@@ -119,10 +119,11 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
 // A disk that fills during the session stops the recording with the reason,
 // and what is on disk still ends in a whole entry the runner plays.
 TEST_F(RecordTest, ADiskThatFillsUpStopsTheRecordingAtAWholeEntry) {
-  // The file's one page is freed by the recording's start and taken again
+  // A file's one page is freed before the recording starts and taken again
   // by its first lines: the session fills it and then finds no room.
-  testsupport::FullFolder full(Dir() / "full", {{"rec.txt", "x"}});
+  testsupport::FullFolder full(Dir() / "full", {{"room.txt", "x"}});
   if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  std::filesystem::remove(full.Path() / "room.txt");
   std::string path = (full.Path() / "rec.txt").string(), error;
   machine::ResetMachine();
   hosts::Recorder recorder;

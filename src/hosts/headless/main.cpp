@@ -10,6 +10,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
+#include "hosts/common/output.h"
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr hosts::OptionRule kOptions[] = {
     {"script", "FILE", "play the input script FILE; - reads it from standard input"},
-    {"snap", "FILE.png", "write the screen at the end of the run"},
-    {"state", "FILE.json", "write the state dump at the end of the run"},
+    {"snap", "FILE.png", "write the screen at the end of the run; - for standard output"},
+    {"state", "FILE.json", "write the state dump at the end of the run; - for standard output"},
     {"folder", "FOLDER", "run in FOLDER (which holds KAV.CFG) instead of the current folder"},
     {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"no-mouse", nullptr, "run as if no mouse driver were installed"},
@@ -95,6 +96,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The end files come only after the run: a name that cannot take one is
+  // said now, before the run is played through.
+  for (const std::string& path : {options.snapPath, options.statePath}) {
+    if (path.empty()) continue;
+    if (std::string problem = hosts::CheckWritable(path); !problem.empty()) {
+      std::cerr << "egadesk-headless: " << problem << '\n';
+      return 2;
+    }
+  }
+
   headless::Result result = headless::RunScript(script, options);
   // The closing lines count as written only when standard output took them.
   errno = 0;

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "hosts/common/output.h"
 #include "machine/machine.h"
@@ -229,6 +230,20 @@ struct Run {
   std::string error;      // a capture that failed ends the run with this
 };
 
+// The capture entries' files are checked before the run, each name once, so
+// a run is not played through only to lose what it was for.
+bool CheckCaptures(const std::vector<Entry>& entries, std::string& error) {
+  std::set<std::string> checked;
+  for (const Entry& e : entries) {
+    if ((e.kind != Entry::Kind::Snap && e.kind != Entry::Kind::State) || !checked.insert(e.text).second) continue;
+    if (std::string problem = hosts::CheckWritable(e.text); !problem.empty()) {
+      error = "script line " + std::to_string(e.line) + ": " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
   return hosts::WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
 }
@@ -308,7 +323,7 @@ ScriptPlayer::~ScriptPlayer() = default;
 
 bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
   *playback_ = Playback{};
-  return ParseScript(scriptText, playback_->run.entries, error);
+  return ParseScript(scriptText, playback_->run.entries, error) && CheckCaptures(playback_->run.entries, error);
 }
 
 uint64_t ScriptPlayer::BeginTick() {
@@ -465,7 +480,7 @@ json StateJson(std::string_view end, uint64_t ticks) {
 Result RunScript(std::string_view scriptText, const Options& options) {
   Result result;
   Run run;
-  if (!ParseScript(scriptText, run.entries, result.error)) {
+  if (!ParseScript(scriptText, run.entries, result.error) || !CheckCaptures(run.entries, result.error)) {
     result.exitCode = 2;
     return result;
   }

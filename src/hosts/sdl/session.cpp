@@ -76,6 +76,9 @@ std::string RecordingFailed() {
 bool StartSession(const WindowOptions& options, std::string& error) {
   session = Session{};
   session.statePath = options.statePath;
+  // The dump comes only at the end: a name that cannot take it is said now,
+  // before the session it would record is played through.
+  if (!options.statePath.empty() && !(error = hosts::CheckWritable(options.statePath)).empty()) return false;
   if (!options.replayPath.empty() && !StartReplay(options.replayPath, options.fast, error)) return false;
   if (!options.recordPath.empty() && !hosts::StartRecording(session.recorder, options.recordPath, error)) return false;
   return true;
