@@ -338,6 +338,18 @@ TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
   EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
 }
 
+// A scale larger than the 1280 x 1024 display is held to the largest that
+// fits, and standard error says so.
+TEST_F(WindowTest, AScaleLargerThanTheDisplayIsHeldToIt) {
+  Start(true, {"--scale", "8"});
+  EXPECT_EQ(geometry_.w, 1280);
+  EXPECT_EQ(geometry_.h, 960);
+  EXPECT_EQ(Read(dir_ / "stderr.txt"),
+            "egadesk: --scale 8 (5120 x 3840) is larger than the display shows (1280 x 1024); the window opens at "
+            "--scale 2 (1280 x 960)\n");
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
+}
+
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -607,8 +619,11 @@ TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
     const char* name;
     std::vector<std::string> environment;
   };
+  // Only egadesk's own lines: a display library has nothing to add before them.
   for (const Case& c : {Case{"as started by a person", {"SDL_VIDEODRIVER"}},
-                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}}}) {
+                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}},
+                        Case{"without a runtime folder", {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}},
+                        Case{"with an X display that does not answer", {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "DISPLAY=:97"}}}) {
     SCOPED_TRACE(c.name);
     fs::path dir = MakeTempFolder();
     ASSERT_FALSE(dir.empty());
@@ -624,7 +639,7 @@ TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
     EXPECT_TRUE(code.has_value()) << "egadesk kept running without a display";
     EXPECT_EQ(code.value_or(-1), 1);
     std::string err = Read(dir / "stderr.txt");
-    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("egadesk: cannot open a window", 0), 0u) << err;
     EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
     EXPECT_EQ(Read(dir / "stdout.txt"), "");
     fs::remove_all(dir);

@@ -389,6 +389,39 @@ bool ShowsOnADisplay() {
   return !invisible || (asked && *asked);
 }
 
+// Wayland's library says on standard error that it has no folder to find
+// its display in, before egadesk could say anything, when SDL tries it with
+// nothing to reach. So SDL is offered only the displays the environment
+// names: X with DISPLAY, Wayland with WAYLAND_DISPLAY as a full path or a
+// runtime folder (where its default socket lies). A driver named in
+// SDL_VIDEODRIVER is left to SDL. False when no display is named at all.
+bool OfferOnlyNamedDisplays() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+  };
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  bool waylandNamed = (wayland && *wayland == '/') || named("XDG_RUNTIME_DIR");
+  if (!waylandNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  return waylandNamed || named("DISPLAY");
+}
+
+// The size --scale asks for, held to what the display can show; the person
+// is told when it had to be.
+Size ScaledSize(int scale, Size usable) {
+  int fits = hosts::ScaleThatFits(scale, usable);
+  auto text = [](int n) {
+    return "--scale " + std::to_string(n) + " (" + std::to_string(hosts::kBaseWidth * n) + " x " +
+           std::to_string(hosts::kBaseHeight * n) + ")";
+  };
+  if (fits < scale)
+    std::fprintf(stderr, "egadesk: %s is larger than the display shows (%d x %d); the window opens at %s\n",
+                 text(scale).c_str(), usable.w, usable.h, text(fits).c_str());
+  return Size{hosts::kBaseWidth * fits, hosts::kBaseHeight * fits};
+}
+
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -405,6 +438,10 @@ bool CreateWindowAndRenderer(Size size) {
 bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (!OfferOnlyNamedDisplays()) {
+    error = "no display found";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -413,9 +450,9 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     error = "no display found";
     return false;
   }
-  SDL_Rect usable{};
-  Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
-  if (options.scale > 0) size = Size{hosts::kBaseWidth * options.scale, hosts::kBaseHeight * options.scale};
+  SDL_Rect bounds{};
+  Size usable = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? Size{bounds.w, bounds.h} : Size{};
+  Size size = options.scale > 0 ? ScaledSize(options.scale, usable) : DefaultWindowSize(usable);
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
