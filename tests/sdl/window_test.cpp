@@ -424,6 +424,29 @@ TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
   EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
 }
 
+// The window carries the installed 64 x 64 icon, pixel for pixel, for the
+// window manager's title bar and task list.
+TEST_F(WindowTest, TheWindowCarriesTheIcon) {
+  Start();
+  std::istringstream property(Capture("xprop -id " + window_ + " -notype 32c _NET_WM_ICON"));
+  std::string name, equals;
+  property >> name >> equals;
+  ASSERT_EQ(name, "_NET_WM_ICON") << property.str();
+  std::vector<uint32_t> icon;
+  for (std::string number; std::getline(property, number, ',');) icon.push_back(std::stoul(number));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, EGADESK_SOURCE_DIR "/data/icons/egadesk-64.png"));
+  image.format = PNG_FORMAT_ARGB;
+  std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
+  std::vector<uint32_t> expected = {image.width, image.height};
+  for (size_t i = 0; i < argb.size(); i += 4)
+    expected.push_back(uint32_t{argb[i]} << 24 | uint32_t{argb[i + 1]} << 16 | uint32_t{argb[i + 2]} << 8 | argb[i + 3]);
+  EXPECT_EQ(expected[0], 64u);
+  EXPECT_TRUE(icon == expected) << "the icon has " << icon.size() << " numbers, " << expected.size() << " expected";
+}
+
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Start();
   Shot shot;

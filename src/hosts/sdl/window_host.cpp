@@ -1,6 +1,7 @@
 #include "hosts/sdl/window_host.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/session.h"
+#include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "mainloop/mainloop.h"
@@ -422,10 +424,27 @@ Size ScaledSize(int scale, Size usable) {
   return Size{hosts::kBaseWidth * fits, hosts::kBaseHeight * fits};
 }
 
+// The built-in icon for the window manager's title bar and task list; a
+// window without one is only the poorer, so a failure is passed over.
+void SetIcon() {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, kWindowIconPng, kWindowIconPngSize)) return;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(host.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!host.window) return false;
+  SetIcon();
   SDL_SetWindowMinimumSize(host.window, kMinimumWidth, kMinimumHeight);
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
