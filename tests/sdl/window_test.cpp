@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "sdl/x_drop.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -859,6 +861,47 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
   Click(100, 55);
   ASSERT_TRUE(Close().has_value());
   EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
+}
+
+// A script dropped onto the window plays from a fresh start, as --replay
+// does: what the person did before is gone (window 2 closed, a field typed
+// into), and the script ends on the runner's screen. A recording cannot
+// follow a fresh start: it ends whole where the old desktop ended.
+TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
+  std::ofstream(dir_ / "tour2.txt") << "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
+                                       "type ok\nidle 20\nsnap dropped.png\n";
+  Start(true, {"--record", "rec.txt"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  Click(60, 180);   // window 4's first field
+  Click(60, 180);
+  Type("x y");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("key y") != std::string::npos; }, 5s))
+      << Read(dir_ / "rec.txt");
+
+  ASSERT_TRUE(testsupport::DropFile(xvfb_.display, std::stoul(window_), DisplayX(320), DisplayY(175), dir_ / "tour2.txt"))
+      << "the window did not take the drop; stderr: " << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  std::string err = Read(dir_ / "stderr.txt");
+  EXPECT_NE(err.find("egadesk: recording " + (dir_ / "rec.txt").string() +
+                     " ended: the dropped script starts the desktop afresh\n"),
+            std::string::npos)
+      << err;
+  ASSERT_TRUE(Close().has_value());
+
+  ASSERT_EQ(RunHeadless(dir_, "--script tour2.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
+  ASSERT_FALSE(runner.empty());
+  EXPECT_TRUE(ColourNumbers(dir_ / "dropped.png") == runner) << "the dropped script did not play on a fresh desktop";
+
+  // The recording holds what came before the drop, and plays to it.
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_EQ(recording.find("key o"), std::string::npos) << recording;
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --state before.json"), 0) << Read(dir_ / "headless-err.txt");
+  EXPECT_EQ(ReadDump(dir_ / "before.json")["textFields"][0]["text"], "Textfield 1xy");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -344,7 +345,7 @@ void OnPoll(void*) {
   SessionPollBegins();
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
-  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  if (host.quit || FreshStartAsked()) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
   bool news = KeysWaiting();
   if (Replaying())
@@ -544,6 +545,21 @@ void ShowStopUntilDismissed() {
   }
 }
 
+// One run of the system in the window, from the machine's reset to its end.
+machine::ProgramEnd RunDesktop() {
+  machine::machine.pollHook = OnPoll;
+  host.quietPolls = 0;
+  Present();
+  machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
+  try {
+    egadesk::RunSystem();
+  } catch (const machine::ProgramEnd& e) {
+    end = e;
+  }
+  machine::machine.pollHook = nullptr;
+  return end;
+}
+
 }  // namespace
 
 // Closes the session's files; a file that could not be written turns the
@@ -571,15 +587,16 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  machine::machine.pollHook = OnPoll;
-  Present();
-  machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
-  try {
-    egadesk::RunSystem();
-  } catch (const machine::ProgramEnd& e) {
-    end = e;
+  machine::ProgramEnd end = RunDesktop();
+  // A dropped script ends the desktop that runs and plays on a fresh one.
+  while (end.reason == machine::EndReason::HostEnd && !host.quit && FreshStartAsked()) {
+    machine::ResetMachine();
+    host.input = InputQueue{};
+    host.checkedFrame = std::numeric_limits<uint64_t>::max();  // the reset machine counts its frames anew
+    host.mustPresent = true;
+    if (std::string note = StartAfresh(); !note.empty()) ShowInTitle(note);
+    end = RunDesktop();
   }
-  machine::machine.pollHook = nullptr;
   int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:
