@@ -165,6 +165,7 @@ bool Near(uint32_t a, uint32_t b) {
 
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Geometry&) const = default;
 };
 
 class WindowTest : public ::testing::Test {
@@ -483,11 +484,14 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
     return WaitUntil([&] { return PointerAt(Screenshot(), sx, sy); }, 5s);
   };
 
+  // The host moves the window and sizes it in two requests, which the server
+  // may carry out apart: each wait is for the whole place, corner and size.
+  auto placed = [&](const Geometry& wanted) {
+    return WaitUntil([&] { return ReadGeometry() && geometry_ == wanted; }, 5s);
+  };
   Keys("alt+Return");
-  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s))
-      << "the window stayed " << geometry_.w << "x" << geometry_.h;
-  EXPECT_EQ(geometry_.x, 0);
-  EXPECT_EQ(geometry_.y, 0);
+  ASSERT_TRUE(placed({0, 0, 1280, 1024})) << "the window stayed at " << geometry_.x << "," << geometry_.y << " "
+                                          << geometry_.w << "x" << geometry_.h;
   // 4:3 across the full width, black bands above and below.
   geometry_ = {0, 32, 1280, 960};
   Shot shot;
@@ -497,10 +501,8 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
   EXPECT_TRUE(pointerFollows(560, 300)) << "the pointer does not land where the picture shows it";
 
   Keys("alt+Return");
-  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == windowed.w && geometry_.h == windowed.h; }, 5s))
-      << "the window stayed " << geometry_.w << "x" << geometry_.h;
-  EXPECT_EQ(geometry_.x, windowed.x);
-  EXPECT_EQ(geometry_.y, windowed.y);
+  ASSERT_TRUE(placed(windowed)) << "the window stayed at " << geometry_.x << "," << geometry_.y << " " << geometry_.w
+                                << "x" << geometry_.h << ", not " << windowed.x << "," << windowed.y;
   EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
   EXPECT_TRUE(pointerFollows(560, 300));
 }
@@ -848,17 +850,25 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 1200ms) << "the replay did not keep its wait";
   EXPECT_TRUE(fs::exists(dir_ / "replayed.png")) << "the script's own capture was not carried out";
   SaveScreen("egadesk-0001.png");
-  Shot shot = Screenshot();
-  auto [desktop, total] = Count(shot, kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
-  EXPECT_EQ(desktop, total) << "the display does not show window 2 closed";
+  auto windowTwoGone = [&] {
+    auto [desktop, total] = Count(Screenshot(), kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
+    return total > 0 && desktop == total;
+  };
+  EXPECT_TRUE(WaitUntil(windowTwoGone, 5s)) << "the display does not show window 2 closed";
 
   ASSERT_EQ(RunHeadless(dir_, "--script s.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
   std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
   ASSERT_FALSE(runner.empty());
   EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == runner) << "the window's screen differs from the runner's";
 
-  // The person's own click now reaches the desktop: window 1 comes to the front.
+  // The person's own click now reaches the desktop: window 1 comes to the
+  // front, which its title bar shows before the dump is asked for.
   Click(100, 55);
+  auto windowOneActive = [&] {
+    auto [active, total] = Count(Screenshot(), kActiveRgb, 52, 52, 148, 63);
+    return active > total / 2;
+  };
+  EXPECT_TRUE(WaitUntil(windowOneActive, 5s)) << "window 1 did not come to the front";
   ASSERT_TRUE(Close().has_value());
   EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
 }
