@@ -1,4 +1,4 @@
-#include "sdl/x_drop.h"
+#include "hosts/sdl/x_drop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
