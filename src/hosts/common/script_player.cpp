@@ -23,11 +23,18 @@ void ApplyOneTickEntry(const Entry& e) {
   }
 }
 
-// The capture entries' files are checked before the script plays, each
-// name once, so a run is not played through only to lose what it was for.
-bool CheckCaptures(const std::vector<Entry>& entries, std::string& error) {
-  std::set<std::string> checked;
-  for (const Entry& e : entries) {
+}  // namespace
+
+bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
+  entries_.clear();
+  next_ = 0, idleLeft_ = 0, typed_ = 0, ticks_ = 0, waited_ = 0;
+  error_.clear();
+  return ParseScript(scriptText, entries_, error);
+}
+
+bool ScriptPlayer::CheckCaptures(std::string& error) const {
+  std::set<std::string> checked;  // each name once
+  for (const Entry& e : entries_) {
     if ((e.kind != Entry::Kind::Snap && e.kind != Entry::Kind::State) || !checked.insert(e.text).second) continue;
     if (std::string problem = CheckWritable(e.text); !problem.empty()) {
       error = "script line " + std::to_string(e.line) + ": " + problem;
@@ -35,15 +42,6 @@ bool CheckCaptures(const std::vector<Entry>& entries, std::string& error) {
     }
   }
   return true;
-}
-
-}  // namespace
-
-bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
-  entries_.clear();
-  next_ = 0, idleLeft_ = 0, typed_ = 0, ticks_ = 0, waited_ = 0;
-  error_.clear();
-  return ParseScript(scriptText, entries_, error) && CheckCaptures(entries_, error);
 }
 
 uint64_t ScriptPlayer::BeginTick() {

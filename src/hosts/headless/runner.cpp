@@ -30,7 +30,7 @@ const char* EndName(machine::EndReason reason) {
 Result RunScript(std::string_view scriptText, const Options& options) {
   Result result;
   hosts::ScriptPlayer player;
-  if (!player.Load(scriptText, result.error)) {
+  if (!player.Load(scriptText, result.error) || !player.CheckCaptures(result.error)) {
     result.exitCode = 2;
     return result;
   }

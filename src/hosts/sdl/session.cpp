@@ -42,7 +42,7 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
   }
   auto player = std::make_unique<hosts::ScriptPlayer>();
   std::string why;
-  if (!player->Load(text, why)) {
+  if (!player->Load(text, why) || !player->CheckCaptures(why)) {
     error = path + ": " + why;
     return false;
   }
@@ -123,7 +123,7 @@ std::string SessionDrop(const std::string& path) {
     std::string text, why;
     if (std::string problem = hosts::ReadScript(path, text); !problem.empty())
       return "cannot read script " + path + ": " + problem;
-    if (hosts::ScriptPlayer trial; !trial.Load(text, why)) return path + ": " + why;
+    if (hosts::ScriptPlayer trial; !trial.Load(text, why) || !trial.CheckCaptures(why)) return path + ": " + why;
     session.freshStart = path;
     return file + " dropped: the desktop starts afresh to play it";
   }
