@@ -369,6 +369,8 @@ TEST_F(CommandLineTest, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
       cases.push_back({program + option + " $DIR/folder", prefix + "cannot write $DIR/folder: is a directory"});
     }
   }
+  cases.push_back({runner + "--gif /nonexistent/x.gif", "egadesk-headless: cannot write /nonexistent/x.gif: no such file or directory"});
+  cases.push_back({window + "--replay esc.txt --gif /nonexistent/x.gif", "egadesk: cannot write /nonexistent/x.gif: no such file or directory"});
   cases.push_back({"$BIN --script captures.txt", "egadesk-headless: script line 2: cannot write nowhere/a.png: no such file or directory"});
   cases.push_back({window + "--replay captures.txt",
                    "egadesk: $DIR/captures.txt: script line 2: cannot write nowhere/a.png: no such file or directory"});
