@@ -31,6 +31,7 @@ build() {
   mkdir -p "$page"
   cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
   cp "$root"/src/hosts/web/index.html "$root"/src/hosts/web/page.js "$root"/src/hosts/web/page.css "$page"/
+  cp "$root"/data/icons/egadesk-16.png "$root"/data/icons/egadesk-32.png "$root"/data/icons/egadesk-128.png "$page"/
   echo "web page: $page/index.html"
 }
 

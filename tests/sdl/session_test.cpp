@@ -40,7 +40,7 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   const Case cases[] = {
       {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false},
       {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false},
-      {"Demo.zep", "Demo.zep is not copied: the folder already holds Demo.zep", false},
+      {"Demo.zep", "Demo.zep is in the folder already: choose Load and type DEMO", false},
       {"tour.txt", "replaying tour.txt", true},
       {"tour.txt", "tour.txt is not played: a replay is under way", true},
   };

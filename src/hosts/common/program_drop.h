@@ -1,6 +1,7 @@
 // A program file handed to the desktop from outside, as when the person
-// drops one onto the window: it is copied into the working folder under a
-// name the Load dialog can take.
+// drops one onto the window or adds one to the page: it is copied into the
+// working folder under a name the Load dialog can take. Every host takes
+// and refuses such files by the same rule, with the same words.
 #pragma once
 
 #include <string>
@@ -11,11 +12,18 @@ namespace hosts {
 // a file anyway.
 constexpr long long kLargestDroppedProgram = 1 << 20;
 
-// Copies `source` (a .ZEP file, any case) into the current folder as
-// NAME.ZEP with NAME in capitals. Never replaces a file there: a file of the
-// same name in any mix of capitals, which the Load dialog would find first,
-// is left alone and reported. True with `name` set to what to type into the
-// Load dialog; false with `message` saying why not.
+// The Load dialog's name for a file called `fileName` (NAME.ZEP, any case):
+// NAME in capitals, when NAME is 1 to 8 letters, digits or _ (all of which
+// the dialog's field takes, and every file system keeps as they are).
+// False with `message` saying why the file is not taken.
+bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message);
+
+// Copies `source` into the current folder as NAME.ZEP (ProgramNameOf). A
+// file of that name in any mix of capitals, which the Load dialog would
+// open, is replaced, so what the person loads next is what they handed
+// over; the message then says "replaced". The copy is all or nothing. True
+// with `name` set to what to type into the Load dialog; `message` says what
+// was done, or why not, in words for the person.
 bool AddProgramFile(const std::string& source, std::string& name, std::string& message);
 
 // True for a name ending in `.zep` in any case.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -332,6 +333,17 @@ bool ScriptPlayer::FinishTick() {
 }
 
 const std::string& ScriptPlayer::Error() const { return playback_->run.error; }
+
+bool ScriptPlayer::HasWaits() const {
+  const std::vector<Entry>& entries = playback_->run.entries;
+  return std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.kind == Entry::Kind::Wait; });
+}
+
+bool ScriptPlayer::StepStands() const {
+  const Run& run = playback_->run;
+  return run.idleLeft == 0 && run.error.empty() && run.next < run.entries.size() &&
+         run.entries[run.next].kind != Entry::Kind::Idle;
+}
 
 namespace {
 

@@ -68,6 +68,12 @@ class ScriptPlayer {
   bool FinishTick();
   // Why a capture failed ("" when none did).
   const std::string& Error() const;
+  // True when the script holds a wait entry (a recording's pace).
+  bool HasWaits() const;
+  // After BeginTick: true when FinishTick hands over a step of input (a
+  // move, press, release or key, or one character of a type), false for an
+  // idle's tick or at the script's end.
+  bool StepStands() const;
 
  private:
   struct Playback;

@@ -7,6 +7,7 @@
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
+#include "hosts/common/replay_pace.h"
 #include "hosts/headless/runner.h"
 #include "hosts/sdl/window_host.h"
 #include "machine/machine.h"
@@ -21,8 +22,10 @@ struct Session {
   hosts::Recorder recorder;
   std::unique_ptr<headless::ScriptPlayer> player;  // set while a script plays
   std::string replayName;
-  bool fast = false;
-  Clock::time_point paced;  // the replay's start plus the waits it has kept
+  hosts::ReplayPace pace = hosts::ReplayPace::Recorded;
+  // The replay's first poll plus the pauses it has kept; min() until that
+  // poll, so the window's opening takes none of the script's time.
+  Clock::time_point paced;
   std::string statePath;
   uint64_t ticks = 0;
   bool tickRecorded = false;
@@ -45,11 +48,11 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
     error = path + ": " + why;
     return false;
   }
+  session.pace = hosts::PaceOf(player->HasWaits(), fast);
   session.player = std::move(player);
   session.replayName = std::filesystem::path(path).filename().string();
-  session.fast = fast;
-  session.paced = Clock::now();
-  Say("replaying " + session.replayName + (fast ? " as fast as it goes" : " at its recorded pace"));
+  session.paced = Clock::time_point::min();
+  Say("replaying " + session.replayName + " " + hosts::PaceWords(session.pace));
   return true;
 }
 
@@ -84,9 +87,11 @@ bool StartSession(const WindowOptions& options, std::string& error) {
 bool Replaying() { return session.player != nullptr; }
 
 Clock::time_point ReplayBeginTick() {
-  uint64_t wait = session.player->BeginTick();
-  if (wait == 0 || session.fast) return Clock::time_point::min();
-  session.paced += std::chrono::milliseconds(wait);
+  if (session.paced == Clock::time_point::min()) session.paced = Clock::now();
+  uint64_t waited = session.player->BeginTick();
+  uint64_t pause = hosts::ReplayPauseMs(session.pace, waited, session.player->StepStands());
+  if (pause == 0) return Clock::time_point::min();
+  session.paced += std::chrono::milliseconds(pause);
   return session.paced;
 }
 
@@ -119,7 +124,7 @@ std::string SessionDrop(const std::string& path) {
     if (hosts::Recording(session.recorder) &&
         !hosts::RecordNote(session.recorder, "the person dropped " + file + " into the folder as " + name + ".ZEP"))
       RecordingFailed();
-    return file + " copied into the folder as " + name + ".ZEP: choose Load and type " + name;
+    return message;
   }
   std::string extension = std::filesystem::path(path).extension().string();
   if (extension == ".txt" || extension == ".TXT") {
@@ -144,6 +149,7 @@ bool EndSession(std::string_view end, std::string& error) {
     error = why;
     ok = false;
   }
+  if (session.player) Say("replay of " + session.replayName + " ended with the desktop (" + std::string(end) + ")");
   session.player.reset();
   return ok;
 }

@@ -19,7 +19,9 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
+#include "hosts/common/replay_pace.h"
 #include "hosts/headless/runner.h"
 #include "hosts/web/web.h"
 #include "machine/machine.h"
@@ -70,6 +72,7 @@ struct Host {
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
   std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  hosts::ReplayPace pace = hosts::ReplayPace::Recorded;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
 };
@@ -85,7 +88,11 @@ EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
-EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
+// `how`: "" when the script is over and the person goes on, else the
+// desktop's end that came first ("ended", "stopped").
+EM_JS(void, ReplayEnded, (const char* error, const char* how), {
+  Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how));
+});
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
   Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
 });
@@ -183,19 +190,21 @@ void Pause(uint64_t ms) {
   host.lastRest = Clock::now();
 }
 
-void EndReplay() {
-  ReplayEnded(host.replay->Error().c_str());
+void EndReplay(const char* how) {
+  ReplayEnded(host.replay->Error().c_str(), how);
   host.replay.reset();
   host.quietPolls = 0;
 }
 
 // One tick of the replay, as the runner plays it: its captures, then one
-// input entry. With none left the person goes on from here.
+// input entry, at the replay's pace. With none left the person goes on
+// from here.
 void ReplayTick() {
   host.input.steps.clear();
-  if (uint64_t wait = host.replay->BeginTick(); wait > 0) Pause(wait);
+  uint64_t waited = host.replay->BeginTick();
+  if (uint64_t pause = hosts::ReplayPauseMs(host.pace, waited, host.replay->StepStands()); pause > 0) Pause(pause);
   if (!host.replay->FinishTick()) {
-    EndReplay();
+    EndReplay("");
     return;
   }
   RecordPoll();
@@ -274,7 +283,9 @@ void RunOnce() {
     reason = end.reason;
   }
   machine::machine.pollHook = nullptr;
-  if (host.replay) EndReplay();  // the desktop ended before the script did
+  const char* how = reason == machine::EndReason::Exit ? "ended" : reason == machine::EndReason::Stop ? "stopped" : "";
+  if (host.replay && *how) EndReplay(how);  // the desktop ended before the script did
+  host.replay.reset();  // or the page started it anew, and says so itself
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
@@ -321,9 +332,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
     if (error.empty()) error = "cannot read the script";
     return error.c_str();
   }
+  webhost::host.pace = hosts::PaceOf(player->HasWaits(), false);
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
+}
+
+// How the chosen script plays, in words ("at its recorded pace").
+EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
+  static std::string words;
+  words = hosts::PaceWords(webhost::host.pace);
+  return words.c_str();
+}
+
+// Copies the program file the page wrote to `path` into the working folder
+// by the rule every host follows; `taken` says whether it was. Returns what
+// to tell the person.
+EMSCRIPTEN_KEEPALIVE const char* web_add_program(const char* path, int* taken) {
+  static std::string message;
+  std::string name;
+  *taken = hosts::AddProgramFile(path, name, message) ? 1 : 0;
+  return message.c_str();
 }
 
 // With `on`, starts the desktop anew recording the session; without, ends
