@@ -822,4 +822,34 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
   EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
 }
 
+// A script without wait entries, as one written by hand, plays at a pace a
+// person can follow, a step every 200 ms, and standard error says so; one
+// that ends with the desktop's shut-down says that instead of handing the
+// desktop over.
+TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
+  // 2 moves, a press, a release and 4 characters: 8 steps.
+  std::ofstream(dir_ / "steps.txt") << "move 60 180\npress left\nidle 3\nrelease left\nmove 61 180\ntype abcd\nidle 5\n";
+  Start(true, {"--replay", "steps.txt", "--state=end.json"});
+  auto shown = std::chrono::steady_clock::now();  // the steps are timed from the window's first poll
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, 7 * 200ms) << "the steps came faster than a person follows";
+  EXPECT_NE(Read(dir_ / "stderr.txt").find("replaying steps.txt a step every 200 ms"), std::string::npos)
+      << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(ReadDump(dir_ / "end.json")["textFields"][0]["text"], "Textfield 1abcd");
+
+  std::ofstream(dir_ / "down.txt") << "move 60 180\nmove 70 180\nmove 80 180\nkey Esc\n";
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--replay", "down.txt"});
+  std::optional<int> code = WaitForExit(pid_, 15s);
+  ASSERT_TRUE(code.has_value()) << "the desktop did not shut down";
+  pid_ = -1;
+  EXPECT_EQ(*code, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * 200ms);
+  std::string said = Read(dir_ / "stderr.txt");
+  EXPECT_NE(said.find("replay of down.txt ended with the desktop (shutdown)"), std::string::npos) << said;
+  EXPECT_EQ(said.find("the desktop is yours"), std::string::npos) << said;
+}
+
 }  // namespace

@@ -70,31 +70,40 @@ bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& 
   return true;
 }
 
-bool AddProgramFile(const std::string& source, std::string& name, std::string& message) {
+bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message) {
   fs::path from(source);
-  std::string stem;
-  if (!ProgramNameOf(from.filename().string(), stem, message)) return false;
+  copy = ProgramCopy{};
+  if (!ProgramNameOf(from.filename().string(), copy.name, message)) return false;
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) return Refuse(from, "it is not a plain file", message);
   if (fs::file_size(from, ec) > static_cast<uintmax_t>(kLargestDroppedProgram))
     return Refuse(from, "larger than 1 MiB, too large for a program file", message);
-  std::string there = Existing(stem + kExtension);
-  std::string target = there.empty() ? stem + kExtension : there;
-  std::string then = ": choose Load and type " + stem;
+  std::string there = Existing(copy.name + kExtension);
+  std::string then = ": choose Load and type " + copy.name;
   if (!there.empty() && fs::equivalent(from, there, ec)) {
-    name = stem;
     message = from.filename().string() + " is in the folder already" + then;
     return true;
   }
-  std::ifstream in(from, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in.is_open() || in.bad()) return Refuse(from, "it cannot be read", message);
-  std::string error;
-  if (!WriteWholeFile(target, bytes.str(), error)) return Refuse(from, error, message);
-  name = stem;
-  message = from.filename().string() + (there.empty() ? " copied into the folder as " : " replaced ") + target +
-            (there.empty() ? "" : " in the folder") + then;
+  copy.replaces = !there.empty();
+  copy.target = copy.replaces ? there : copy.name + kExtension;
+  message = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
+            (copy.replaces ? " in the folder" : "") + then;
+  return true;
+}
+
+bool AddProgramFile(const std::string& source, std::string& name, std::string& message) {
+  ProgramCopy copy;
+  if (!PlanProgramFile(source, copy, message)) return false;
+  fs::path from(source);
+  if (!copy.target.empty()) {
+    std::ifstream in(from, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in.is_open() || in.bad()) return Refuse(from, "it cannot be read", message);
+    std::string error;
+    if (!WriteWholeFile(copy.target, bytes.str(), error)) return Refuse(from, error, message);
+  }
+  name = copy.name;
   return true;
 }
 

@@ -18,6 +18,21 @@ constexpr long long kLargestDroppedProgram = 1 << 20;
 // False with `message` saying why the file is not taken.
 bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message);
 
+// Where a program file taken in goes: `target` is the folder's file to
+// write (NAME.ZEP, or the file of that name in any mix of capitals that the
+// Load dialog would open), "" when `source` is that very file already.
+struct ProgramCopy {
+  std::string name;    // what to type into the Load dialog
+  std::string target;
+  bool replaces = false;
+};
+
+// The rule of AddProgramFile without the copying, for a host that writes
+// files its own way (the page): true with `copy` filled in and `message`
+// saying what is done once `target` holds the bytes; false with `message`
+// saying why the file is refused.
+bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message);
+
 // Copies `source` into the current folder as NAME.ZEP (ProgramNameOf). A
 // file of that name in any mix of capitals, which the Load dialog would
 // open, is replaced, so what the person loads next is what they handed

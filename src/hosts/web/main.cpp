@@ -78,6 +78,7 @@ struct Host {
 };
 
 Host host;
+hosts::ProgramCopy program;  // the last program file the page asked about
 
 // ---- the page's side ----------------------------------------------------
 
@@ -345,15 +346,19 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
   return words.c_str();
 }
 
-// Copies the program file the page wrote to `path` into the working folder
-// by the rule every host follows; `taken` says whether it was. Returns what
-// to tell the person.
-EMSCRIPTEN_KEEPALIVE const char* web_add_program(const char* path, int* taken) {
+// Where the program file the page wrote to `path` goes in the working folder,
+// by the rule every host follows: `taken` says whether it is taken; the
+// page then writes it to web_program_target() ("" when it is there
+// already). Returns what to tell the person. The page writes the file
+// itself: the module's own writing syncs the folder to IndexedDB, which
+// asyncify can only wait for on the desktop's own stack.
+EMSCRIPTEN_KEEPALIVE const char* web_plan_program(const char* path, int* taken) {
   static std::string message;
-  std::string name;
-  *taken = hosts::AddProgramFile(path, name, message) ? 1 : 0;
+  *taken = hosts::PlanProgramFile(path, webhost::program, message) ? 1 : 0;
   return message.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE const char* web_program_target() { return webhost::program.target.c_str(); }
 
 // With `on`, starts the desktop anew recording the session; without, ends
 // the recording and hands it to the page.

@@ -320,16 +320,21 @@
   // ---- files: program files, KAV.CFG, scripts -------------------------------
 
   // Copies a program file into the working folder by the rule the window
-  // follows too (the module's): the name the Load dialog takes, and a file
-  // of that name replaced.
+  // follows too (the module's): the name the Load dialog takes, and the file
+  // it would open for that name replaced.
   function addProgram(name, bytes) {
     const path = "/tmp/added/" + name;
     module.FS.mkdirTree("/tmp/added");
     module.FS.writeFile(path, bytes);
     const taken = module._malloc(4);
     try {
-      const text = module.UTF8ToString(callWithStrings("web_add_program", path, taken));
-      return { text, refused: module.HEAP32[taken >> 2] === 0 };
+      const text = module.UTF8ToString(callWithStrings("web_plan_program", path, taken));
+      if (module.HEAP32[taken >> 2] === 0) return { text, refused: true };
+      const target = module.UTF8ToString(module._web_program_target());
+      if (target) module.FS.writeFile(folder + "/" + target, bytes);
+      return { text };
+    } catch (error) {
+      return { text: name + " is not copied: " + error, refused: true };
     } finally {
       module._free(taken);
       module.FS.unlink(path);
