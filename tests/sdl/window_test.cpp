@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "sdl/file_drop.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -466,6 +468,36 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
   EXPECT_EQ(geometry_.y, windowed.y);
   EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
   EXPECT_TRUE(pointerFollows(560, 300));
+}
+
+// Program files dropped onto the window as a file manager drops them are
+// taken by the rule the page's "Add files…" follows too, with the same
+// words: a name the Load field can type, a file of that name replaced.
+TEST_F(WindowTest, ProgramFilesDroppedOntoTheWindowAreTakenByTheLoadFieldsRule) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 1 1 50 50 OLD\r\n";
+  fs::create_directory(dir_ / "outside");
+  Start();
+  struct Case {
+    const char* file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a-b!.zep", "a-b!.zep is not copied: a program's name must be 1 to 8 letters, digits or _"},
+      {"hello.zep", "hello.zep replaced HELLO.ZEP in the folder: choose Load and type HELLO"},
+      {"new_1.zep", "new_1.zep copied into the folder as NEW_1.ZEP: choose Load and type NEW_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir_ / "outside" / c.file) << "CREATEWINDOW 1 1 50 50 NEW\r\n";
+    std::string error;
+    ASSERT_TRUE(testsupport::DropFileOnto(xvfb_.display, std::stoul(window_), (dir_ / "outside" / c.file).string(), error))
+        << error;
+    EXPECT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find(c.said) != std::string::npos; }, 10s))
+        << Read(dir_ / "stderr.txt");
+  }
+  EXPECT_EQ(Read(dir_ / "HELLO.ZEP"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
+  EXPECT_EQ(Read(dir_ / "NEW_1.ZEP"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "A-B!.ZEP"));
 }
 
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
