@@ -28,14 +28,15 @@ class ProgramDropTest : public testsupport::DesktopFixture {
 
 TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
   std::string name, message;
-  ASSERT_TRUE(hosts::AddProgramFile(Outside("my_demo.zep"), name, message)) << message;
-  EXPECT_EQ(name, "MY_DEMO");
-  EXPECT_EQ(message, "my_demo.zep copied into the folder as MY_DEMO.ZEP: choose Load and type MY_DEMO");
-  EXPECT_EQ(ReadFile("MY_DEMO.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
-  // Straight through the Load dialog, as the person would.
+  ASSERT_TRUE(hosts::AddProgramFile(Outside("my_demo9.zep"), name, message)) << message;
+  EXPECT_EQ(name, "MY_DEMO9");
+  EXPECT_EQ(message, "my_demo9.zep copied into the folder as MY_DEMO9.ZEP: choose Load and type MY_DEMO9");
+  EXPECT_EQ(ReadFile("MY_DEMO9.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
+  // Straight through the Load dialog, as the person would: every kind of
+  // character the name may hold, eight of them, is one the field takes.
   headless::Result r = RunDesktop(
       "move 560 300\npress right\nrelease right\nmove 580 314\npress left\nrelease left\n"
-      "move 120 110\npress left\nrelease left\npress left\nrelease left\ntype my_demo\n"
+      "move 120 110\npress left\nrelease left\npress left\nrelease left\ntype my_demo9\n"
       "move 135 128\npress left\nrelease left\nidle 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.error;
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "DROPPED");
