@@ -228,12 +228,16 @@
 
   // ---- the controls ----------------------------------------------------
 
+  // A replay under way ends when the desktop starts anew without a script.
+  function endReplayForNewStart() {
+    if (stage.dataset.replay !== "playing") return;
+    stage.dataset.replay = "done";
+    say("The replay of " + replayName + " stopped: the desktop started anew.");
+  }
+
   function restart() {
     ended.hidden = true;
-    if (stage.dataset.replay === "playing") {
-      stage.dataset.replay = "done";
-      say("The replay of " + replayName + " stopped: the desktop started anew.");
-    }
+    endReplayForNewStart();
     module._web_restart();
     wake();
     stage.focus();
@@ -266,6 +270,7 @@
 
   recordButton.addEventListener("click", () => {
     const on = stage.dataset.recording !== "on";
+    if (on) endReplayForNewStart();
     module._web_record(on ? 1 : 0);
     wake();
     stage.focus();
