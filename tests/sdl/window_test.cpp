@@ -880,7 +880,7 @@ TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
   EXPECT_EQ(*code, 0);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * 200ms);
   std::string said = Read(dir_ / "stderr.txt");
-  EXPECT_NE(said.find("replay of down.txt ended with the desktop (shutdown)"), std::string::npos) << said;
+  EXPECT_NE(said.find("replay of down.txt ended as the desktop shut down"), std::string::npos) << said;
   EXPECT_EQ(said.find("the desktop is yours"), std::string::npos) << said;
 }
 

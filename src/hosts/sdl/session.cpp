@@ -74,6 +74,13 @@ std::string RecordingFailed() {
   return note;
 }
 
+// The end of a run as the state dump names it, in words.
+std::string HowTheDesktopEnded(std::string_view end) {
+  if (end == "shutdown") return "the desktop shut down";
+  if (end == "stop") return "the desktop stopped at start-up";
+  return "the window was closed";
+}
+
 }  // namespace
 
 bool StartSession(const WindowOptions& options, std::string& error) {
@@ -149,7 +156,7 @@ bool EndSession(std::string_view end, std::string& error) {
     error = why;
     ok = false;
   }
-  if (session.player) Say("replay of " + session.replayName + " ended with the desktop (" + std::string(end) + ")");
+  if (session.player) Say("replay of " + session.replayName + " ended as " + HowTheDesktopEnded(end));
   session.player.reset();
   return ok;
 }
