@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdl/file_drop.h"
+#include "file_drop.h"
 
 namespace {
 
