@@ -7,10 +7,11 @@
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
-#include "hosts/common/replay_pace.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/replay.h"
+#include "hosts/common/script_file.h"
+#include "hosts/common/state_dump.h"
 #include "hosts/sdl/window_host.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace sdlhost {
 
@@ -20,12 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 struct Session {
   hosts::Recorder recorder;
-  std::unique_ptr<headless::ScriptPlayer> player;  // set while a script plays
+  hosts::Replay replay;
   std::string replayName;
-  hosts::ReplayPace pace = hosts::ReplayPace::Recorded;
-  // The replay's first poll plus the pauses it has kept; min() until that
-  // poll, so the window's opening takes none of the script's time.
-  Clock::time_point paced;
+  // False until the replay's first poll, which starts its pace, so the
+  // window's opening takes none of the script's time.
+  bool paceStarted = false;
   std::string statePath;
   uint64_t ticks = 0;
   bool tickRecorded = false;
@@ -38,27 +38,25 @@ void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c
 
 bool StartReplay(const std::string& path, bool fast, std::string& error) {
   std::string text;
-  if (std::string problem = headless::ReadScript(path, text); !problem.empty()) {
+  if (std::string problem = hosts::ReadScript(path, text); !problem.empty()) {
     error = "cannot read script " + path + ": " + problem;
     return false;
   }
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   std::string why;
   if (!player->Load(text, why)) {
     error = path + ": " + why;
     return false;
   }
-  session.pace = hosts::PaceOf(player->HasWaits(), fast);
-  session.player = std::move(player);
+  hosts::StartReplay(session.replay, std::move(player), fast);
   session.replayName = std::filesystem::path(path).filename().string();
-  session.paced = Clock::time_point::min();
-  Say("replaying " + session.replayName + " " + hosts::PaceWords(session.pace));
+  session.paceStarted = false;
+  Say("replaying " + session.replayName + " " + hosts::PaceWords(session.replay.pace));
   return true;
 }
 
 std::string EndReplay() {
-  std::string error = session.player->Error();
-  session.player.reset();
+  std::string error = hosts::EndReplay(session.replay);
   std::string note = error.empty() ? "replay of " + session.replayName + " ended; the desktop is yours"
                                    : "replay of " + session.replayName + " stopped: " + error;
   Say(note);
@@ -91,20 +89,15 @@ bool StartSession(const WindowOptions& options, std::string& error) {
   return true;
 }
 
-bool Replaying() { return session.player != nullptr; }
+bool Replaying() { return hosts::Replaying(session.replay); }
 
 Clock::time_point ReplayBeginTick() {
-  if (session.paced == Clock::time_point::min()) session.paced = Clock::now();
-  uint64_t waited = session.player->BeginTick();
-  uint64_t pause = hosts::ReplayPauseMs(session.pace, waited, session.player->StepStands());
-  if (pause == 0) return Clock::time_point::min();
-  session.paced += std::chrono::milliseconds(pause);
-  return session.paced;
+  if (!session.paceStarted) session.replay.paced = Clock::now();
+  session.paceStarted = true;
+  return hosts::ReplayBeginTick(session.replay);
 }
 
-std::string ReplayFinishTick() {
-  return session.player->FinishTick() ? std::string() : EndReplay();
-}
+std::string ReplayFinishTick() { return hosts::ReplayFinishTick(session.replay) ? std::string() : EndReplay(); }
 
 void SessionPollBegins() {
   ++session.ticks;
@@ -113,7 +106,7 @@ void SessionPollBegins() {
 
 std::string SessionTick() {
   session.tickRecorded = true;
-  if (hosts::Recording(session.recorder) && !hosts::RecordTick(session.recorder)) return RecordingFailed();
+  if (!hosts::RecordPoll(session.recorder)) return RecordingFailed();
   return "";
 }
 
@@ -146,18 +139,16 @@ std::string SessionDrop(const std::string& path) {
 bool EndSession(std::string_view end, std::string& error) {
   bool ok = session.recordingLost.empty();
   error = session.recordingLost;
-  if (hosts::Recording(session.recorder) && !hosts::StopRecording(session.recorder)) {
-    error = session.recorder.error;
-    ok = false;
-  }
+  if (!hosts::EndRecording(session.recorder, error)) ok = false;
   std::string why;
   if (!session.statePath.empty() &&
-      !hosts::WriteWholeFile(session.statePath, headless::StateJson(end, session.ticks).dump(2) + '\n', why)) {
+      !hosts::WriteState(session.statePath, end, session.ticks, why)) {
     error = why;
     ok = false;
   }
-  if (session.player) Say("replay of " + session.replayName + " ended as " + HowTheDesktopEnded(end));
-  session.player.reset();
+  if (hosts::Replaying(session.replay))
+    Say("replay of " + session.replayName + " ended as " + HowTheDesktopEnded(end));
+  hosts::EndReplay(session.replay);
   return ok;
 }
 

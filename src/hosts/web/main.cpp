@@ -21,11 +21,11 @@
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
-#include "hosts/common/replay_pace.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/replay.h"
+#include "hosts/common/run_system.h"
+#include "hosts/common/showing.h"
 #include "hosts/web/web.h"
-#include "machine/machine.h"
-#include "mainloop/mainloop.h"
+#include "machine/host.h"
 
 namespace webhost {
 
@@ -41,9 +41,6 @@ constexpr const char* kExamples = "/examples";
 // A recording is written here as it happens and handed to the person when
 // it ends.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
-// Once this many polls in a row found nothing new, the system has finished
-// reacting and the page gets its turn until the next input.
-constexpr int kQuietPolls = 64;
 // A system that keeps finding news still lets the page in this often, so
 // the page takes input and draws.
 constexpr auto kLongestBusy = milliseconds(50);
@@ -51,28 +48,20 @@ constexpr auto kLongestBusy = milliseconds(50);
 // Why the page woke the host (values shared with page.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
 
-// What a present shows: the screen's change count and the pointer.
-struct Shown {
-  uint64_t frame = 0;
-  bool pointerVisible = false;
-  int x = 0, y = 0;  // 0 while the pointer is hidden
-  bool operator==(const Shown&) const = default;
-};
-
 struct Host {
   hosts::InputQueue input;
   hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
   std::vector<uint32_t> picture = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
-  int quietPolls = 0;
   Clock::time_point lastRest;
-  bool mustPresent = true;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
-  Shown presented, polled;
+  // The page presents at display frames only, so it counts the screen by the
+  // machine's change count and does not compare pixels.
+  hosts::Presenting presenting;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
-  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
-  hosts::ReplayPace pace = hosts::ReplayPace::Recorded;
+  std::unique_ptr<hosts::ScriptPlayer> nextReplay;
+  hosts::Replay replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
 };
@@ -103,19 +92,14 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 
 // ---- presenting ---------------------------------------------------------
 
-Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
-  return s;
-}
+hosts::Shown NowShowing() { return hosts::NowShowing(machine::ScreenChanges()); }
 
-bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented; }
+bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
 void Present() {
   FillPicture(host.picture);
   ShowPicture(host.picture.data());
-  host.presented = NowShowing();
-  host.mustPresent = false;
+  hosts::Presented(host.presenting, NowShowing());
 }
 
 void Layout() {
@@ -125,8 +109,6 @@ void Layout() {
 }
 
 // ---- giving the page its turn --------------------------------------------
-
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
 
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
@@ -138,7 +120,7 @@ void ShowIdle(bool idle) {
 // frame at which a waiting change is presented. A system that is still busy
 // only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
+  bool busy = !hosts::Quiet(host.presenting) || machine::KeyWaiting();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)
@@ -150,7 +132,7 @@ void Rest(Clock::time_point now) {
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();
   if (woke == WokeForInput) {
-    host.quietPolls = 0;
+    hosts::Woken(host.presenting);
     ShowIdle(false);
   }
 }
@@ -170,19 +152,18 @@ void StartRecordingRun() {
 void StopRecordingRun() {
   if (!hosts::Recording(host.recorder)) return;
   std::string error;
-  if (!hosts::StopRecording(host.recorder)) error = host.recorder.error;
+  hosts::EndRecording(host.recorder, error);
   RecordingChanged(0, kRecording, error.c_str());
 }
 
 // After the poll's input went to the machine.
 void RecordPoll() {
-  if (hosts::Recording(host.recorder) && !hosts::RecordTick(host.recorder))
+  if (!hosts::RecordPoll(host.recorder))
     RecordingChanged(0, kRecording, host.recorder.error.c_str());
 }
 
 // Waits out a replay's pause (its recording's pace), still presenting.
-void Pause(uint64_t ms) {
-  Clock::time_point end = Clock::now() + milliseconds(ms);
+void Pause(Clock::time_point end) {
   for (Clock::time_point now; !host.restart && (now = Clock::now()) < end;) {
     int left = static_cast<int>(std::chrono::ceil<milliseconds>(end - now).count());
     if (WaitForPage(left, NeedsPresent()) == WokeForFrame) Present();
@@ -192,9 +173,8 @@ void Pause(uint64_t ms) {
 }
 
 void EndReplay(const char* how) {
-  ReplayEnded(host.replay->Error().c_str(), how);
-  host.replay.reset();
-  host.quietPolls = 0;
+  ReplayEnded(hosts::EndReplay(host.replay).c_str(), how);
+  hosts::Woken(host.presenting);
 }
 
 // One tick of the replay, as the runner plays it: its captures, then one
@@ -202,9 +182,8 @@ void EndReplay(const char* how) {
 // from here.
 void ReplayTick() {
   host.input.steps.clear();
-  uint64_t waited = host.replay->BeginTick();
-  if (uint64_t pause = hosts::ReplayPauseMs(host.pace, waited, host.replay->StepStands()); pause > 0) Pause(pause);
-  if (!host.replay->FinishTick()) {
+  if (Clock::time_point due = hosts::ReplayBeginTick(host.replay); due != Clock::time_point::min()) Pause(due);
+  if (!hosts::ReplayFinishTick(host.replay)) {
     EndReplay("");
     return;
   }
@@ -219,21 +198,15 @@ void ReplayTick() {
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
-  if (host.replay) {
+  if (hosts::Replaying(host.replay)) {
     ReplayTick();
     return;
   }
   Clock::time_point now = Clock::now();
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
-  Shown seen = NowShowing();
-  if (seen != host.polled) {
-    host.polled = seen;
-    news = true;
-  }
-  host.quietPolls = news ? 0 : host.quietPolls + 1;
-  if (host.quietPolls >= kQuietPolls || now - host.lastRest >= kLongestBusy) Rest(now);
+  if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
 }
 
 // ---- the working folder --------------------------------------------------
@@ -257,7 +230,7 @@ void FillFolder(bool overwrite) {
 // Shows how the run ended until the page asks for a new start.
 void ShowEnd(const char* state) {
   SetPageState(state);
-  host.mustPresent = true;
+  host.presenting.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
     bool frame = NeedsPresent();
@@ -269,24 +242,17 @@ void ShowEnd(const char* state) {
 
 void RunOnce() {
   machine::ResetMachine();
-  machine::machine.pollHook = OnPoll;
   host.input = hosts::InputQueue{};
   host.restart = false;
-  host.mustPresent = true;
-  host.quietPolls = 0;
-  host.replay = std::move(host.nextReplay);
+  host.presenting.mustPresent = true;
+  hosts::Woken(host.presenting);
+  if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
-  machine::EndReason reason = machine::EndReason::HostEnd;
-  try {
-    egadesk::RunSystem();
-  } catch (const machine::ProgramEnd& end) {
-    reason = end.reason;
-  }
-  machine::machine.pollHook = nullptr;
+  const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
   const char* how = reason == machine::EndReason::Exit ? "ended" : reason == machine::EndReason::Stop ? "stopped" : "";
-  if (host.replay && *how) EndReplay(how);  // the desktop ended before the script did
-  host.replay.reset();  // or the page started it anew, and says so itself
+  if (hosts::Replaying(host.replay) && *how) EndReplay(how);  // the desktop ended before the script did
+  hosts::EndReplay(host.replay);  // or the page started it anew, and says so itself
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
@@ -327,22 +293,22 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   error.clear();
   if (!in || !player->Load(text.str(), error)) {
     if (error.empty()) error = "cannot read the script";
     return error.c_str();
   }
-  webhost::host.pace = hosts::PaceOf(player->HasWaits(), false);
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
 }
 
-// How the chosen script plays, in words ("at its recorded pace").
+// How the script web_replay took will play, in words ("at its recorded pace").
 EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
   static std::string words;
-  words = hosts::PaceWords(webhost::host.pace);
+  const auto& next = webhost::host.nextReplay;
+  words = next ? hosts::PaceWords(hosts::PaceOf(next->HasWaits(), false)) : "";
   return words.c_str();
 }
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mainloop/mainloop.h"
+#include "hosts/common/run_system.h"
+#include "hosts/common/script_player.h"
 #include "support/desktop_fixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct Tick {
 void PrintTo(const Tick& t, std::ostream* out) { *out << "{" << t.waited << (t.step ? ", step}" : ", none}"); }
 
 struct SteppingHost {
-  headless::ScriptPlayer player;
+  hosts::ScriptPlayer player;
   std::vector<Tick> ticks;
 };
 
@@ -39,13 +40,7 @@ class ReplayStepsTest : public testsupport::DesktopFixture {
     EXPECT_TRUE(host.player.Load(script, error)) << error;
     hasWaits = host.player.HasWaits();
     machine::ResetMachine();
-    machine::machine.pollHook = &SteppingPoll;
-    machine::machine.pollUser = &host;
-    try {
-      egadesk::RunSystem();
-    } catch (const machine::ProgramEnd&) {
-    }
-    machine::machine.pollHook = nullptr;
+    hosts::RunSystemUnderHook(&SteppingPoll, &host);
     return host.ticks;
   }
 };

@@ -1,0 +1,25 @@
+#include "hosts/common/replay.h"
+
+namespace hosts {
+
+void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast) {
+  replay.pace = PaceOf(player->HasWaits(), fast);
+  replay.player = std::move(player);
+  replay.paced = Clock::now();
+}
+
+Clock::time_point ReplayBeginTick(Replay& replay) {
+  uint64_t waited = replay.player->BeginTick();
+  uint64_t pause = ReplayPauseMs(replay.pace, waited, replay.player->StepStands());
+  if (pause == 0) return Clock::time_point::min();
+  replay.paced += std::chrono::milliseconds(pause);
+  return replay.paced;
+}
+
+std::string EndReplay(Replay& replay) {
+  std::string error = replay.player ? replay.player->Error() : "";
+  replay.player.reset();
+  return error;
+}
+
+}  // namespace hosts
