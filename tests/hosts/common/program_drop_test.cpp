@@ -35,9 +35,8 @@ TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
   // Straight through the Load dialog, as the person would: every kind of
   // character the name may hold, eight of them, is one the field takes.
   headless::Result r = RunDesktop(
-      "move 560 300\npress right\nrelease right\nmove 580 314\npress left\nrelease left\n"
-      "move 120 110\npress left\nrelease left\npress left\nrelease left\ntype my_demo9\n"
-      "move 135 128\npress left\nrelease left\nidle 5\n");
+      "move 560 300\npress right\nidle 3\nrelease right\nmove 580 314\npress left\nidle 5\nrelease left\n"
+      "type my_demo9\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.error;
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "DROPPED");
 }
@@ -53,9 +52,8 @@ TEST_F(ProgramDropTest, ReplacesTheFileTheDialogWouldOpenAndSaysSo) {
   EXPECT_FALSE(fs::exists(Dir() / "HELLO.ZEP") && !fs::equivalent(Dir() / "HELLO.ZEP", Dir() / "Hello.zep"))
       << "a second file of the name was made beside the first";
   headless::Result r = RunDesktop(
-      "move 560 300\npress right\nrelease right\nmove 580 314\npress left\nrelease left\n"
-      "move 120 110\npress left\nrelease left\npress left\nrelease left\ntype hello\n"
-      "move 135 128\npress left\nrelease left\nidle 5\n");
+      "move 560 300\npress right\nidle 3\nrelease right\nmove 580 314\npress left\nidle 5\nrelease left\n"
+      "type hello\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.error;
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "NEW");
 

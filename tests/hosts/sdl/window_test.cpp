@@ -631,6 +631,41 @@ TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
   EXPECT_LT(open, 0.09) << "the open menu used " << open << " s of processor time in 3 s";
 }
 
+// A person's click on "Load" is down for many polls. The dialog shows at
+// once, in front (its title bar in the active colour), while the button is
+// still held, and stays so when it comes up: the name typed then goes into
+// its field, and Enter loads it.
+TEST_F(WindowTest, LoadChosenWithAHeldClickTakesTheNameTypedAtOnce) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 450 20 150 60 Hello\r\n";  // over the bare desktop
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop; "Load" on rows 261 to 267
+  MoveTo(kMenuX, kMenuY);
+  Capture("xdotool click 3");
+  MoveTo(kMenuX + 20, kMenuY + 14);
+  ASSERT_TRUE(WaitUntil([&] { return Count(Screenshot(), kWhite, kMenuX + 5, kMenuY + 11, kMenuX + 30, kMenuY + 17).first > 4; }, 5s))
+      << "the menu did not open with Load under the pointer";
+  Capture("xdotool mousedown 1");
+  // The dialog spans (80, 80)-(185, 145); its title bar runs along rows 81 to 95.
+  auto dialogInFront = [&](const Shot& shot) {
+    auto [active, total] = Count(shot, kActiveRgb, 90, 85, 170, 86);
+    return active > total / 2;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return dialogInFront(Screenshot()); }, 5s)) << "no dialog while the button is held";
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(dialogInFront(Screenshot())) << "the held button took the dialog's focus";
+  Capture("xdotool mouseup 1");
+  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(dialogInFront(Screenshot())) << "the release took the dialog's focus";
+  Capture("xdotool key --delay 60 h e l l o Return");
+  // Loaded, Hello is drawn over the bare desktop in the inactive colour.
+  EXPECT_TRUE(WaitUntil([&] {
+    auto [inactive, total] = Count(Screenshot(), kInactiveRgb, 460, 24, 590, 25);
+    return inactive > total / 2;
+  }, 5s)) << "HELLO.ZEP was not loaded; stderr: " << Read(dir_ / "stderr.txt");
+}
+
 // Without a display SDL falls back to drivers that show nothing; unless the
 // person asked for one of them, egadesk must say so and end at once.
 TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
@@ -882,6 +917,27 @@ TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
   std::string said = Read(dir_ / "stderr.txt");
   EXPECT_NE(said.find("replay of down.txt ended as the desktop shut down"), std::string::npos) << said;
   EXPECT_EQ(said.find("the desktop is yours"), std::string::npos) << said;
+}
+
+// The load step ends the turn in which Enter ends the name, so a press in
+// the very next poll is the person's. Only a script gives a press that
+// soon; played in the window, it focuses window 1 through its title bar.
+TEST_F(SessionTest, APressInThePollAfterEnterInTheLoadDialogReachesTheDesktop) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 220 110 200 80 Hello\r\n";
+  std::ofstream(dir_ / "s.txt") << "move 400 300\npress right\nrelease right\nmove 420 314\npress left\nrelease left\n"
+                                   "type hello\nmove 100 57\nkey Enter\npress left\nrelease left\nidle 2\n";
+  Start(true, {"--replay", "s.txt", "--fast", "--state=end.json"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  // Window 1's title bar, (50, 50) to (150, 65), left of its title's end.
+  EXPECT_TRUE(WaitUntil([&] {
+    auto [active, total] = Count(Screenshot(), kActiveRgb, 60, 53, 140, 54);
+    return active > total / 2;
+  }, 5s)) << "window 1 is not in front";
+  ASSERT_TRUE(Close().has_value());
+  nlohmann::json end = ReadDump(dir_ / "end.json");
+  EXPECT_EQ(end["globals"]["activeWindow"], 1);
+  EXPECT_EQ(end["windows"][4]["title"], "Hello");
 }
 
 }  // namespace
