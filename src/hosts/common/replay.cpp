@@ -3,7 +3,7 @@
 namespace hosts {
 
 void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast) {
-  replay.pace = PaceOf(player->HasWaits(), fast);
+  replay.pace = PaceOf(player->HoldsWait(), fast);
   replay.player = std::move(player);
   replay.paced = Clock::now();
 }

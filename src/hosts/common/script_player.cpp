@@ -50,10 +50,6 @@ bool ScriptPlayer::FinishTick() {
   return true;
 }
 
-bool ScriptPlayer::HasWaits() const {
-  return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.kind == Entry::Kind::Wait; });
-}
-
 bool ScriptPlayer::StepStands() const {
   return idleLeft_ == 0 && error_.empty() && next_ < entries_.size() && entries_[next_].kind != Entry::Kind::Idle;
 }
@@ -94,6 +90,11 @@ void ScriptPlayer::ApplyInput() {
   }
   ++next_;
   while (next_ < entries_.size() && entries_[next_].joined) ApplyOneTickEntry(entries_[next_++]);
+}
+
+bool ScriptPlayer::HoldsWait() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const ScriptEntry& e) { return e.kind == ScriptEntry::Kind::Wait; });
 }
 
 }  // namespace hosts

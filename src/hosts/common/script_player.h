@@ -57,10 +57,12 @@ class ScriptPlayer {
   }
 
   uint64_t Ticks() const { return ticks_; }
+  // The milliseconds of the wait entries passed so far, and whether the
+  // script holds any (a recording does: its waits are its time).
+  uint64_t Waited() const { return waited_; }
+  bool HoldsWait() const;
   // Why a capture failed ("" when none did).
   const std::string& Error() const { return error_; }
-  // True when the script holds a wait entry (a recording's pace).
-  bool HasWaits() const;
   // After BeginTick: true when FinishTick hands over a step of input (a
   // move, press, release or key, or one character of a type), false for an
   // idle's tick or at the script's end.

@@ -344,7 +344,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
 EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
   static std::string words;
   const auto& next = webhost::host.nextReplay;
-  words = next ? hosts::PaceWords(hosts::PaceOf(next->HasWaits(), false)) : "";
+  words = next ? hosts::PaceWords(hosts::PaceOf(next->HoldsWait(), false)) : "";
   return words.c_str();
 }
 

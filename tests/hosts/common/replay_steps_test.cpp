@@ -38,7 +38,7 @@ class ReplayStepsTest : public testsupport::DesktopFixture {
     SteppingHost host;
     std::string error;
     EXPECT_TRUE(host.player.Load(script, error)) << error;
-    hasWaits = host.player.HasWaits();
+    hasWaits = host.player.HoldsWait();
     machine::ResetMachine();
     hosts::RunSystemUnderHook(&SteppingPoll, &host);
     return host.ticks;

@@ -2,6 +2,7 @@
 // KAV.CFG, in a window on a virtual X display, driven with xdotool and
 // looked at through screenshots of the display.
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <nlohmann/json.hpp>
@@ -729,6 +730,35 @@ std::vector<uint8_t> ColourNumbers(const fs::path& file) {
   return rgb;
 }
 
+// The picture an animated GIF ends on, in RGB as ColourNumbers gives a PNG,
+// and the sum of its frames' delays in hundredths; empty when unreadable.
+std::vector<uint8_t> LastGifPicture(const fs::path& file, int& hundredths) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (!gif) return {};
+  std::vector<uint8_t> numbers(640u * 350u, 0), rgb;
+  hundredths = 0;
+  if (DGifSlurp(gif) == GIF_OK && gif->SColorMap) {
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& image = gif->SavedImages[i];
+      const GifImageDesc& d = image.ImageDesc;
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, i, &control);
+      hundredths += control.DelayTime;
+      for (int y = 0; y < d.Height; ++y)
+        for (int x = 0; x < d.Width; ++x)
+          if (int c = image.RasterBits[y * d.Width + x]; c != control.TransparentColor)
+            numbers[static_cast<size_t>(d.Top + y) * 640 + d.Left + x] = static_cast<uint8_t>(c);
+    }
+    for (uint8_t n : numbers) {
+      const GifColorType& c = gif->SColorMap->Colors[n];
+      rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return rgb;
+}
+
 // The headless runner on a script, in `dir`; its exit code.
 int RunHeadless(const fs::path& dir, const std::string& arguments) {
   std::string command = "cd '" + dir.string() + "' && " EGADESK_BINARY_DIR "/egadesk-headless " + arguments +
@@ -917,6 +947,48 @@ TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
   std::string said = Read(dir_ / "stderr.txt");
   EXPECT_NE(said.find("replay of down.txt ended as the desktop shut down"), std::string::npos) << said;
   EXPECT_EQ(said.find("the desktop is yours"), std::string::npos) << said;
+}
+
+// A replay's GIF from the window is the runner's GIF of the same script,
+// byte for byte: the same frames at the same ticks, in the script's time.
+TEST_F(SessionTest, AReplaysGifIsTheRunnersGif) {
+  std::ofstream(dir_ / "s.txt") << "move 60 55\npress left\nidle 1\nmove 120 90\nmove 150 100\nrelease left\n"
+                                   "move 50 180\npress left\nidle 1\nrelease left\ntype ab\nidle 3\n";
+  Start(true, {"--replay", "s.txt", "--gif", "window.gif", "--gif-pointer"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the GIF is written") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(Close().has_value());
+  ASSERT_EQ(RunHeadless(dir_, "--script s.txt --gif headless.gif --gif-pointer"), 0) << Read(dir_ / "headless-err.txt");
+  std::string window = Read(dir_ / "window.gif");
+  EXPECT_GT(window.size(), 1000u);
+  EXPECT_TRUE(window == Read(dir_ / "headless.gif")) << "the window's GIF differs from the runner's";
+}
+
+// A recorded session's GIF keeps real time and ends on the screen the
+// recording takes the runner to.
+TEST_F(SessionTest, ARecordedSessionsGifEndsOnTheRecordingsScreen) {
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--record", "rec.txt", "--gif", "live.gif"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  Click(60, 180);   // window 4's first field
+  Click(60, 180);
+  Type("g i f");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Close().has_value());
+  auto lasted = std::chrono::steady_clock::now() - started;
+  int hundredths = 0;
+  std::vector<uint8_t> last = LastGifPicture(dir_ / "live.gif", hundredths);
+  ASSERT_EQ(last.size(), 640u * 350u * 3u) << Read(dir_ / "stderr.txt");
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  EXPECT_TRUE(last == ColourNumbers(dir_ / "headless.png")) << "the GIF's last screen is not the recording's";
+  // The GIF lasts as the session did (from the first poll to the close),
+  // and the last screen's second of hold.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lasted).count();
+  EXPECT_LE(hundredths * 10, ms + 1000 + 20);
+  EXPECT_GE(hundredths * 10, 2000 + 1000) << "shorter than the clicks and keys alone took";
 }
 
 // The load step ends the turn in which Enter ends the name, so a press in

@@ -414,6 +414,33 @@ test("Screenshot downloads the screen as the runner's palette PNG", async () => 
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
+test("Save video downloads a WebM video of the picture and leaves the desktop as it was", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  const page = await web.openPage(context, server.url);
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=on]");
+  // Something to see: window 1's checkbox ticked with a click held as a person holds it.
+  const actions = [act.click(67, 80)];
+  await play(page, actions);
+  await hold(1500);
+  await page.click("#video");
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".webm"))).length === 0 && Date.now() < deadline)
+    await hold(50);
+  assert.equal(saved.length, 1, "no video was downloaded");
+  const bytes = fs.readFileSync(path.join(downloads, saved[0]));
+  assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
+  assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
+  await assertSameScreen(page, web.runRunner(script(actions)), "the desktop did not go on while the video was made");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
+
 test("the picture is presented at most once per display frame however fast keys come", async () => {
   const page = await freshPage();
   const focus = act.click(60, 181);  // text field 1 of window 4
