@@ -14,7 +14,7 @@ package_packages=(dpkg-dev file)
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick libxfixes-dev
   desktop-file-utils groff-base xfonts-base
   emscripten node-acorn chromium
 )
