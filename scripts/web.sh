@@ -24,7 +24,7 @@ build() {
   cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
   cp "$root"/src/hosts/web/{index.html,page.js,page.css,manifest.webmanifest,sw.js} "$page"/
   mkdir -p "$page"/icons
-  cp "$root"/data/icons/egadesk-{48,64,128,256}.png "$page"/icons/
+  cp "$root"/data/icons/egadesk-{16,32,48,64,128,256}.png "$page"/icons/
   stamp "$page"
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/common/output.h"
 
 namespace hosts {
 
@@ -11,11 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kLongestName = 8;  // the Load dialog's field holds 8 characters
+constexpr const char* kExtension = ".ZEP";
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
          });
+}
+
+std::string Capitals(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  return text;
 }
 
 // A name the field takes and every file system keeps as it is.
@@ -25,9 +36,12 @@ bool TypeableName(const std::string& name) {
   });
 }
 
-// A file of the folder that the Load dialog would open for `fileName`.
+// The file of the folder that the Load dialog would open for `fileName`:
+// that very spelling first, else the first of the folder's names that
+// matches in any case; "" when none does.
 std::string Existing(const std::string& fileName) {
   std::error_code ec;
+  if (fs::exists(fs::symlink_status(fileName, ec))) return fileName;
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
     if (SameIgnoringCase(entry, fileName)) return entry;
@@ -35,41 +49,61 @@ std::string Existing(const std::string& fileName) {
   return "";
 }
 
+bool Refuse(const fs::path& from, const std::string& why, std::string& message) {
+  message = from.filename().string() + " is not copied: " + why;
+  return false;
+}
+
 }  // namespace
 
 bool IsProgramFileName(const std::string& path) {
   std::string extension = fs::path(path).extension().string();
-  return SameIgnoringCase(extension, ".zep");
+  return SameIgnoringCase(extension, kExtension);
+}
+
+bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message) {
+  fs::path file(fileName);
+  std::string stem = Capitals(file.stem().string());
+  if (!IsProgramFileName(fileName)) return Refuse(file, "a program file's name ends in .ZEP", message);
+  if (!TypeableName(stem)) return Refuse(file, "a program's name must be 1 to 8 letters, digits or _", message);
+  name = stem;
+  return true;
+}
+
+bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message) {
+  fs::path from(source);
+  copy = ProgramCopy{};
+  if (!ProgramNameOf(from.filename().string(), copy.name, message)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(from, ec)) return Refuse(from, "it is not a plain file", message);
+  if (fs::file_size(from, ec) > static_cast<uintmax_t>(kLargestDroppedProgram))
+    return Refuse(from, "larger than 1 MiB, too large for a program file", message);
+  std::string there = Existing(copy.name + kExtension);
+  std::string then = ": choose Load and type " + copy.name;
+  if (!there.empty() && fs::equivalent(from, there, ec)) {
+    message = from.filename().string() + " is in the folder already" + then;
+    return true;
+  }
+  copy.replaces = !there.empty();
+  copy.target = copy.replaces ? there : copy.name + kExtension;
+  message = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
+            (copy.replaces ? " in the folder" : "") + then;
+  return true;
 }
 
 bool AddProgramFile(const std::string& source, std::string& name, std::string& message) {
+  ProgramCopy copy;
+  if (!PlanProgramFile(source, copy, message)) return false;
   fs::path from(source);
-  std::string stem = from.stem().string();
-  std::transform(stem.begin(), stem.end(), stem.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-  if (!TypeableName(stem)) {
-    message = from.filename().string() + " is not copied: a program's name must be 1 to 8 letters, digits or _";
-    return false;
+  if (!copy.target.empty()) {
+    std::ifstream in(from, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in.is_open() || in.bad()) return Refuse(from, "it cannot be read", message);
+    std::string error;
+    if (!WriteWholeFile(copy.target, bytes.str(), error)) return Refuse(from, error, message);
   }
-  std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) {
-    message = from.filename().string() + " is not copied: it is not a plain file";
-    return false;
-  }
-  if (fs::file_size(from, ec) > static_cast<uintmax_t>(kLargestDroppedProgram)) {
-    message = from.filename().string() + " is not copied: larger than 1 MiB, too large for a program file";
-    return false;
-  }
-  std::string target = stem + ".ZEP";
-  if (std::string there = Existing(target); !there.empty()) {
-    message = from.filename().string() + " is not copied: the folder already holds " + there +
-              "; load that with the name " + stem + ", or rename one of them";
-    return false;
-  }
-  if (!fs::copy_file(from, target, fs::copy_options::none, ec)) {
-    message = from.filename().string() + " is not copied: " + ec.message();
-    return false;
-  }
-  name = stem;
+  name = copy.name;
   return true;
 }
 

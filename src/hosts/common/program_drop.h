@@ -1,6 +1,7 @@
 // A program file handed to the desktop from outside, as when the person
-// drops one onto the window: it is copied into the working folder under a
-// name the Load dialog can take.
+// drops one onto the window or adds one to the page: it is copied into the
+// working folder under a name the Load dialog can take. Every host takes
+// and refuses such files by the same rule, with the same words.
 #pragma once
 
 #include <string>
@@ -11,11 +12,33 @@ namespace hosts {
 // a file anyway.
 constexpr long long kLargestDroppedProgram = 1 << 20;
 
-// Copies `source` (a .ZEP file, any case) into the current folder as
-// NAME.ZEP with NAME in capitals. Never replaces a file there: a file of the
-// same name in any mix of capitals, which the Load dialog would find first,
-// is left alone and reported. True with `name` set to what to type into the
-// Load dialog; false with `message` saying why not.
+// The Load dialog's name for a file called `fileName` (NAME.ZEP, any case):
+// NAME in capitals, when NAME is 1 to 8 letters, digits or _ (all of which
+// the dialog's field takes, and every file system keeps as they are).
+// False with `message` saying why the file is not taken.
+bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message);
+
+// Where a program file taken in goes: `target` is the folder's file to
+// write (NAME.ZEP, or the file of that name in any mix of capitals that the
+// Load dialog would open), "" when `source` is that very file already.
+struct ProgramCopy {
+  std::string name;    // what to type into the Load dialog
+  std::string target;
+  bool replaces = false;
+};
+
+// The rule of AddProgramFile without the copying, for a host that writes
+// files its own way (the page): true with `copy` filled in and `message`
+// saying what is done once `target` holds the bytes; false with `message`
+// saying why the file is refused.
+bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message);
+
+// Copies `source` into the current folder as NAME.ZEP (ProgramNameOf). A
+// file of that name in any mix of capitals, which the Load dialog would
+// open, is replaced, so what the person loads next is what they handed
+// over; the message then says "replaced". The copy is all or nothing. True
+// with `name` set to what to type into the Load dialog; `message` says what
+// was done, or why not, in words for the person.
 bool AddProgramFile(const std::string& source, std::string& name, std::string& message);
 
 // True for a name ending in `.zep` in any case.

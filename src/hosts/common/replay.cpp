@@ -3,15 +3,16 @@
 namespace hosts {
 
 void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast) {
+  replay.pace = PaceOf(player->HoldsWait(), fast);
   replay.player = std::move(player);
-  replay.fast = fast;
   replay.paced = Clock::now();
 }
 
 Clock::time_point ReplayBeginTick(Replay& replay) {
-  uint64_t wait = replay.player->BeginTick();
-  if (wait == 0 || replay.fast) return Clock::time_point::min();
-  replay.paced += std::chrono::milliseconds(wait);
+  uint64_t waited = replay.player->BeginTick();
+  uint64_t pause = ReplayPauseMs(replay.pace, waited, replay.player->StepStands());
+  if (pause == 0) return Clock::time_point::min();
+  replay.paced += std::chrono::milliseconds(pause);
   return replay.paced;
 }
 

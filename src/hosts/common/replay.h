@@ -1,25 +1,28 @@
 // A script a host with a person at it plays before the person takes over:
 // the window's --replay and the scripts dropped onto it, the page's chosen
-// script. While it plays its input replaces the person's; at the recorded
-// pace its wait entries are kept against the replay's start, so the time
-// the desktop takes between them is not added to the pace.
+// script. While it plays its input replaces the person's; its pauses
+// (replay_pace.h: a recording's wait entries, or a step every
+// kStepPauseMs for a script without any) are kept against the replay's
+// start, so the time the desktop takes between them is not added to the
+// pace.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "hosts/common/input_queue.h"
+#include "hosts/common/replay_pace.h"
 #include "hosts/common/script_player.h"
 
 namespace hosts {
 
 struct Replay {
   std::unique_ptr<ScriptPlayer> player;  // set while a script plays
-  bool fast = false;                     // as fast as it goes instead of at its pace
-  Clock::time_point paced;               // the replay's start plus the waits it has kept
+  ReplayPace pace = ReplayPace::Recorded;
+  Clock::time_point paced;               // the replay's start plus the pauses it has kept
 };
 
-// Plays the loaded `player` from now on.
+// Plays the loaded `player` from now on; with `fast`, as fast as it goes.
 void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast);
 inline bool Replaying(const Replay& replay) { return replay.player != nullptr; }
 

@@ -63,6 +63,10 @@ bool ScriptPlayer::FinishTick() {
   return true;
 }
 
+bool ScriptPlayer::StepStands() const {
+  return idleLeft_ == 0 && error_.empty() && next_ < entries_.size() && entries_[next_].kind != Entry::Kind::Idle;
+}
+
 // Carries out the capture entries that stand next; false when one fails.
 bool ScriptPlayer::CarryOutCaptures(std::string_view end) {
   while (next_ < entries_.size()) {

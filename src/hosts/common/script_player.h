@@ -69,6 +69,10 @@ class ScriptPlayer {
   bool HoldsWait() const;
   // Why a capture failed ("" when none did).
   const std::string& Error() const { return error_; }
+  // After BeginTick: true when FinishTick hands over a step of input (a
+  // move, press, release or key, or one character of a type), false for an
+  // idle's tick or at the script's end.
+  bool StepStands() const;
 
  private:
   bool CarryOutCaptures(std::string_view end);

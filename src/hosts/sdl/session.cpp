@@ -24,6 +24,9 @@ struct Session {
   hosts::Recorder recorder;
   hosts::Replay replay;
   std::string replayName;
+  // False until the replay's first poll, which starts its pace, so the
+  // window's opening takes none of the script's time.
+  bool paceStarted = false;
   std::string statePath;
   uint64_t ticks = 0;
   bool tickRecorded = false;
@@ -57,7 +60,8 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
   }
   hosts::StartReplay(session.replay, std::move(player), fast);
   session.replayName = std::filesystem::path(path).filename().string();
-  Say("replaying " + session.replayName + (fast ? " as fast as it goes" : " at its recorded pace"));
+  session.paceStarted = false;
+  Say("replaying " + session.replayName + " " + hosts::PaceWords(session.replay.pace));
   return true;
 }
 
@@ -98,6 +102,13 @@ std::string RecordingFailed() {
   return note;
 }
 
+// The end of a run as the state dump names it, in words.
+std::string HowTheDesktopEnded(std::string_view end) {
+  if (end == "shutdown") return "the desktop shut down";
+  if (end == "stop") return "the desktop stopped at start-up";
+  return "the window was closed";
+}
+
 }  // namespace
 
 bool StartSession(const WindowOptions& options, std::string& error) {
@@ -121,7 +132,11 @@ bool StartSession(const WindowOptions& options, std::string& error) {
 
 bool Replaying() { return hosts::Replaying(session.replay); }
 
-Clock::time_point ReplayBeginTick() { return hosts::ReplayBeginTick(session.replay); }
+Clock::time_point ReplayBeginTick() {
+  if (!session.paceStarted) session.replay.paced = Clock::now();
+  session.paceStarted = true;
+  return hosts::ReplayBeginTick(session.replay);
+}
 
 std::string ReplayFinishTick() { return hosts::ReplayFinishTick(session.replay) ? std::string() : EndReplay(); }
 
@@ -153,7 +168,7 @@ std::string SessionDrop(const std::string& path) {
     if (hosts::Recording(session.recorder) &&
         !hosts::RecordNote(session.recorder, "the person dropped " + file + " into the folder as " + name + ".ZEP"))
       RecordingFailed();
-    return file + " copied into the folder as " + name + ".ZEP: choose Load and type " + name;
+    return message;
   }
   std::string extension = std::filesystem::path(path).extension().string();
   if (extension == ".txt" || extension == ".TXT") {
@@ -202,6 +217,8 @@ bool EndSession(std::string_view end, std::string& error) {
     error = why;
     ok = false;
   }
+  if (hosts::Replaying(session.replay))
+    Say("replay of " + session.replayName + " ended as " + HowTheDesktopEnded(end));
   hosts::EndReplay(session.replay);
   return ok;
 }

@@ -22,6 +22,7 @@
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
 #include "hosts/common/pointer.h"
+#include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
 #include "hosts/common/replay.h"
 #include "hosts/common/run_system.h"
@@ -88,6 +89,7 @@ struct Host {
 };
 
 Host host;
+hosts::ProgramCopy program;  // the last program file the page asked about
 
 // ---- the page's side ----------------------------------------------------
 
@@ -107,7 +109,11 @@ EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToStrin
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
-EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
+// `how`: "" when the script is over and the person goes on, else the
+// desktop's end that came first ("ended", "stopped").
+EM_JS(void, ReplayEnded, (const char* error, const char* how), {
+  Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how));
+});
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
   Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
 });
@@ -276,18 +282,19 @@ void Pause(Clock::time_point end) {
   host.lastRest = Clock::now();
 }
 
-void EndReplay() {
-  ReplayEnded(hosts::EndReplay(host.replay).c_str());
+void EndReplay(const char* how) {
+  ReplayEnded(hosts::EndReplay(host.replay).c_str(), how);
   hosts::Woken(host.presenting);
 }
 
 // One tick of the replay, as the runner plays it: its captures, then one
-// input entry. With none left the person goes on from here.
+// input entry, at the replay's pace. With none left the person goes on
+// from here.
 void ReplayTick() {
   host.input.steps.clear();
   if (Clock::time_point due = hosts::ReplayBeginTick(host.replay); due != Clock::time_point::min()) Pause(due);
   if (!hosts::ReplayFinishTick(host.replay)) {
-    EndReplay();
+    EndReplay("");
     return;
   }
   RecordPoll();
@@ -379,7 +386,9 @@ void RunOnce() {
   SetPageState("running");
   const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
   ShowFieldFocus(false);  // no field takes keys once the desktop has ended
-  if (hosts::Replaying(host.replay)) EndReplay();  // the desktop ended before the script did
+  const char* how = reason == machine::EndReason::Exit ? "ended" : reason == machine::EndReason::Stop ? "stopped" : "";
+  if (hosts::Replaying(host.replay) && *how) EndReplay(how);  // the desktop ended before the script did
+  hosts::EndReplay(host.replay);  // or the page started it anew, and says so itself
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
@@ -433,6 +442,28 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   webhost::host.restart = true;
   return "";
 }
+
+// How the script web_replay took will play, in words ("at its recorded pace").
+EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
+  static std::string words;
+  const auto& next = webhost::host.nextReplay;
+  words = next ? hosts::PaceWords(hosts::PaceOf(next->HoldsWait(), false)) : "";
+  return words.c_str();
+}
+
+// Where the program file the page wrote to `path` goes in the working folder,
+// by the rule every host follows: `taken` says whether it is taken; the
+// page then writes it to web_program_target() ("" when it is there
+// already). Returns what to tell the person. The page writes the file
+// itself: the module's own writing syncs the folder to IndexedDB, which
+// asyncify can only wait for on the desktop's own stack.
+EMSCRIPTEN_KEEPALIVE const char* web_plan_program(const char* path, int* taken) {
+  static std::string message;
+  *taken = hosts::PlanProgramFile(path, webhost::program, message) ? 1 : 0;
+  return message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_program_target() { return webhost::program.target.c_str(); }
 
 // With `on`, starts the desktop anew recording the session; without, ends
 // the recording and hands it to the page.

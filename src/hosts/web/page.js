@@ -26,6 +26,13 @@
     statusLine.classList.toggle("error", !!isError);
   }
 
+  // The desktop cannot run: the stage says why instead of "Loading…".
+  function fail(text) {
+    stage.dataset.state = "failed";
+    stage.dataset.reason = text;
+    say(text, true);
+  }
+
   // ---- drawing: whole-pixel enlargement first, then smooth to the size ----
 
   // Rows first to last of the picture enlarged onto the canvas; without
@@ -127,10 +134,15 @@
         else stage.dataset.saved = "1";
       });
     },
-    egadeskReplayEnded(error) {
+    // `how`: "" when the script is over, else the desktop's end that came
+    // first, which the stage then shows.
+    egadeskReplayEnded(error, how) {
       stage.dataset.replay = "done";
-      if (error) say("The replay stopped: " + error, true);
-      else say("The replay has ended; the desktop is yours from here.");
+      const name = replayName;
+      if (error) say(name + " stopped: " + error, true);
+      else if (how === "ended") say(name + " has ended with the desktop's shut-down; \u201cStart again\u201d starts it anew.");
+      else if (how === "stopped") say(name + " has ended with the desktop's stop at start-up.");
+      else say(name + " has ended; the desktop is yours from here.");
     },
     egadeskRecording(on, path, error) {
       stage.dataset.recording = on ? "on" : "off";
@@ -178,8 +190,7 @@
       stage.focus();
     },
     onAbort(what) {
-      stage.dataset.state = "failed";
-      say("The desktop could not run in this browser: " + what, true);
+      fail("The desktop could not run in this browser: " + what);
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -522,8 +533,16 @@
 
   // ---- the controls ----------------------------------------------------
 
+  // A replay under way ends when the desktop starts anew without a script.
+  function endReplayForNewStart() {
+    if (stage.dataset.replay !== "playing") return;
+    stage.dataset.replay = "done";
+    say(replayName + " stopped: the desktop started anew.");
+  }
+
   function restart() {
     ended.hidden = true;
+    endReplayForNewStart();
     module._web_restart();
     wake();
     stage.focus();
@@ -597,6 +616,7 @@
 
   recordButton.addEventListener("click", () => {
     const on = stage.dataset.recording !== "on";
+    if (on) endReplayForNewStart();
     module._web_record(on ? 1 : 0);
     wake();
     stage.focus();
@@ -744,6 +764,7 @@
   // the first start, which fills the folder on a first visit. A link's
   // #script= plays instead when there is one.
   let namedScriptDone = false;
+  let replayName = "";  // "The replay of tour.txt", for what the status line says of it
   function playNamedScript() {
     if (namedScriptDone) return;
     namedScriptDone = true;
@@ -776,45 +797,78 @@
     const error = module.UTF8ToString(callWithStrings("web_replay", path, fromLink ? 1 : 0));
     if (error) throw new Error(name + ": " + error);
     stage.dataset.replay = "playing";
+    replayName = fromLink ? "The replay of the link's session" : "The replay of " + name;
     ended.hidden = true;
     wake();
     stage.focus();
-    return "Replaying " + name + "…";
+    return "Replaying " + name + ", " + module.UTF8ToString(module._web_replay_pace()) + "…";
   }
 
   // ---- files: program files, KAV.CFG, scripts -------------------------------
 
-  // A program file is kept under its name in capitals, as the Load dialog
-  // asks for it: up to eight characters before ".ZEP".
-  function addFile(file) {
-    return file.arrayBuffer().then((buffer) => {
-      const bytes = new Uint8Array(buffer);
-      const name = file.name.toUpperCase();
-      const program = /^([^./\\ ]{1,8})\.ZEP$/.exec(name);
-      if (name === "KAV.CFG") {
-        module.FS.writeFile(folder + "/KAV.CFG", bytes);
-        return "KAV.CFG replaced; it counts from the next start.";
-      }
-      if (/\.TXT$/.test(name)) return replay(file.name, bytes);
-      if (!program) {
-        throw new Error(file.name + ": not a program file (NAME.ZEP, up to 8 characters), a KAV.CFG " +
-                        "or a script (.txt)");
-      }
-      const target = folder + "/" + name;
-      const replaced = module.FS.analyzePath(target).exists;
-      module.FS.writeFile(target, bytes);
-      return name + (replaced ? " replaced" : " added") + ": type " + program[1] + " into the Load dialog.";
-    });
+  // Copies a program file into the working folder by the rule the window
+  // follows too (the module's): the name the Load dialog takes, and the file
+  // it would open for that name replaced.
+  function addProgram(name, bytes) {
+    const path = "/tmp/added/" + name;
+    module.FS.mkdirTree("/tmp/added");
+    module.FS.writeFile(path, bytes);
+    const taken = module._malloc(4);
+    try {
+      const text = module.UTF8ToString(callWithStrings("web_plan_program", path, taken));
+      if (module.HEAP32[taken >> 2] === 0) return { text, refused: true };
+      const target = module.UTF8ToString(module._web_program_target());
+      if (target) module.FS.writeFile(folder + "/" + target, bytes);
+      return { text };
+    } catch (error) {
+      return { text: name + " is not copied: " + error, refused: true };
+    } finally {
+      module._free(taken);
+      module.FS.unlink(path);
+    }
   }
 
+  // Takes or refuses one file of a choice; `choice` says whether a script
+  // was chosen already (one plays at a time) and whether the folder changed.
+  function takeFile(file, bytes, choice) {
+    const upper = file.name.toUpperCase();
+    if (upper === "KAV.CFG") {
+      module.FS.writeFile(folder + "/KAV.CFG", bytes);
+      choice.changed = true;
+      return { text: "KAV.CFG replaced; it counts from the next start." };
+    }
+    if (upper.endsWith(".TXT")) {
+      if (choice.script) return { text: file.name + " is not played: " + choice.script + " plays", refused: true };
+      try {
+        const text = replay(file.name, bytes);
+        choice.script = file.name;
+        return { text };
+      } catch (error) {
+        return { text: error.message, refused: true };
+      }
+    }
+    if (upper.endsWith(".ZEP")) {
+      const answer = addProgram(file.name, bytes);
+      choice.changed ||= !answer.refused;
+      return answer;
+    }
+    return { text: file.name + " is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)", refused: true };
+  }
+
+  // Each file of a choice is taken or refused on its own; what was taken is
+  // kept, and the status line has a line for every file.
   function addFiles(files) {
     const list = Array.from(files);
     if (list.length === 0) return;
-    Promise.all(list.map(addFile))
-      .then((messages) => {
-        module.egadeskPersist();
-        say(messages.join(" "));
-      }, (error) => say(error.message, true));
+    Promise.all(list.map((file) => file.arrayBuffer().then((buffer) => new Uint8Array(buffer), (error) => error)))
+      .then((contents) => {
+        const choice = { script: "", changed: false };
+        const answers = list.map((file, i) => contents[i] instanceof Uint8Array
+          ? takeFile(file, contents[i], choice)
+          : { text: file.name + " cannot be read: " + contents[i].message, refused: true });
+        if (choice.changed) module.egadeskPersist();
+        say(answers.map((a) => a.text).join("\n"), answers.some((a) => a.refused));
+      });
   }
 
   const chooser = document.getElementById("files");
@@ -834,4 +888,18 @@
     addFiles(event.dataTransfer.files);
     stage.focus();
   });
+
+  // ---- the module ----------------------------------------------------------
+
+  // Its WebAssembly file is fetched, which a page opened from the file
+  // system may not do: the page says how to serve it instead.
+  if (location.protocol === "file:") {
+    fail("This page must be served by a web server, not opened as a file: run scripts/web.sh serve " +
+         "and open the address it prints.");
+  } else {
+    const script = document.createElement("script");
+    script.src = "egadesk.js";
+    script.onerror = () => fail("egadesk.js could not be loaded from " + location.href);
+    document.body.append(script);
+  }
 })();

@@ -13,6 +13,7 @@
 const build = "@BUILD@";
 const cacheName = "egadesk-" + build;
 const files = ["./", "index.html", "page.js", "page.css", "egadesk.js", "egadesk.wasm", "manifest.webmanifest",
+               "icons/egadesk-16.png", "icons/egadesk-32.png",
                "icons/egadesk-48.png", "icons/egadesk-64.png", "icons/egadesk-128.png", "icons/egadesk-256.png"];
 
 self.addEventListener("install", (event) => {

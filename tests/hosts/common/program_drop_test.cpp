@@ -1,5 +1,6 @@
-// A program file dropped onto the window: copied into the working folder
-// under a name the Load dialog takes, never over a file that is there.
+// A program file dropped onto the window or added to the page: copied into
+// the working folder under a name the Load dialog takes, over the file the
+// dialog would open for that name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,15 +28,39 @@ class ProgramDropTest : public testsupport::DesktopFixture {
 
 TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
   std::string name, message;
-  ASSERT_TRUE(hosts::AddProgramFile(Outside("my_demo.zep"), name, message)) << message;
-  EXPECT_EQ(name, "MY_DEMO");
-  EXPECT_EQ(ReadFile("MY_DEMO.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
-  // Straight through the Load dialog, as the person would.
+  ASSERT_TRUE(hosts::AddProgramFile(Outside("my_demo9.zep"), name, message)) << message;
+  EXPECT_EQ(name, "MY_DEMO9");
+  EXPECT_EQ(message, "my_demo9.zep copied into the folder as MY_DEMO9.ZEP: choose Load and type MY_DEMO9");
+  EXPECT_EQ(ReadFile("MY_DEMO9.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
+  // Straight through the Load dialog, as the person would: every kind of
+  // character the name may hold, eight of them, is one the field takes.
   headless::Result r = RunDesktop(
       "move 560 300\npress right\nidle 3\nrelease right\nmove 580 314\npress left\nidle 5\nrelease left\n"
-      "type my_demo\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
+      "type my_demo9\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.error;
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "DROPPED");
+}
+
+// The file the Load dialog opens for the name takes the new content, under
+// its own spelling, so the next Load runs what the person handed over.
+TEST_F(ProgramDropTest, ReplacesTheFileTheDialogWouldOpenAndSaysSo) {
+  WriteFile("Hello.zep", "CREATEWINDOW 1 1 50 50 OLD\r\n");
+  std::string name, message;
+  ASSERT_TRUE(hosts::AddProgramFile(Outside("HELLO.ZEP", "CREATEWINDOW 1 1 50 50 NEW\r\n"), name, message)) << message;
+  EXPECT_EQ(message, "HELLO.ZEP replaced Hello.zep in the folder: choose Load and type HELLO");
+  EXPECT_EQ(ReadFile("Hello.zep"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
+  EXPECT_FALSE(fs::exists(Dir() / "HELLO.ZEP") && !fs::equivalent(Dir() / "HELLO.ZEP", Dir() / "Hello.zep"))
+      << "a second file of the name was made beside the first";
+  headless::Result r = RunDesktop(
+      "move 560 300\npress right\nidle 3\nrelease right\nmove 580 314\npress left\nidle 5\nrelease left\n"
+      "type hello\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "NEW");
+
+  // The folder's own file handed over again is left as it is.
+  ASSERT_TRUE(hosts::AddProgramFile((Dir() / "Hello.zep").string(), name, message)) << message;
+  EXPECT_EQ(message, "Hello.zep is in the folder already: choose Load and type HELLO");
+  EXPECT_EQ(ReadFile("Hello.zep"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
 }
 
 TEST_F(ProgramDropTest, RefusesWithAReasonAndCopiesNothing) {
@@ -45,7 +70,6 @@ TEST_F(ProgramDropTest, RefusesWithAReasonAndCopiesNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {Outside("HELLO.ZEP"), "HELLO.ZEP is not copied: the folder already holds Hello.zep"},
       {Outside("toolongname.zep"), "toolongname.zep is not copied: a program's name must be 1 to 8 letters, digits or _"},
       {Outside("a-b.zep"), "a-b.zep is not copied: a program's name must be 1 to 8 letters, digits or _"},
       {Outside("big.zep", std::string(hosts::kLargestDroppedProgram + 1, 'x')), "big.zep is not copied: larger than 1 MiB"},

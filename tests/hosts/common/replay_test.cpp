@@ -1,5 +1,5 @@
-// A replay's pace: its waits kept against the replay's start, none when it
-// plays fast, and its end with why a capture failed.
+// A replay's pace: its waits kept against the replay's start, a step pause
+// when it has none, no pause when it plays fast, and its end with why a capture failed.
 #include "hosts/common/replay.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,22 @@ TEST(Replay, WaitsAddUpFromTheStart) {
   EXPECT_FALSE(ReplayFinishTick(replay)) << "the script is over";
   EXPECT_EQ(EndReplay(replay), "");
   EXPECT_FALSE(Replaying(replay));
+}
+
+TEST(Replay, AScriptWithoutWaitsKeepsAPauseBeforeEachStepAndNoneInAnIdle) {
+  machine::ResetMachine();
+  Replay replay;
+  StartReplay(replay, Loaded("move 1 1\nidle 2\ntype ab\n"), false);
+  const Clock::time_point start = replay.paced;
+  const milliseconds step(kStepPauseMs);
+  const Clock::time_point expected[] = {start + step, Clock::time_point::min(), Clock::time_point::min(),
+                                        start + 2 * step, start + 3 * step};
+  for (Clock::time_point due : expected) {
+    EXPECT_EQ(ReplayBeginTick(replay), due);
+    EXPECT_TRUE(ReplayFinishTick(replay));
+  }
+  EXPECT_EQ(ReplayBeginTick(replay), Clock::time_point::min()) << "the end is no step";
+  EXPECT_FALSE(ReplayFinishTick(replay));
 }
 
 TEST(Replay, FastKeepsNoWaitAndAFailedCaptureIsTheEnd) {

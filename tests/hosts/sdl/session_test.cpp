@@ -43,7 +43,7 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
       {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false, false},
       {"nowhere.txt", "cannot read script " + (Dir() / "nowhere.txt").string() + ": no such file or directory", false, false},
       {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false, false},
-      {"Demo.zep", "Demo.zep is not copied: the folder already holds Demo.zep", false, false},
+      {"Demo.zep", "Demo.zep is in the folder already: choose Load and type DEMO", false, false},
       {"tour.txt", "tour.txt dropped: the desktop starts afresh to play it", true, false},
   };
   for (const Case& c : cases) {

@@ -568,6 +568,36 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
   EXPECT_TRUE(pointerFollows(560, 300));
 }
 
+// Program files dropped onto the window as a file manager drops them are
+// taken by the rule the page's "Add files…" follows too, with the same
+// words: a name the Load field can type, a file of that name replaced.
+TEST_F(WindowTest, ProgramFilesDroppedOntoTheWindowAreTakenByTheLoadFieldsRule) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 1 1 50 50 OLD\r\n";
+  fs::create_directory(dir_ / "outside");
+  Start();
+  struct Case {
+    const char* file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a-b!.zep", "a-b!.zep is not copied: a program's name must be 1 to 8 letters, digits or _"},
+      {"hello.zep", "hello.zep replaced HELLO.ZEP in the folder: choose Load and type HELLO"},
+      {"new_1.zep", "new_1.zep copied into the folder as NEW_1.ZEP: choose Load and type NEW_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ofstream(dir_ / "outside" / c.file) << "CREATEWINDOW 1 1 50 50 NEW\r\n";
+    ASSERT_TRUE(testsupport::DropFile(xvfb_.display, std::stoul(window_), DisplayX(320), DisplayY(175),
+                                      dir_ / "outside" / c.file))
+        << "the window did not take the drop; stderr: " << Read(dir_ / "stderr.txt");
+    EXPECT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find(c.said) != std::string::npos; }, 10s))
+        << Read(dir_ / "stderr.txt");
+  }
+  EXPECT_EQ(Read(dir_ / "HELLO.ZEP"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
+  EXPECT_EQ(Read(dir_ / "NEW_1.ZEP"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "A-B!.ZEP"));
+}
+
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -1039,6 +1069,36 @@ TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
   EXPECT_EQ(recording.find("key o"), std::string::npos) << recording;
   ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --state before.json"), 0) << Read(dir_ / "headless-err.txt");
   EXPECT_EQ(ReadDump(dir_ / "before.json")["textFields"][0]["text"], "Textfield 1xy");
+}
+
+// A script without wait entries, as one written by hand, plays at a pace a
+// person can follow, a step every 200 ms, and standard error says so; one
+// that ends with the desktop's shut-down says that instead of handing the
+// desktop over.
+TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
+  // 2 moves, a press, a release and 4 characters: 8 steps.
+  std::ofstream(dir_ / "steps.txt") << "move 60 180\npress left\nidle 3\nrelease left\nmove 61 180\ntype abcd\nidle 5\n";
+  Start(true, {"--replay", "steps.txt", "--state=end.json"});
+  auto shown = std::chrono::steady_clock::now();  // the steps are timed from the window's first poll
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  EXPECT_GE(std::chrono::steady_clock::now() - shown, 7 * 200ms) << "the steps came faster than a person follows";
+  EXPECT_NE(Read(dir_ / "stderr.txt").find("replaying steps.txt a step every 200 ms"), std::string::npos)
+      << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(ReadDump(dir_ / "end.json")["textFields"][0]["text"], "Textfield 1abcd");
+
+  std::ofstream(dir_ / "down.txt") << "move 60 180\nmove 70 180\nmove 80 180\nkey Esc\n";
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--replay", "down.txt"});
+  std::optional<int> code = WaitForExit(pid_, 15s);
+  ASSERT_TRUE(code.has_value()) << "the desktop did not shut down";
+  pid_ = -1;
+  EXPECT_EQ(*code, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 4 * 200ms);
+  std::string said = Read(dir_ / "stderr.txt");
+  EXPECT_NE(said.find("replay of down.txt ended as the desktop shut down"), std::string::npos) << said;
+  EXPECT_EQ(said.find("the desktop is yours"), std::string::npos) << said;
 }
 
 // A replay's GIF from the window is the runner's GIF of the same script,

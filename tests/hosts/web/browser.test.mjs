@@ -186,13 +186,13 @@ test(".ZEP files added through the file chooser and by dropping stay across a re
   const page = await freshPage();
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
   await chooser.accept([path.join(folder, "mine.zep")]);
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("MINE.ZEP added"));
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("copied into the folder as MINE.ZEP"));
   const client = await page.createCDPSession();
   const drag = { items: [], files: [path.join(folder, "Other.Zep")], dragOperationsMask: 1 };
   const where = await web.pagePoint(page, 320, 175);
   for (const type of ["dragEnter", "dragOver", "drop"])
     await client.send("Input.dispatchDragEvent", { type, x: where.x, y: where.y, data: drag });
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("OTHER.ZEP added"));
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("copied into the folder as OTHER.ZEP"));
   await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
   await page.reload();
   await web.settle(page);
@@ -203,6 +203,81 @@ test(".ZEP files added through the file chooser and by dropping stay across a re
   assert.ok(runner.state.windows.some((w) => w.title === "Dropped"), "the runner did not load OTHER.ZEP");
   await assertSameScreen(page, runner, "after loading MINE");
   fs.rmSync(folder, { recursive: true, force: true });
+});
+
+// Chooses `files` (names in `folder`) through the page's real file chooser
+// and returns the status line once it answers.
+async function choose(page, folder, files) {
+  const before = await page.$eval("#status", (s) => s.textContent);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept(files.map((f) => path.join(folder, f)));
+  await page.waitForFunction((old) => document.getElementById("status").textContent !== old, {}, before);
+  return page.$eval("#status", (s) => ({ lines: s.textContent.split("\n"), error: s.classList.contains("error") }));
+}
+
+test("each file of a choice is taken or refused on its own, by the window's rule, and what was taken stays", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  const good = "CREATEWINDOW 300 200 150 60 Good\r\n", better = "CREATEWINDOW 300 200 150 60 Better\r\n";
+  const refusedName = " is not copied: a program's name must be 1 to 8 letters, digits or _";  // as the window says
+  const files = [
+    { name: "GOOD.ZEP", text: good, line: "GOOD.ZEP copied into the folder as GOOD.ZEP: choose Load and type GOOD" },
+    { name: "bad.doc", text: "x", line: "bad.doc is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)" },
+    { name: "a-b!.zep", text: good, line: "a-b!.zep" + refusedName },
+    { name: "toolongname.zep", text: good, line: "toolongname.zep" + refusedName },
+    { name: "big.zep", text: "x".repeat((1 << 20) + 1),
+      line: "big.zep is not copied: larger than 1 MiB, too large for a program file" },
+  ];
+  for (const f of files) fs.writeFileSync(path.join(folder, f.name), f.text);
+  const page = await freshPage();
+  const status = await choose(page, folder, files.map((f) => f.name));
+  assert.deepEqual(status.lines, files.map((f) => f.line));
+  assert.ok(status.error, "the refusals are not shown as such");
+  await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
+  const kept = async () => (await page.evaluate(() => Module.FS.readdir("/desk"))).filter((n) => /\.(zep|doc)$/i.test(n));
+  const examples = fs.readdirSync(path.join(web.root, "examples")).filter((n) => /\.zep$/i.test(n));
+  assert.deepEqual((await kept()).sort(), [...examples, "GOOD.ZEP"].sort());
+
+  // The same name again replaces the file, and says so.
+  fs.mkdirSync(path.join(folder, "new"));
+  fs.writeFileSync(path.join(folder, "new", "good.zep"), better);
+  const again = await choose(page, path.join(folder, "new"), ["good.zep"]);
+  assert.deepEqual(again, { lines: ["good.zep replaced GOOD.ZEP in the folder: choose Load and type GOOD"], error: false });
+  await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
+
+  await page.reload();
+  await web.settle(page);
+  assert.deepEqual((await kept()).sort(), [...examples, "GOOD.ZEP"].sort());
+  const actions = [...loadProgram("GOOD"), act.move(600, 20)];
+  await play(page, actions);
+  const runner = web.runRunner(script(actions), { "GOOD.ZEP": better });
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Better"), "the runner did not load GOOD.ZEP");
+  await assertSameScreen(page, runner, "after loading GOOD");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+test("opened from the file system, the page says it must be served and how", async () => {
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.goto("file://" + path.join(web.pageDir, "index.html"));
+  await page.waitForSelector("#stage[data-state=failed]", { timeout: 10000 });
+  const shown = await page.evaluate(() => [getComputedStyle(document.getElementById("stage"), "::before").content,
+                                           document.getElementById("status").textContent]);
+  for (const text of shown) assert.match(text, /must be served.*scripts\/web\.sh serve/, text);
+});
+
+test("the page has the desktop's icon and asks for nothing that is missing", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const missing = [];
+  page.on("response", (r) => { if (r.status() >= 400) missing.push(r.status() + " " + r.url()); });
+  const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 10000 });
+  await page.goto(server.url);
+  await web.settle(page);
+  const response = await icon;
+  assert.equal(response.status(), 200, response.url());
+  const png = await response.buffer(), size = /-(\d+)\.png$/.exec(response.url());
+  assert.equal(png.subarray(1, 4).toString("latin1"), "PNG", response.url());
+  assert.equal(png.readUInt32BE(16), Number(size[1]), "the icon is not as wide as its name says");
+  assert.deepEqual(missing, []);
 });
 
 test("a KAV.CFG that is not a number shows the stop message, and the page starts again", async () => {
@@ -418,16 +493,35 @@ test("the picture is presented at most once per display frame however fast keys 
   await assertSameScreen(page, runner, "after the keys");
 });
 
-test("the tour named by the link plays from the working folder and snaps what the runner snaps", async () => {
+// The steps of a script without waits: each move, press, release and key,
+// and each character typed.
+function steps(scriptText) {
+  return scriptText.split("\n").reduce((n, line) => {
+    const [word, ...rest] = line.trim().split(" ");
+    if (["move", "press", "release", "key"].includes(word)) return n + 1;
+    return word === "type" ? n + rest.join(" ").length : n;
+  }, 0);
+}
+
+test("the tour named by the link plays step by step, snaps what the runner snaps, and ends saying it shut down", async () => {
   const tour = fs.readFileSync(path.join(web.root, "examples", "tour.txt"), "latin1");
+  assert.ok(!/^\s*wait\b/m.test(tour), "the tour has wait entries: its pace is theirs");
   const snaps = ["tour-password.png", "tour-checkbox.png"];
   const runner = web.runRunner(tour, {}, snaps);
   assert.equal(runner.state.end, "shutdown");
   const page = await (await browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
   await page.goto(server.url + "?script=tour.txt");
-  await page.waitForSelector("#stage[data-replay=done]");
+  await page.waitForSelector("#stage[data-replay=playing]");
+  const started = Date.now();
+  assert.match(await page.$eval("#status", (s) => s.textContent), /^Replaying tour\.txt, a step every 200 ms/);
+  await page.waitForSelector("#stage[data-replay=done]", { timeout: 60000 });
+  const took = Date.now() - started;
+  assert.ok(took >= (steps(tour) - 1) * 200, `${steps(tour)} steps played in ${took} ms`);
   await web.settle(page, "ended");
+  const status = await page.$eval("#status", (s) => s.textContent);
+  assert.match(status, /shut-down/);
+  assert.doesNotMatch(status, /yours/);
   for (const name of snaps) {
     const bytes = await page.evaluate((file) => Array.from(Module.FS.readFile(file)), "/desk/" + name);
     const written = web.decodePalettePng(Buffer.from(bytes)).pixels;
