@@ -410,20 +410,30 @@ test("a session recorded in the page replays in the runner to the page's screen"
   assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
 });
 
-test("Screenshot downloads the screen as the runner's palette PNG", async () => {
+// A page in a browser context of its own whose downloads land in a scratch
+// folder, and the one file of a kind that arrives there.
+async function pageWithDownloads() {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
   const context = await browser.createBrowserContext();
   const session = await browser.target().createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
                                                      browserContextId: context.id });
-  const page = await web.openPage(context, server.url);
-  await page.click("#screenshot");
+  return { page: await web.openPage(context, server.url), downloads };
+}
+
+async function downloaded(downloads, ending) {
   const deadline = Date.now() + 10000;
   let saved = [];
-  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".png"))).length === 0 && Date.now() < deadline)
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(ending))).length === 0 && Date.now() < deadline)
     await hold(50);
-  assert.equal(saved.length, 1, "no PNG was downloaded");
-  const png = web.decodePalettePng(fs.readFileSync(path.join(downloads, saved[0])));
+  assert.equal(saved.length, 1, `no ${ending} file was downloaded`);
+  return fs.readFileSync(path.join(downloads, saved[0]));
+}
+
+test("Screenshot downloads the screen as the runner's palette PNG", async () => {
+  const { page, downloads } = await pageWithDownloads();
+  await page.click("#screenshot");
+  const png = web.decodePalettePng(await downloaded(downloads, ".png"));
   assert.equal(png.width, 640);
   assert.equal(png.height, 350);
   assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(web.runRunner("").screen)), "");
@@ -431,12 +441,7 @@ test("Screenshot downloads the screen as the runner's palette PNG", async () => 
 });
 
 test("Save video downloads a WebM video of the picture and leaves the desktop as it was", async () => {
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
-  const context = await browser.createBrowserContext();
-  const session = await browser.target().createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
-                                                     browserContextId: context.id });
-  const page = await web.openPage(context, server.url);
+  const { page, downloads } = await pageWithDownloads();
   await page.click("#video");
   await page.waitForSelector("#stage[data-video=on]");
   // Something to see: window 1's checkbox ticked with a click held as a person holds it.
@@ -449,12 +454,7 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
                "the picture being recorded");
   await hold(1500);
   await page.click("#video");
-  const deadline = Date.now() + 10000;
-  let saved = [];
-  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".webm"))).length === 0 && Date.now() < deadline)
-    await hold(50);
-  assert.equal(saved.length, 1, "no video was downloaded");
-  const bytes = fs.readFileSync(path.join(downloads, saved[0]));
+  const bytes = await downloaded(downloads, ".webm");
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
