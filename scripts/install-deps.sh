@@ -2,7 +2,8 @@
 # Installs the Debian packages egadesk needs. "install-deps.sh run" installs
 # only what building and running the two hosts needs, "install-deps.sh
 # package" that and what `cpack -G DEB` needs; without an argument the tests,
-# the benchmarks and the fuzz targets get what they need as well.
+# the benchmarks and the fuzz targets get what they need as well;
+# "install-deps.sh release" adds to those what scripts/release.sh needs.
 set -euo pipefail
 
 run_packages=(
@@ -11,19 +12,25 @@ run_packages=(
 )
 # cpack finds the programs' libraries with dpkg-shlibdeps and file.
 package_packages=(dpkg-dev file)
+# The install test validates the AppStream metadata with appstreamcli.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   desktop-file-utils groff-base xfonts-base
   emscripten node-acorn chromium
+  appstream
 )
+# scripts/release.sh clones the checkout, checks the package with lintian
+# and zips the page.
+release_packages=(git lintian zip)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|package|test]" >&2; exit 2 ;;
+  release) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${release_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|test|release]" >&2; exit 2 ;;
 esac
 
 missing=()
