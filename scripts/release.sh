@@ -62,7 +62,7 @@ mkdir -p "$dist"
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 mv "$work"/deb/*.deb "$dist"/
 # lintian exits non-zero on an error or a warning; informational tags are shown.
-lintian --fail-on error,warning --info --pedantic "$dist"/*.deb
+lintian --fail-on error,warning --display-info --pedantic "$dist"/*.deb
 
 echo "== the source tarball"
 (cd "$build" && cpack --config CPackSourceConfig.cmake -B "$work/source" >/dev/null)
