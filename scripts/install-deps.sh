@@ -12,7 +12,7 @@ run_packages=(
 )
 # cpack finds the programs' libraries with dpkg-shlibdeps and file.
 package_packages=(dpkg-dev file)
-# The install test validates the AppStream metadata with appstreamcli.
+# appstream: the install test checks the AppStream entry with appstreamcli.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
