@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
 #include "services/state.h"
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzzsupport::Check(result.end == "script" && result.exitCode == 0, "the start is clean");
-  fuzzsupport::AbortOnViolations(headless::Violations(headless::Moment::AtRest));
+  fuzzsupport::AbortOnViolations(testsupport::Violations(testsupport::Moment::AtRest));
   // A desktop pixel, and a pixel of the active (1) and an inactive (2)
   // demo window's title bar between its border and its text.
   CheckColourAt(g.desktopColour, 0, 0, "the desktop colour");

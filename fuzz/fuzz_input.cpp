@@ -18,7 +18,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "interact/interact.h"
 #include "machine/machine.h"
 #include "model/model.h"
@@ -200,18 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Player player{ByteReader{data, size}};
   machine::machine.pollHook = &OnPoll;
   machine::machine.pollUser = &player;
-  headless::Moment moment = headless::Moment::AtRest;
+  testsupport::Moment moment = testsupport::Moment::AtRest;
   {
     fuzzsupport::InScratchFolder in;
     try {
       while (!Finished(player)) egadesk::MainLoopTurn();
     } catch (const machine::ProgramEnd& end) {
       fuzzsupport::Check(end.reason == machine::EndReason::Exit, "the desktop ended other than by shutting down");
-      moment = headless::Moment::InPoll;  // it shut down from inside a turn
+      moment = testsupport::Moment::InPoll;  // it shut down from inside a turn
     }
   }
   machine::machine.pollHook = nullptr;
   if (kTrace) std::fprintf(stderr, "end: active %d windows live:%s\n", g.activeWindow, LiveWindows().c_str());
-  fuzzsupport::AbortOnViolations(headless::Violations(moment));
+  fuzzsupport::AbortOnViolations(testsupport::Violations(moment));
   return 0;
 }

@@ -16,7 +16,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
+#include "hosts/common/script.h"
 #include "hosts/headless/runner.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr int kCaptureBound = 4;
 
 void WriteFolder() { fuzzsupport::WriteDesktopFiles(); }
 
-using headless::Lower;
-using headless::NextWord;
+using hosts::Lower;
+using hosts::NextWord;
 
 // What a script may cost: its ticks, its captures, and whether a capture
 // names a file outside the folder.
@@ -104,6 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::Check(result.end == "script" || result.end == "shutdown", "the run ends at the script's end or a shutdown");
   fuzzsupport::Check(result.exitCode == (result.error.empty() ? 0 : 2), "the exit code follows the error");
   fuzzsupport::Check(result.ticks <= cost.ticks + 1, "a run takes no more ticks than its entries");
-  fuzzsupport::AbortOnViolations(headless::Violations(headless::Moment::InPoll));
+  fuzzsupport::AbortOnViolations(testsupport::Violations(testsupport::Moment::InPoll));
   return 0;
 }

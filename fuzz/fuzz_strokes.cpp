@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "machine/machine.h"
 #include "render/render.h"
 #include "services/state.h"
@@ -117,7 +117,7 @@ machine::Machine start;
 
 void CheckMachine() {
   const machine::Machine& m = machine::machine;
-  fuzzsupport::AbortOnViolations(headless::Violations(headless::Moment::InPoll));  // colours, pointer
+  fuzzsupport::AbortOnViolations(testsupport::Violations(testsupport::Moment::InPoll));  // colours, pointer
   fuzzsupport::Check(m.pen.colour >= 0 && m.pen.colour <= 15, "the pen's colour is a colour number");
   fuzzsupport::Check(m.pen.scale >= 1 && m.pen.scale <= 255, "the pen's scale is 1 to 255");
   fuzzsupport::Check(std::abs(m.pen.x) <= kLimit && std::abs(m.pen.y) <= kLimit, "the pen stays within the limits");

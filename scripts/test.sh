@@ -65,9 +65,9 @@ echo "== the web page in a browser"
 run_browser_tests() {
   EGADESK_JOBS="$jobs" "$root/scripts/web.sh" || return 1
   command -v npm >/dev/null || { echo "test.sh: the browser tests need Node.js with npm" >&2; return 1; }
-  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) ||
+  (cd "$root/tests/hosts/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error) ||
     return 1
-  (cd "$root/tests/web" && EGADESK_HEADLESS="$root/build/egadesk-headless" node --test --test-reporter=tap 2>&1)
+  (cd "$root/tests/hosts/web" && EGADESK_HEADLESS="$root/build/egadesk-headless" node --test --test-reporter=tap 2>&1)
 }
 output="$(mktemp)"
 set +e

@@ -8,5 +8,5 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/web.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGADESK_BENCH=ON >/dev/null
 cmake --build "$root/build" -j6 --target egadesk-bench
-(cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
-node "$root/tests/web/speed.mjs"
+(cd "$root/tests/hosts/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+node "$root/tests/hosts/web/speed.mjs"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../fuzz_support.h"
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "hosts/headless/runner.h"
 
 namespace {
@@ -170,13 +170,13 @@ int main(int argc, char** argv) {
     if (result.exitCode != 0) report(where, {"the run ended with " + std::to_string(result.exitCode) + ": " + result.error});
     for (uint64_t tick : script.entryTicks)
       if (tick <= result.ticks) ++played;
-    report(where + " end", headless::Violations(headless::Moment::InPoll));
+    report(where + " end", testsupport::Violations(testsupport::Moment::InPoll));
     for (int d = 0; d < script.dumps; ++d) {
       const std::filesystem::path path = fuzzsupport::scratchFolder / ("dump-" + std::to_string(d) + ".json");
       if (!std::filesystem::exists(path)) break;  // the run ended before this dump
       std::ifstream in(path);
       const nlohmann::json dump = nlohmann::json::parse(in);
-      report(where + " dump " + std::to_string(d), headless::DumpViolations(dump));
+      report(where + " dump " + std::to_string(d), testsupport::DumpViolations(dump));
       if (dump["programLineCount"].get<int>() > 0) ++dumpsAfterLoading;
       ++dumpsChecked;
       std::filesystem::remove(path);

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "hosts/common/output.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 

@@ -1,6 +1,6 @@
 #include "hosts/common/input_queue.h"
 
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 
@@ -11,14 +11,9 @@ void QueueButtons(InputQueue& queue, int buttons) {
   queue.steps.push_back(Step{Step::Buttons, {}, buttons, {}});
 }
 
-bool KeyBufferFull() {
-  const machine::KeyBuffer& k = machine::machine.keyboard;
-  return (k.tail + 1) % machine::kKeyBufferSize == k.head;
-}
-
 void MovePointer(InputQueue& queue, Point hostPoint, Size points, Size pixels) {
   Rect destination = DestinationRect(pixels);
-  const machine::MouseDriver& m = machine::machine.mouse;
+  const machine::PointerLimits m = machine::PointerRange();
   Point p = MapPointer(hostPoint, points, pixels, destination, PointerRange{m.minX, m.maxX, m.minY, m.maxY});
   machine::HostMouseMove(p.x, p.y);
   queue.overPicture = OverPicture(hostPoint, points, pixels, destination);
@@ -50,9 +45,9 @@ bool ApplySteps(InputQueue& queue, Clock::time_point now, Size points, Size pixe
     if (s.kind == Step::Move) {
       MovePointer(queue, s.point, points, pixels);
     } else if (s.kind == Step::Key) {
-      if (KeyBufferFull()) break;
+      if (machine::KeyBufferFull()) break;
       machine::HostPushKey(s.key.character, s.key.scanCode);
-    } else if (s.buttons != machine::machine.mouse.buttons) {
+    } else if (s.buttons != machine::MouseButtons()) {
       if (now - queue.lastButtonChange < kButtonHold) break;
       machine::HostMouseButtons(s.buttons);
       queue.lastButtonChange = now;

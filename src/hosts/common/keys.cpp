@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 

@@ -1,7 +1,7 @@
 #include <png.h>
 
 #include "hosts/common/output.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 
@@ -35,7 +35,7 @@ bool ScreenPng(std::string& bytes) {
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   for (int y = 0; y < machine::kScreenHeight; ++y)
-    png_write_row(png, &machine::machine.pixels[static_cast<size_t>(y) * machine::kScreenWidth]);
+    png_write_row(png, &machine::ScreenPixels()[static_cast<size_t>(y) * machine::kScreenWidth]);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;

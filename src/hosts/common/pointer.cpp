@@ -1,6 +1,6 @@
 #include "hosts/common/pointer.h"
 
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 

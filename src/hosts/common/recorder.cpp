@@ -9,7 +9,7 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/output.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace hosts {
 
@@ -76,19 +76,20 @@ std::string IdleLine(uint64_t ticks) { return ticks == 0 ? "" : "idle " + std::t
 // tick's entries in the order the desktop would take them.
 std::vector<std::string> NewEntries(Recorder& r) {
   std::vector<std::string> entries;
-  const machine::MouseDriver& mouse = machine::machine.mouse;
+  const machine::PointerPlace mouse = machine::PointerAt();
   if (mouse.x != r.x || mouse.y != r.y) {
     entries.push_back("move " + std::to_string(mouse.x) + " " + std::to_string(mouse.y));
     r.x = mouse.x, r.y = mouse.y;
   }
+  const int buttons = machine::MouseButtons();
   for (auto [bit, name] : {std::pair{1, "left"}, {2, "right"}}) {
-    if ((mouse.buttons & bit) == (r.buttons & bit)) continue;
-    entries.push_back(std::string(mouse.buttons & bit ? "press " : "release ") + name);
+    if ((buttons & bit) == (r.buttons & bit)) continue;
+    entries.push_back(std::string(buttons & bit ? "press " : "release ") + name);
   }
-  r.buttons = mouse.buttons;
-  const machine::KeyBuffer& keys = machine::machine.keyboard;
-  for (; r.keyTail != keys.tail; r.keyTail = (r.keyTail + 1) % machine::kKeyBufferSize) {
-    std::string entry = KeyEntry(keys.keys[static_cast<size_t>(r.keyTail)]);
+  r.buttons = buttons;
+  for (const int tail = machine::KeyBufferTail(); r.keyTail != tail;
+       r.keyTail = (r.keyTail + 1) % machine::kKeyBufferSize) {
+    std::string entry = KeyEntry(machine::KeyInSlot(r.keyTail));
     if (!entry.empty()) entries.push_back(std::move(entry));
   }
   return entries;
@@ -107,6 +108,14 @@ std::string StartLine() {
 
 bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
 
+bool RecordPoll(Recorder& r) { return !Recording(r) || RecordTick(r); }
+
+bool EndRecording(Recorder& r, std::string& error) {
+  if (!Recording(r) || StopRecording(r)) return true;
+  error = r.error;
+  return false;
+}
+
 bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
   r = Recorder{};
   r.path = path;
@@ -115,8 +124,8 @@ bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
     error = CannotWrite(path, errno);
     return false;
   }
-  const machine::Machine& m = machine::machine;
-  r.x = m.mouse.x, r.y = m.mouse.y, r.buttons = m.mouse.buttons, r.keyTail = m.keyboard.tail;
+  const machine::PointerPlace mouse = machine::PointerAt();
+  r.x = mouse.x, r.y = mouse.y, r.buttons = machine::MouseButtons(), r.keyTail = machine::KeyBufferTail();
   r.paced = Clock::now();
   if (!Write(r, StartLine())) {
     error = r.error;

@@ -58,4 +58,11 @@ bool StopRecording(Recorder& recorder);
 
 bool Recording(const Recorder& recorder);
 
+// What the window and the page do with a recording that may be under way:
+// RecordPoll records the poll when one is (false when its write failed:
+// the recording has then stopped, `error` says why); EndRecording stops it
+// when one is (false with `error` set when its file did not close whole).
+bool RecordPoll(Recorder& recorder);
+bool EndRecording(Recorder& recorder, std::string& error);
+
 }  // namespace hosts

@@ -10,8 +10,9 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
+#include "hosts/common/script_file.h"
 #include "hosts/headless/runner.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
 
   std::string script;
   if (!scriptPath.empty()) {
-    std::string problem = headless::ReadScript(scriptPath, script);
+    std::string problem = hosts::ReadScript(scriptPath, script);
     if (!problem.empty()) {
       std::cerr << "egadesk-headless: cannot read script " << scriptPath << ": " << problem << '\n';
       return 2;

@@ -10,7 +10,7 @@
 #include "hosts/common/command_line.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace {
 

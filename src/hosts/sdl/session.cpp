@@ -7,9 +7,11 @@
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/replay.h"
+#include "hosts/common/script_file.h"
+#include "hosts/common/state_dump.h"
 #include "hosts/sdl/window_host.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace sdlhost {
 
@@ -19,10 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Session {
   hosts::Recorder recorder;
-  std::unique_ptr<headless::ScriptPlayer> player;  // set while a script plays
+  hosts::Replay replay;
   std::string replayName;
-  bool fast = false;
-  Clock::time_point paced;  // the replay's start plus the waits it has kept
   std::string statePath;
   uint64_t ticks = 0;
   bool tickRecorded = false;
@@ -35,27 +35,24 @@ void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c
 
 bool StartReplay(const std::string& path, bool fast, std::string& error) {
   std::string text;
-  if (std::string problem = headless::ReadScript(path, text); !problem.empty()) {
+  if (std::string problem = hosts::ReadScript(path, text); !problem.empty()) {
     error = "cannot read script " + path + ": " + problem;
     return false;
   }
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   std::string why;
   if (!player->Load(text, why)) {
     error = path + ": " + why;
     return false;
   }
-  session.player = std::move(player);
+  hosts::StartReplay(session.replay, std::move(player), fast);
   session.replayName = std::filesystem::path(path).filename().string();
-  session.fast = fast;
-  session.paced = Clock::now();
   Say("replaying " + session.replayName + (fast ? " as fast as it goes" : " at its recorded pace"));
   return true;
 }
 
 std::string EndReplay() {
-  std::string error = session.player->Error();
-  session.player.reset();
+  std::string error = hosts::EndReplay(session.replay);
   std::string note = error.empty() ? "replay of " + session.replayName + " ended; the desktop is yours"
                                    : "replay of " + session.replayName + " stopped: " + error;
   Say(note);
@@ -81,18 +78,11 @@ bool StartSession(const WindowOptions& options, std::string& error) {
   return true;
 }
 
-bool Replaying() { return session.player != nullptr; }
+bool Replaying() { return hosts::Replaying(session.replay); }
 
-Clock::time_point ReplayBeginTick() {
-  uint64_t wait = session.player->BeginTick();
-  if (wait == 0 || session.fast) return Clock::time_point::min();
-  session.paced += std::chrono::milliseconds(wait);
-  return session.paced;
-}
+Clock::time_point ReplayBeginTick() { return hosts::ReplayBeginTick(session.replay); }
 
-std::string ReplayFinishTick() {
-  return session.player->FinishTick() ? std::string() : EndReplay();
-}
+std::string ReplayFinishTick() { return hosts::ReplayFinishTick(session.replay) ? std::string() : EndReplay(); }
 
 void SessionPollBegins() {
   ++session.ticks;
@@ -101,7 +91,7 @@ void SessionPollBegins() {
 
 std::string SessionTick() {
   session.tickRecorded = true;
-  if (hosts::Recording(session.recorder) && !hosts::RecordTick(session.recorder)) return RecordingFailed();
+  if (!hosts::RecordPoll(session.recorder)) return RecordingFailed();
   return "";
 }
 
@@ -134,17 +124,14 @@ std::string SessionDrop(const std::string& path) {
 bool EndSession(std::string_view end, std::string& error) {
   bool ok = session.recordingLost.empty();
   error = session.recordingLost;
-  if (hosts::Recording(session.recorder) && !hosts::StopRecording(session.recorder)) {
-    error = session.recorder.error;
-    ok = false;
-  }
+  if (!hosts::EndRecording(session.recorder, error)) ok = false;
   std::string why;
   if (!session.statePath.empty() &&
-      !hosts::WriteWholeFile(session.statePath, headless::StateJson(end, session.ticks).dump(2) + '\n', why)) {
+      !hosts::WriteState(session.statePath, end, session.ticks, why)) {
     error = why;
     ok = false;
   }
-  session.player.reset();
+  hosts::EndReplay(session.replay);
   return ok;
 }
 

@@ -11,13 +11,14 @@
 
 #include "hosts/common/layout.h"
 #include "hosts/common/pointer.h"
+#include "hosts/common/run_system.h"
+#include "hosts/common/showing.h"
 #include "hosts/sdl/input_queue.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/session.h"
 #include "hosts/sdl/x11_window.h"
-#include "machine/machine.h"
-#include "mainloop/mainloop.h"
+#include "machine/host.h"
 
 namespace sdlhost {
 
@@ -25,10 +26,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The system polls without pause and is moved only by input. Once this many
-// polls in a row found nothing new, it has finished reacting, and the host
-// sleeps until the next input event.
-constexpr int kQuietPolls = 64;
 // Host events are fetched at most this often while the system is busy.
 constexpr auto kPumpGap = std::chrono::microseconds(100);
 // Presents come at most once per display frame: more could never be seen.
@@ -42,14 +39,6 @@ constexpr int kMinimumWidth = hosts::kBaseWidth / 2, kMinimumHeight = hosts::kBa
 constexpr auto kTitleNoteShown = std::chrono::seconds(4);
 constexpr const char* kTitle = "egadesk";
 
-// What a present shows: the version of the screen's pixels and the pointer.
-struct Shown {
-  uint64_t pixels = 0;
-  bool pointerVisible = false;
-  int x = 0, y = 0;  // 0 while the pointer is hidden
-  bool operator==(const Shown&) const = default;
-};
-
 struct Host {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -58,27 +47,19 @@ struct Host {
   Size scaledSize;
   int maxTexture = 0;
   std::vector<uint32_t> picture;
-  // The machine counts every write to the screen, also one that leaves the
-  // pixels as they were (the open menu redraws its items on every poll).
-  // The pixels are compared with the last copy only when the count moved,
-  // and their version rises only when they really differ.
-  std::vector<uint8_t> lastPixels;
-  uint64_t checkedFrame = 0;
-  uint64_t pixelsVersion = 0;
+  hosts::PixelsWatch pixels;  // the screen's version rises only when its pixels differ
 
   InputQueue input;
   Clock::time_point lastPump, lastPresent;
   Clock::duration presentGap = std::chrono::microseconds(1000000 / kAssumedRefreshHz);
-  int quietPolls = 0;
   bool quit = false;
   bool hostCursorShown = true;
-  bool mustPresent = true;  // the window needs drawing whatever the screen did
+  hosts::Presenting presenting;
   // Fullscreen the host makes itself where no window manager would: the
   // window moved and sized over the whole display, and where it stood before.
   bool ownFullscreen = false;
   SDL_Rect windowed{};
   Clock::time_point titleNoteEnds = Clock::time_point::max();  // max: the title is plain
-  Shown presented, polled;
 };
 
 Host host;
@@ -95,32 +76,11 @@ Size DrawablePixels() {
   return s;
 }
 
-uint64_t PixelsVersion() {
-  const auto& pixels = machine::machine.pixels;
-  if (machine::machine.frame == host.checkedFrame) return host.pixelsVersion;
-  host.checkedFrame = machine::machine.frame;
-  if (!std::equal(pixels.begin(), pixels.end(), host.lastPixels.begin(), host.lastPixels.end())) {
-    host.lastPixels.assign(pixels.begin(), pixels.end());
-    ++host.pixelsVersion;
-  }
-  return host.pixelsVersion;
-}
+hosts::Shown NowShowing() { return hosts::NowShowing(hosts::PixelsVersion(host.pixels)); }
 
-Shown NowShowing() {
-  Shown s{PixelsVersion(), machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
-  return s;
-}
-
-bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented; }
+bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
 // ---- the picture --------------------------------------------------------
-
-void FillPicture() {
-  const auto& pixels = machine::machine.pixels;
-  for (size_t i = 0; i < pixels.size(); ++i) host.picture[i] = 0xFF000000u | machine::kPalette[pixels[i] & 15];
-  if (machine::PointerVisible()) DrawPointer(host.picture, machine::machine.mouse.x, machine::machine.mouse.y);
-}
 
 // The enlarged copy follows the destination's size; it is made again after
 // a resize or when the renderer lost its targets.
@@ -136,7 +96,7 @@ SDL_Texture* ScaledTexture(Rect destination) {
 
 // Nearest-neighbour up to whole factors, then smooth to the 4:3 rectangle.
 void Present() {
-  FillPicture();
+  hosts::FillPicture(host.picture, hosts::kArgbColours);
   SDL_UpdateTexture(host.screen, nullptr, host.picture.data(), machine::kScreenWidth * sizeof(uint32_t));
   Rect d = DestinationRect(DrawablePixels());
   SDL_Rect destination{d.x, d.y, d.w, d.h};
@@ -151,8 +111,7 @@ void Present() {
   SDL_RenderClear(host.renderer);
   SDL_RenderCopy(host.renderer, scaled, nullptr, &destination);
   SDL_RenderPresent(host.renderer);
-  host.presented = NowShowing();
-  host.mustPresent = false;
+  hosts::Presented(host.presenting, NowShowing());
   host.lastPresent = Clock::now();
 }
 
@@ -188,7 +147,7 @@ void ToggleFullscreen() {
     SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   else
     EnterOwnFullscreen();
-  host.mustPresent = true;
+  host.presenting.mustPresent = true;
 }
 
 // Standard error is not where a person at the window looks, so a host
@@ -231,7 +190,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
   if (e.event == SDL_WINDOWEVENT_CLOSE)
     host.quit = true;
   else
-    host.mustPresent = true;
+    host.presenting.mustPresent = true;
 }
 
 void HandleEvent(const SDL_Event& e) {
@@ -247,7 +206,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
       if (host.scaled) SDL_DestroyTexture(host.scaled);
       host.scaled = nullptr;
-      host.mustPresent = true;
+      host.presenting.mustPresent = true;
       break;
     case SDL_DROPFILE: {
       std::string note = SessionDrop(e.drop.file);
@@ -277,8 +236,6 @@ void ShowHostCursor(bool show) {
   host.hostCursorShown = show;
 }
 
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
-
 // Milliseconds to wait for `due`, at least 1 and at most kLongestWaitMs.
 int WaitMs(Clock::time_point due, Clock::time_point now) {
   if (due == Clock::time_point::max()) return kLongestWaitMs;
@@ -302,7 +259,7 @@ void WaitForInput() {
   if (SDL_WaitEventTimeout(&e, WaitMs(due, now))) {
     HandleEvent(e);
     Pump();
-    host.quietPolls = 0;
+    hosts::Woken(host.presenting);
   }
 }
 
@@ -333,7 +290,7 @@ bool ReplayPoll() {
   if (Clock::time_point due = ReplayBeginTick(); due != Clock::time_point::min()) WaitDuringReplay(due);
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   if (std::string note = ReplayFinishTick(); !note.empty()) ShowInTitle(note);
-  host.input.queuedButtons = machine::machine.mouse.buttons;
+  host.input.queuedButtons = machine::MouseButtons();
   return true;
 }
 
@@ -344,21 +301,17 @@ void OnPoll(void*) {
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (Replaying())
     news |= ReplayPoll();
   else if (!host.input.steps.empty())
     news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
   if (std::string note = SessionTick(); !note.empty()) ShowInTitle(note);
   ShowHostCursor(!host.input.overPicture);
-  Shown seen = NowShowing();
-  if (seen != host.polled) {
-    host.polled = seen;
-    news = true;
-  }
-  host.quietPolls = news ? 0 : host.quietPolls + 1;
-  if (NeedsPresent() && now - host.lastPresent >= host.presentGap) Present();
-  if (host.quietPolls >= kQuietPolls) WaitForInput();
+  const hosts::Shown seen = NowShowing();
+  const bool quiet = hosts::CountQuiet(host.presenting, news, seen);
+  if (hosts::NeedsPresent(host.presenting, seen) && now - host.lastPresent >= host.presentGap) Present();
+  if (quiet) WaitForInput();
 }
 
 // ---- the window's life --------------------------------------------------
@@ -438,7 +391,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     host.presentGap = std::chrono::microseconds(1000000 / mode.refresh_rate);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
-  host.picture.assign(machine::machine.pixels.size(), 0);
+  host.picture.assign(machine::ScreenPixels().size(), 0);
   SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return true;
@@ -474,7 +427,7 @@ bool IsModifier(SDL_Keycode key) {
 // A start-up stop: the message stays in the window until a key is pressed
 // or the window is closed.
 void ShowStopUntilDismissed() {
-  host.mustPresent = true;
+  host.presenting.mustPresent = true;
   for (;;) {
     if (NeedsPresent()) Present();
     EndTitleNoteWhenDue(Clock::now());
@@ -515,15 +468,8 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  machine::machine.pollHook = OnPoll;
   Present();
-  machine::ProgramEnd end{machine::EndReason::HostEnd, 0};
-  try {
-    egadesk::RunSystem();
-  } catch (const machine::ProgramEnd& e) {
-    end = e;
-  }
-  machine::machine.pollHook = nullptr;
+  const machine::ProgramEnd end = hosts::RunSystemUnderHook(OnPoll);
   int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:

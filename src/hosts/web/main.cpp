@@ -20,10 +20,11 @@
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
 #include "hosts/common/recorder.h"
-#include "hosts/headless/runner.h"
+#include "hosts/common/replay.h"
+#include "hosts/common/run_system.h"
+#include "hosts/common/showing.h"
 #include "hosts/web/web.h"
-#include "machine/machine.h"
-#include "mainloop/mainloop.h"
+#include "machine/host.h"
 
 namespace webhost {
 
@@ -39,9 +40,6 @@ constexpr const char* kExamples = "/examples";
 // A recording is written here as it happens and handed to the person when
 // it ends.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
-// Once this many polls in a row found nothing new, the system has finished
-// reacting and the page gets its turn until the next input.
-constexpr int kQuietPolls = 64;
 // A system that keeps finding news still lets the page in this often, so
 // the page takes input and draws.
 constexpr auto kLongestBusy = milliseconds(50);
@@ -49,27 +47,20 @@ constexpr auto kLongestBusy = milliseconds(50);
 // Why the page woke the host (values shared with page.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
 
-// What a present shows: the screen's change count and the pointer.
-struct Shown {
-  uint64_t frame = 0;
-  bool pointerVisible = false;
-  int x = 0, y = 0;  // 0 while the pointer is hidden
-  bool operator==(const Shown&) const = default;
-};
-
 struct Host {
   hosts::InputQueue input;
   hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
   std::vector<uint32_t> picture = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
-  int quietPolls = 0;
   Clock::time_point lastRest;
-  bool mustPresent = true;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
-  Shown presented, polled;
+  // The page presents at display frames only, so it counts the screen by the
+  // machine's change count and does not compare pixels.
+  hosts::Presenting presenting;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
-  std::unique_ptr<headless::ScriptPlayer> nextReplay, replay;
+  std::unique_ptr<hosts::ScriptPlayer> nextReplay;
+  hosts::Replay replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
 };
@@ -95,19 +86,14 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 
 // ---- presenting ---------------------------------------------------------
 
-Shown NowShowing() {
-  Shown s{machine::machine.frame, machine::PointerVisible(), 0, 0};
-  if (s.pointerVisible) s.x = machine::machine.mouse.x, s.y = machine::machine.mouse.y;
-  return s;
-}
+hosts::Shown NowShowing() { return hosts::NowShowing(machine::ScreenChanges()); }
 
-bool NeedsPresent() { return host.mustPresent || NowShowing() != host.presented; }
+bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
 void Present() {
   FillPicture(host.picture);
   ShowPicture(host.picture.data());
-  host.presented = NowShowing();
-  host.mustPresent = false;
+  hosts::Presented(host.presenting, NowShowing());
 }
 
 void Layout() {
@@ -117,8 +103,6 @@ void Layout() {
 }
 
 // ---- giving the page its turn --------------------------------------------
-
-bool KeysWaiting() { return machine::machine.keyboard.head != machine::machine.keyboard.tail; }
 
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
@@ -130,7 +114,7 @@ void ShowIdle(bool idle) {
 // frame at which a waiting change is presented. A system that is still busy
 // only lets the page in and goes on at once when nothing is to be drawn.
 void Rest(Clock::time_point now) {
-  bool busy = host.quietPolls < kQuietPolls || KeysWaiting();
+  bool busy = !hosts::Quiet(host.presenting) || machine::KeyWaiting();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)
@@ -142,7 +126,7 @@ void Rest(Clock::time_point now) {
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();
   if (woke == WokeForInput) {
-    host.quietPolls = 0;
+    hosts::Woken(host.presenting);
     ShowIdle(false);
   }
 }
@@ -162,19 +146,18 @@ void StartRecordingRun() {
 void StopRecordingRun() {
   if (!hosts::Recording(host.recorder)) return;
   std::string error;
-  if (!hosts::StopRecording(host.recorder)) error = host.recorder.error;
+  hosts::EndRecording(host.recorder, error);
   RecordingChanged(0, kRecording, error.c_str());
 }
 
 // After the poll's input went to the machine.
 void RecordPoll() {
-  if (hosts::Recording(host.recorder) && !hosts::RecordTick(host.recorder))
+  if (!hosts::RecordPoll(host.recorder))
     RecordingChanged(0, kRecording, host.recorder.error.c_str());
 }
 
 // Waits out a replay's pause (its recording's pace), still presenting.
-void Pause(uint64_t ms) {
-  Clock::time_point end = Clock::now() + milliseconds(ms);
+void Pause(Clock::time_point end) {
   for (Clock::time_point now; !host.restart && (now = Clock::now()) < end;) {
     int left = static_cast<int>(std::chrono::ceil<milliseconds>(end - now).count());
     if (WaitForPage(left, NeedsPresent()) == WokeForFrame) Present();
@@ -184,17 +167,16 @@ void Pause(uint64_t ms) {
 }
 
 void EndReplay() {
-  ReplayEnded(host.replay->Error().c_str());
-  host.replay.reset();
-  host.quietPolls = 0;
+  ReplayEnded(hosts::EndReplay(host.replay).c_str());
+  hosts::Woken(host.presenting);
 }
 
 // One tick of the replay, as the runner plays it: its captures, then one
 // input entry. With none left the person goes on from here.
 void ReplayTick() {
   host.input.steps.clear();
-  if (uint64_t wait = host.replay->BeginTick(); wait > 0) Pause(wait);
-  if (!host.replay->FinishTick()) {
+  if (Clock::time_point due = hosts::ReplayBeginTick(host.replay); due != Clock::time_point::min()) Pause(due);
+  if (!hosts::ReplayFinishTick(host.replay)) {
     EndReplay();
     return;
   }
@@ -209,21 +191,15 @@ void ReplayTick() {
 // Called at the start of every mouse read the system makes.
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
-  if (host.replay) {
+  if (hosts::Replaying(host.replay)) {
     ReplayTick();
     return;
   }
   Clock::time_point now = Clock::now();
-  bool news = KeysWaiting();
+  bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
-  Shown seen = NowShowing();
-  if (seen != host.polled) {
-    host.polled = seen;
-    news = true;
-  }
-  host.quietPolls = news ? 0 : host.quietPolls + 1;
-  if (host.quietPolls >= kQuietPolls || now - host.lastRest >= kLongestBusy) Rest(now);
+  if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
 }
 
 // ---- the working folder --------------------------------------------------
@@ -247,7 +223,7 @@ void FillFolder(bool overwrite) {
 // Shows how the run ended until the page asks for a new start.
 void ShowEnd(const char* state) {
   SetPageState(state);
-  host.mustPresent = true;
+  host.presenting.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
     bool frame = NeedsPresent();
@@ -259,22 +235,15 @@ void ShowEnd(const char* state) {
 
 void RunOnce() {
   machine::ResetMachine();
-  machine::machine.pollHook = OnPoll;
   host.input = hosts::InputQueue{};
   host.restart = false;
-  host.mustPresent = true;
-  host.quietPolls = 0;
-  host.replay = std::move(host.nextReplay);
+  host.presenting.mustPresent = true;
+  hosts::Woken(host.presenting);
+  if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
-  machine::EndReason reason = machine::EndReason::HostEnd;
-  try {
-    egadesk::RunSystem();
-  } catch (const machine::ProgramEnd& end) {
-    reason = end.reason;
-  }
-  machine::machine.pollHook = nullptr;
-  if (host.replay) EndReplay();  // the desktop ended before the script did
+  const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
+  if (hosts::Replaying(host.replay)) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
@@ -315,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  auto player = std::make_unique<headless::ScriptPlayer>();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   error.clear();
   if (!in || !player->Load(text.str(), error)) {
     if (error.empty()) error = "cannot read the script";

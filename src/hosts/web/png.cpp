@@ -3,7 +3,7 @@
 #include <array>
 
 #include "hosts/web/web.h"
-#include "machine/machine.h"
+#include "machine/host.h"
 
 namespace webhost {
 

@@ -5,10 +5,9 @@ file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/com
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
 file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cpp)
-# Replays play scripts through the headless runner's player; its JSON
-# library is header-only, reached here without the rest of /usr/include.
-add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources}
-  ${CMAKE_SOURCE_DIR}/src/hosts/headless/runner.cpp)
+# The state dump's JSON library (hosts/common) is header-only, reached here
+# without the rest of /usr/include.
+add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources})
 target_link_libraries(egadesk PRIVATE egadesk_mainloop)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)

@@ -10,7 +10,7 @@ import zlib from "node:zlib";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 export const pageDir = process.env.EGADESK_PAGE_DIR || path.join(root, "build-web");
 export const headless = process.env.EGADESK_HEADLESS || path.join(root, "build", "egadesk-headless");
 export const width = 640, height = 350;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "render/render.h"
 #include "support/desktop_fixture.h"
 
 namespace {
 
 using egadesk::g;
-using headless::Moment;
-using headless::Violations;
+using testsupport::Moment;
+using testsupport::Violations;
 using Found = std::vector<std::string>;
 
 class InvariantsTest : public testsupport::DesktopFixture {};
@@ -117,17 +117,17 @@ TEST_F(InvariantsTest, APointerHiddenOnceByADragIsPairedInsideAPoll) {
 TEST_F(InvariantsTest, DumpsAreCheckedForWhatTheyShow) {
   ASSERT_EQ(RunDesktop("move 60 181\nidle 1\nstate d.json\n").end, "script");
   nlohmann::json dump = nlohmann::json::parse(ReadFile("d.json"));
-  EXPECT_EQ(headless::DumpViolations(dump), Found{});
+  EXPECT_EQ(testsupport::DumpViolations(dump), Found{});
 
   dump["windows"][2]["x2"] = 401;
   dump["globals"]["activeWindow"] = 0;
   dump["mouse"]["counter"] = -2;
   dump["labels"][10]["inUse"] = 1;
   dump["buttons"].erase(10);
-  const Found found = headless::DumpViolations(dump);
+  const Found found = testsupport::DumpViolations(dump);
   EXPECT_EQ(found, (Found{"buttons: 10 slots, capacity 11"}));  // a table cut short is reported first
   dump["buttons"].push_back(dump["buttons"][0]);
-  EXPECT_EQ(headless::DumpViolations(dump), (Found{"window 3: corners do not match its size", "label 11 is in use",
+  EXPECT_EQ(testsupport::DumpViolations(dump), (Found{"window 3: corners do not match its size", "label 11 is in use",
                                                    "activeWindow 0 out of range", "pointer counter -2 in a dump"}));
 }
 

@@ -1,5 +1,5 @@
 // Writes docs/web.png, the README's picture of the page in chromium:
-// node tests/web/page-screenshot.mjs (after scripts/web.sh).
+// node tests/hosts/web/page-screenshot.mjs (after scripts/web.sh).
 import path from "node:path";
 import * as web from "./support.mjs";
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/script_file.h"
 #include "support/desktop_fixture.h"
 #include "support/full_folder.h"
 
@@ -138,7 +139,7 @@ TEST_F(CommandLineTest, AScriptThatCannotBeReadSaysWhy) {
 // A script just under the limit is read whole.
 TEST_F(CommandLineTest, AScriptUpToTheLimitIsPlayed) {
   std::string script = "move 9 9\n";
-  script += std::string(headless::kMaxScriptBytes - script.size() - 1, ' ') + "\n";
+  script += std::string(hosts::kMaxScriptBytes - script.size() - 1, ' ') + "\n";
   WriteFile("big.txt", script);
   Outcome o = Run("$BIN --script big.txt --state end.json");
   EXPECT_EQ(o.exitCode, 0) << o.err;

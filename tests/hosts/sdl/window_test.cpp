@@ -37,7 +37,7 @@ constexpr int kScreenW = 640, kScreenH = 350;
 // In a sanitizer build, what the display libraries keep at exit is theirs;
 // full stacks let the suppressions see the library frames.
 const std::string kLeakOptions =
-    "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" EGADESK_SOURCE_DIR "/tests/sdl/lsan.supp";
+    "LSAN_OPTIONS=fast_unwind_on_malloc=0:suppressions=" EGADESK_SOURCE_DIR "/tests/hosts/sdl/lsan.supp";
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -7,7 +7,9 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/recorder.h"
-#include "mainloop/mainloop.h"
+#include "hosts/common/run_system.h"
+#include "hosts/common/script_player.h"
+#include "hosts/common/state_dump.h"
 #include "support/desktop_fixture.h"
 #include "support/full_folder.h"
 
@@ -18,7 +20,7 @@ using nlohmann::json;
 // A host of the test's own: each poll takes its input from a script, as a
 // replaying window does, and records what reached the machine.
 struct RecordingHost {
-  headless::ScriptPlayer player;
+  hosts::ScriptPlayer player;
   hosts::Recorder recorder;
   uint64_t ticks = 0;
 };
@@ -47,19 +49,11 @@ class RecordTest : public testsupport::DesktopFixture {
     EXPECT_TRUE(host.player.Load(script, error)) << error;
     machine::ResetMachine();
     EXPECT_TRUE(hosts::StartRecording(host.recorder, "rec.txt", error)) << error;
-    machine::machine.pollHook = &RecordingPoll;
-    machine::machine.pollUser = &host;
-    machine::EndReason reason = machine::EndReason::HostEnd;
-    try {
-      egadesk::RunSystem();
-    } catch (const machine::ProgramEnd& end) {
-      reason = end.reason;
-    }
-    machine::machine.pollHook = nullptr;
+    const machine::EndReason reason = hosts::RunSystemUnderHook(&RecordingPoll, &host).reason;
     EXPECT_TRUE(hosts::StopRecording(host.recorder)) << host.recorder.error;
     Session s;
     s.recording = ReadFile("rec.txt");
-    s.state = headless::StateJson(reason == machine::EndReason::Exit ? "shutdown" : "script", host.ticks);
+    s.state = hosts::StateJson(reason == machine::EndReason::Exit ? "shutdown" : "script", host.ticks);
     s.pixels.assign(machine::machine.pixels.begin(), machine::machine.pixels.end());
     return s;
   }
@@ -85,7 +79,7 @@ TEST_F(RecordTest, TheRunnerReachesTheRecordedEnd) {
 
   headless::Result replay = RunDesktop(text);
   ASSERT_EQ(replay.exitCode, 0) << replay.error;
-  json state = headless::StateJson("script", replay.ticks);
+  json state = hosts::StateJson("script", replay.ticks);
   EXPECT_EQ(state, recorded.state);
   EXPECT_TRUE(std::equal(recorded.pixels.begin(), recorded.pixels.end(), machine::machine.pixels.begin()))
       << "the screens differ";
@@ -98,7 +92,7 @@ TEST_F(RecordTest, ARecordingThatShutsDownReplaysToTheShutDown) {
   EXPECT_NE(recorded.recording.find("idle 10\nkey Esc\n"), std::string::npos) << recorded.recording;
   headless::Result replay = RunDesktop(recorded.recording);
   EXPECT_EQ(replay.end, "shutdown");
-  EXPECT_EQ(headless::StateJson("shutdown", replay.ticks), recorded.state);
+  EXPECT_EQ(hosts::StateJson("shutdown", replay.ticks), recorded.state);
 }
 
 TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 #include "support/desktop_fixture.h"
 
 namespace {
@@ -108,7 +108,7 @@ TEST_P(RandomInputTest, LeavesEveryTableAndGlobalInRange) {
   EXPECT_LE(machine::machine.mouse.counter, 0);
   for (uint8_t pixel : machine::machine.pixels) ASSERT_LE(pixel, 15);
   // And what the fuzz targets check after every run.
-  EXPECT_EQ(headless::Violations(headless::Moment::InPoll), std::vector<std::string>{});
+  EXPECT_EQ(testsupport::Violations(testsupport::Moment::InPoll), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));

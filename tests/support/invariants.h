@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace headless {
+namespace testsupport {
 
 // The window geometry is checked exactly: x2 = x1 + width. A program file's
 // fractional numbers round the sum x + width as a whole, not its parts, and
@@ -44,4 +44,4 @@ std::vector<std::string> Violations(Moment moment);
 // poll, so the pointer may be hidden once by a drag.
 std::vector<std::string> DumpViolations(const nlohmann::json& dump);
 
-}  // namespace headless
+}  // namespace testsupport

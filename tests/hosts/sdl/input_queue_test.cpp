@@ -54,7 +54,7 @@ SDL_Event FocusLost() {
   return e;
 }
 
-class InputQueueTest : public ::testing::Test {
+class SdlEventQueueTest : public ::testing::Test {
  protected:
   void SetUp() override { machine::ResetMachine(); }
   void Queue(const SDL_Event& e) { EXPECT_EQ(QueueEvent(queue_, e), HostKey::None); }
@@ -64,7 +64,7 @@ class InputQueueTest : public ::testing::Test {
   InputQueue queue_;
 };
 
-TEST_F(InputQueueTest, MotionAndThePressWhereItHappened) {
+TEST_F(SdlEventQueueTest, MotionAndThePressWhereItHappened) {
   Queue(Motion(0, 0));
   Queue(Button(SDL_BUTTON_LEFT, true, 480, 360));
   Queue(Motion(959, 719));
@@ -75,7 +75,7 @@ TEST_F(InputQueueTest, MotionAndThePressWhereItHappened) {
   EXPECT_EQ(Position(), (Point{639, 349}));
 }
 
-TEST_F(InputQueueTest, BothButtonsInTheirOrderAndTheMiddleIgnored) {
+TEST_F(SdlEventQueueTest, BothButtonsInTheirOrderAndTheMiddleIgnored) {
   const SDL_Event events[] = {Button(SDL_BUTTON_LEFT, true), Button(SDL_BUTTON_MIDDLE, true),
                               Button(SDL_BUTTON_RIGHT, true), Button(SDL_BUTTON_LEFT, false),
                               Button(SDL_BUTTON_RIGHT, false)};
@@ -90,7 +90,7 @@ TEST_F(InputQueueTest, BothButtonsInTheirOrderAndTheMiddleIgnored) {
   EXPECT_TRUE(queue_.steps.empty());
 }
 
-TEST_F(InputQueueTest, LosingTheFocusLetsGoOfHeldButtons) {
+TEST_F(SdlEventQueueTest, LosingTheFocusLetsGoOfHeldButtons) {
   Queue(FocusLost());  // nothing held: nothing to let go
   EXPECT_TRUE(queue_.steps.empty());
   Queue(Button(SDL_BUTTON_RIGHT, true));
@@ -101,7 +101,7 @@ TEST_F(InputQueueTest, LosingTheFocusLetsGoOfHeldButtons) {
   EXPECT_EQ(Buttons(), 0);
 }
 
-TEST_F(InputQueueTest, KeysReachTheBufferButHostKeysDoNot) {
+TEST_F(SdlEventQueueTest, KeysReachTheBufferButHostKeysDoNot) {
   EXPECT_EQ(QueueEvent(queue_, KeyDown(SDLK_F5, KMOD_LCTRL)), HostKey::Screenshot);
   EXPECT_EQ(QueueEvent(queue_, KeyDown(SDLK_RETURN, KMOD_LALT)), HostKey::ToggleFullscreen);
   Queue(KeyDown(SDLK_a));  // its character comes as text

@@ -1,7 +1,7 @@
 // The invariant checks: the tables' slots and flags, the window geometry,
 // the pointer's nesting, the screen's colour numbers, and at rest a repaint
 // compared with the screen that is shown.
-#include "hosts/headless/invariants.h"
+#include "support/invariants.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "render/render.h"
 #include "services/state.h"
 
-namespace headless {
+namespace testsupport {
 
 namespace {
 
@@ -273,4 +273,4 @@ std::vector<std::string> DumpViolations(const json& dump) {
   return found;
 }
 
-}  // namespace headless
+}  // namespace testsupport

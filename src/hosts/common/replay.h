@@ -1,0 +1,36 @@
+// A script a host with a person at it plays before the person takes over:
+// the window's --replay and the scripts dropped onto it, the page's chosen
+// script. While it plays its input replaces the person's; at the recorded
+// pace its wait entries are kept against the replay's start, so the time
+// the desktop takes between them is not added to the pace.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hosts/common/input_queue.h"
+#include "hosts/common/script_player.h"
+
+namespace hosts {
+
+struct Replay {
+  std::unique_ptr<ScriptPlayer> player;  // set while a script plays
+  bool fast = false;                     // as fast as it goes instead of at its pace
+  Clock::time_point paced;               // the replay's start plus the waits it has kept
+};
+
+// Plays the loaded `player` from now on.
+void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast);
+inline bool Replaying(const Replay& replay) { return replay.player != nullptr; }
+
+// The start of a replayed poll: carries out the captures that stand next
+// and says until when the poll must wait to keep the pace
+// (time_point::min() for no wait).
+Clock::time_point ReplayBeginTick(Replay& replay);
+// Hands the replayed poll's input over; false at the script's end.
+inline bool ReplayFinishTick(Replay& replay) { return replay.player->FinishTick(); }
+
+// Ends the replay; returns why a capture failed ("" when none did).
+std::string EndReplay(Replay& replay);
+
+}  // namespace hosts

@@ -1,0 +1,197 @@
+// Parsing the input script: each line into its entries, checked in full
+// before anything plays.
+#include "hosts/common/script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "machine/host.h"
+
+namespace hosts {
+
+namespace {
+
+using Entry = ScriptEntry;
+
+struct NamedKey {
+  const char* name;
+  uint8_t character, scanCode;
+};
+
+// Keys with a character give it; keys without one give zero and the scan code.
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", 13, 0},
+    {"return", 13, 0},
+    {"esc", 27, 0},
+    {"escape", 27, 0},
+    {"backspace", 8, 0},
+    {"tab", 9, 0},
+    {"space", 32, 0},
+    {"up", 0, machine::kScanUp},
+    {"down", 0, machine::kScanDown},
+    {"left", 0, machine::kScanLeft},
+    {"right", 0, machine::kScanRight},
+    {"home", 0, machine::kScanHome},
+    {"end", 0, machine::kScanEnd},
+    {"pgup", 0, machine::kScanPgUp},
+    {"pgdn", 0, machine::kScanPgDn},
+    {"ins", 0, machine::kScanIns},
+    {"del", 0, machine::kScanDel},
+};
+constexpr int kFunctionKeys = 10;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::string Lower(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return word;
+}
+
+namespace {
+
+// True when only blanks or a trailing comment are left.
+bool OnlyComment(std::string_view rest) {
+  std::string_view word = NextWord(rest);
+  return word.empty() || word.front() == '#';
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view word, Number& value) {
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc{} && end == word.data() + word.size();
+}
+
+bool ParseButton(std::string_view word, int& button) {
+  std::string name = Lower(word);
+  if (name == "left") button = 1;
+  else if (name == "right") button = 2;
+  else return false;
+  return true;
+}
+
+bool ParseKey(std::string_view word, uint8_t& character, uint8_t& scanCode) {
+  if (word.size() == 1 && word[0] != '\0') {
+    character = static_cast<uint8_t>(word[0]);
+    scanCode = 0;
+    return true;
+  }
+  std::string name = Lower(word);
+  for (const NamedKey& key : kNamedKeys) {
+    if (name == key.name) {
+      character = key.character;
+      scanCode = key.scanCode;
+      return true;
+    }
+  }
+  int number = 0;
+  if (name.size() >= 2 && name[0] == 'f' && ParseNumber(std::string_view(name).substr(1), number) && number >= 1 &&
+      number <= kFunctionKeys && name[1] != '0') {
+    character = 0;
+    scanCode = static_cast<uint8_t>(machine::kScanF1 + number - 1);
+    return true;
+  }
+  return false;
+}
+
+// Entries that take exactly one tick, so another can share it.
+bool OneTick(const Entry& e) {
+  return e.kind == Entry::Kind::Move || e.kind == Entry::Kind::Press || e.kind == Entry::Kind::Release ||
+         e.kind == Entry::Kind::Key;
+}
+
+// Parses one line into entries; false with `error` set for a bad line.
+bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std::string& error) {
+  std::string_view rest = text;
+  std::string_view keyword = NextWord(rest);
+  if (keyword.empty() || keyword.front() == '#') return true;
+  auto fail = [&](const std::string& why) {
+    error = "script line " + std::to_string(line) + ": " + why;
+    return false;
+  };
+  // "+ ENTRY": ENTRY joins the tick of the entry just before it.
+  bool joined = keyword == "+";
+  if (joined) {
+    if (entries.empty() || !OneTick(entries.back()))
+      return fail("'+' must follow a move, press, release or key entry");
+    keyword = NextWord(rest);
+  }
+  std::string name = Lower(keyword);
+  if (joined && name != "move" && name != "press" && name != "release" && name != "key")
+    return fail("'+' joins only a move, press, release or key entry");
+
+  if (name == "type") {
+    // The text is the rest of the line after one blank, inner and outer
+    // blanks included, so a '#' in it is typed too.
+    if (rest.empty() || rest.size() == 1) return fail("type needs a text");
+    Entry entry{Entry::Kind::Type, line};
+    entry.text = rest.substr(1);
+    if (entry.text.find('\0') != std::string::npos) return fail("type text holds a NUL byte");
+    entries.push_back(std::move(entry));
+    return true;
+  }
+
+  Entry entry{Entry::Kind::Idle, line};
+  if (name == "move") {
+    entry.kind = Entry::Kind::Move;
+    std::string_view xWord = NextWord(rest), yWord = NextWord(rest);
+    if (!ParseNumber(xWord, entry.x) || !ParseNumber(yWord, entry.y)) return fail("move needs two whole numbers X Y");
+  } else if (name == "press" || name == "release") {
+    entry.kind = name == "press" ? Entry::Kind::Press : Entry::Kind::Release;
+    if (!ParseButton(NextWord(rest), entry.button)) return fail(name + " needs left or right");
+  } else if (name == "key") {
+    entry.kind = Entry::Kind::Key;
+    std::string_view word = NextWord(rest);
+    if (word.empty()) return fail("key needs a key");
+    if (!ParseKey(word, entry.character, entry.scanCode))
+      return fail("unknown key '" + machine::PrintableWord(word) + "'");
+  } else if (name == "idle") {
+    std::string_view word = NextWord(rest);
+    if (!ParseNumber(word, entry.count)) return fail("idle needs a tick count of 0 or more");
+  } else if (name == "wait") {
+    entry.kind = Entry::Kind::Wait;
+    if (!ParseNumber(NextWord(rest), entry.count)) return fail("wait needs a number of milliseconds");
+  } else if (name == "snap" || name == "state") {
+    entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
+    entry.text = std::string(NextWord(rest));
+    if (entry.text.empty()) return fail(name + " needs a file name");
+  } else {
+    return fail("unknown entry '" + machine::PrintableWord(keyword) + "'");
+  }
+  if (!OnlyComment(rest)) return fail("unexpected '" + machine::PrintableWord(NextWord(rest)) + "' after " + name);
+  if (entry.kind == Entry::Kind::Idle && entry.count == 0) return true;  // takes no tick
+  entry.joined = joined;
+  entries.push_back(std::move(entry));
+  return true;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view script, std::vector<Entry>& entries, std::string& error) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
+  int line = 0;
+  while (!script.empty()) {
+    ++line;
+    size_t end = script.find('\n');
+    std::string_view text = script.substr(0, end);
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (!ParseLine(text, line, entries, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace hosts

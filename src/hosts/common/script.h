@@ -1,0 +1,41 @@
+// The input script, as all three hosts read it: one entry a line (move,
+// press, release, key, type, idle, wait, snap, state, and "+ ENTRY" joining
+// the tick of the entry before), '#' starting a comment. The README gives
+// the whole format; egadesk-headless plays it, the window and the page
+// replay it, and the recorder writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hosts {
+
+// One script entry. Input entries take one tick each (an idle takes
+// `count`, a type one per byte of its text); a joined entry (`+ ...`) shares
+// the tick of the input entry before it. Capture and wait entries take none.
+struct ScriptEntry {
+  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State, Wait };
+  ScriptEntry(Kind kind, int line) : kind(kind), line(line) {}
+  Kind kind;
+  int line;
+  bool joined = false;                  // applied in the same tick as the entry before
+  int x = 0, y = 0;                     // Move
+  int button = 0;                       // Press, Release: the button bit
+  uint8_t character = 0, scanCode = 0;  // Key
+  uint64_t count = 0;                   // Idle: ticks; Wait: milliseconds
+  std::string text;                     // Type: the bytes; Snap, State: the file
+};
+
+// The whole script's entries in order; false with `error` set for the first
+// bad line ("script line 3: unknown entry 'jump'"). An idle of 0 ticks and a
+// leading UTF-8 byte-order mark give no entry.
+bool ParseScript(std::string_view script, std::vector<ScriptEntry>& entries, std::string& error);
+
+// A script line's words: NextWord splits off the first blank-delimited word
+// of `rest`; entry words and key names are compared as Lower gives them.
+std::string_view NextWord(std::string_view& rest);
+std::string Lower(std::string_view word);
+
+}  // namespace hosts

@@ -1,0 +1,17 @@
+// Reading a script file, as the runner (--script), the window (--replay, a
+// script dropped on it) and the page take one.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace hosts {
+
+// A longer script is refused before it is read to its end.
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+// The script's bytes from the file, or from standard input for "-"; "" on
+// success, else why it cannot be read ("is a directory", "larger than 16 MiB").
+std::string ReadScript(const std::string& path, std::string& text);
+
+}  // namespace hosts

@@ -1,0 +1,89 @@
+#include "hosts/common/script_player.h"
+
+#include "hosts/common/output.h"
+#include "hosts/common/state_dump.h"
+#include "machine/host.h"
+
+namespace hosts {
+
+namespace {
+
+using Entry = ScriptEntry;
+
+// A move, press, release or key.
+void ApplyOneTickEntry(const Entry& e) {
+  switch (e.kind) {
+    case Entry::Kind::Move: machine::HostMouseMove(e.x, e.y); break;
+    case Entry::Kind::Press: machine::HostMouseButtons(machine::MouseButtons() | e.button); break;
+    case Entry::Kind::Release: machine::HostMouseButtons(machine::MouseButtons() & ~e.button); break;
+    case Entry::Kind::Key: machine::HostPushKey(e.character, e.scanCode); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
+  entries_.clear();
+  next_ = 0, idleLeft_ = 0, typed_ = 0, ticks_ = 0, waited_ = 0;
+  error_.clear();
+  return ParseScript(scriptText, entries_, error);
+}
+
+uint64_t ScriptPlayer::BeginTick() {
+  ++ticks_;
+  if (idleLeft_ > 0 || !error_.empty()) return 0;
+  uint64_t before = waited_;
+  CarryOutCaptures("");
+  return waited_ - before;
+}
+
+bool ScriptPlayer::FinishTick() {
+  if (idleLeft_ > 0) {
+    if (--idleLeft_ == 0) ++next_;
+    return true;
+  }
+  if (!error_.empty() || next_ == entries_.size()) return false;
+  ApplyInput();
+  return true;
+}
+
+// Carries out the capture entries that stand next; false when one fails.
+bool ScriptPlayer::CarryOutCaptures(std::string_view end) {
+  while (next_ < entries_.size()) {
+    const Entry& e = entries_[next_];
+    std::string error;
+    if (e.kind == Entry::Kind::Snap) {
+      if (!WriteScreenPng(e.text, error)) error_ = "script line " + std::to_string(e.line) + ": " + error;
+    } else if (e.kind == Entry::Kind::State) {
+      if (!WriteState(e.text, end, ticks_, error)) error_ = "script line " + std::to_string(e.line) + ": " + error;
+    } else if (e.kind == Entry::Kind::Wait) {
+      waited_ += e.count;  // time for a host that plays at the recorded pace
+    } else {
+      return true;
+    }
+    if (!error_.empty()) return false;
+    ++next_;
+  }
+  return true;
+}
+
+void ScriptPlayer::ApplyInput() {
+  const Entry& e = entries_[next_];
+  switch (e.kind) {
+    case Entry::Kind::Type:
+      machine::HostPushKey(static_cast<uint8_t>(e.text[typed_]), 0);
+      if (++typed_ < e.text.size()) return;  // one key per tick until the text is spent
+      typed_ = 0;
+      break;
+    case Entry::Kind::Idle:
+      idleLeft_ = e.count - 1;
+      if (idleLeft_ > 0) return;  // the entry stands next until its ticks are spent
+      break;
+    default: ApplyOneTickEntry(e); break;  // captures and waits were passed before
+  }
+  ++next_;
+  while (next_ < entries_.size() && entries_[next_].joined) ApplyOneTickEntry(entries_[next_++]);
+}
+
+}  // namespace hosts

@@ -1,0 +1,76 @@
+// A script played one tick at a time, each entry meaning what it means to
+// the runner, by whichever host plays it: the runner from its poll hook,
+// the window's and the page's replays.
+//
+// Time runs in ticks: every poll (mouse function 3) is one tick. At each
+// tick the capture entries that stand next are carried out (snap, state;
+// a wait only adds to the pace), then the next input entry is handed to the
+// machine (one move, press, release or key, a type's next byte, or one tick
+// of an idle). When no input entry is left at a tick, the script is over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/common/script.h"
+
+namespace hosts {
+
+class ScriptPlayer {
+ public:
+  ScriptPlayer() = default;
+  ScriptPlayer(const ScriptPlayer&) = delete;
+  ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+  // Parses the whole script and stands at its start; false with `error`
+  // set for a bad line.
+  bool Load(std::string_view scriptText, std::string& error);
+
+  // A host that keeps the recorded pace plays each tick in two halves:
+  // BeginTick carries out the capture entries that stand next and returns
+  // the milliseconds of the wait entries passed with them; then, after any
+  // wait the host chooses to honour, FinishTick hands the tick's input to
+  // the machine, false when no input entry was left or a capture failed:
+  // the script is over.
+  uint64_t BeginTick();
+  bool FinishTick();
+
+  // Both halves at once, as the runner plays: false when the script is
+  // over. Inline, as a long idle spends its ticks here.
+  bool Tick() {
+    ++ticks_;
+    if (idleLeft_ > 0) {
+      if (--idleLeft_ == 0) ++next_;
+      return true;
+    }
+    return CarryOutCaptures("") && next_ < entries_.size() && (ApplyInput(), true);
+  }
+
+  // Once the system has ended the run (`end` as in the state dump): the
+  // capture entries that stood next, so a script can capture the closing
+  // screen. Nothing after a capture that failed.
+  void FinishCaptures(std::string_view end) {
+    if (error_.empty()) CarryOutCaptures(end);
+  }
+
+  uint64_t Ticks() const { return ticks_; }
+  // Why a capture failed ("" when none did).
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool CarryOutCaptures(std::string_view end);
+  void ApplyInput();
+
+  std::vector<ScriptEntry> entries_;
+  size_t next_ = 0;        // the entry that stands next
+  uint64_t idleLeft_ = 0;  // ticks left of the idle entry at `next_`, once begun
+  size_t typed_ = 0;       // bytes of the type entry at `next_` already keyed
+  uint64_t ticks_ = 0;
+  uint64_t waited_ = 0;    // milliseconds of the wait entries passed so far
+  std::string error_;      // a capture that failed ends the script with this
+};
+
+}  // namespace hosts

@@ -1,0 +1,89 @@
+// What the window and the page show and when: each presents the screen with
+// the pointer over it when what is shown has changed (at most once a
+// display frame, which each host paces itself), and rests once the system
+// has gone quiet, until the next input. The runner shows nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "machine/host.h"
+
+namespace hosts {
+
+// The system polls without pause and is moved only by input. Once this many
+// polls in a row found nothing new, it has finished reacting, and the host
+// may rest until the next input.
+constexpr int kQuietPolls = 64;
+
+// What a present shows: a version of the screen's pixels and the pointer.
+struct Shown {
+  uint64_t screen = 0;
+  bool pointerVisible = false;
+  int x = 0, y = 0;  // 0 while the pointer is hidden
+  bool operator==(const Shown&) const = default;
+};
+
+// What is shown now, the screen counted by `screen`: the machine's change
+// count (the page), or a PixelsWatch's version (the window).
+inline Shown NowShowing(uint64_t screen) {
+  Shown s{screen, machine::PointerVisible(), 0, 0};
+  if (s.pointerVisible) s.x = machine::PointerAt().x, s.y = machine::PointerAt().y;
+  return s;
+}
+
+// The machine counts every write to the screen, also one that leaves the
+// pixels as they were (the open menu redraws its items on every poll). The
+// pixels are compared with the last copy only when the count moved, and
+// the version rises only when they really differ.
+struct PixelsWatch {
+  std::vector<uint8_t> lastPixels;
+  uint64_t checkedChanges = 0;
+  uint64_t version = 0;
+};
+uint64_t PixelsVersion(PixelsWatch& watch);
+
+// A host's presenting: what it last presented, what the last poll saw, and
+// how many polls in a row found nothing new.
+struct Presenting {
+  bool mustPresent = true;  // the picture needs drawing whatever the screen did
+  Shown presented, polled;
+  int quietPolls = 0;
+};
+
+inline bool NeedsPresent(const Presenting& p, const Shown& now) { return p.mustPresent || now != p.presented; }
+inline void Presented(Presenting& p, const Shown& now) {
+  p.presented = now;
+  p.mustPresent = false;
+}
+// A poll's end: news (input handed over, a key waiting) or a change in what
+// is shown keeps the system busy; true once it has been quiet kQuietPolls
+// polls in a row.
+inline bool CountQuiet(Presenting& p, bool news, const Shown& now) {
+  if (now != p.polled) {
+    p.polled = now;
+    news = true;
+  }
+  p.quietPolls = news ? 0 : p.quietPolls + 1;
+  return p.quietPolls >= kQuietPolls;
+}
+inline bool Quiet(const Presenting& p) { return p.quietPolls >= kQuietPolls; }
+// Input arrived while the host rested: the system is busy again.
+inline void Woken(Presenting& p) { p.quietPolls = 0; }
+
+// The palette as the window's pixels hold it: 0xAARRGGBB, opaque.
+constexpr std::array<uint32_t, 16> kArgbColours = [] {
+  std::array<uint32_t, 16> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000u | machine::kPalette[i];
+  return colours;
+}();
+
+// The graphics screen as a 640 x 350 picture, each colour number as
+// `colours` gives it, with the driver's pointer laid over it while it shows.
+// The pointer's two colours, black and white, read the same in either byte
+// order.
+void FillPicture(std::span<uint32_t> picture, const std::array<uint32_t, 16>& colours);
+
+}  // namespace hosts

@@ -1,0 +1,126 @@
+// The state dump: the system's tables and globals and the machine's mouse
+// and screen, as JSON.
+#include "hosts/common/state_dump.h"
+
+#include <cmath>
+
+#include "hosts/common/output.h"
+#include "machine/host.h"
+#include "services/state.h"
+
+namespace hosts {
+
+namespace {
+
+using egadesk::g;
+using nlohmann::json;
+
+// Bytes of the PC character set as the code points of the same value.
+std::string Utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      text += static_cast<char>(b);
+    } else {
+      text += static_cast<char>(0xC0 | (b >> 6));
+      text += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return text;
+}
+
+// A colour as read: whole values as integers, others as they stand.
+json Number(double value) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53: every whole double below is exact
+  if (std::trunc(value) == value && std::fabs(value) < kExact) return static_cast<int64_t>(value);
+  return value;
+}
+
+template <typename Record, typename Strings, typename Fields>
+json Table(const Record& records, const Strings& strings, int last, const char* stringName, Fields fields) {
+  json table = json::array();
+  for (int slot = 1; slot <= last; ++slot) {
+    json item = fields(records[static_cast<size_t>(slot)]);
+    item["slot"] = slot;
+    item[stringName] = Utf8(strings[static_cast<size_t>(slot)]);
+    table.push_back(std::move(item));
+  }
+  return table;
+}
+
+json Globals() {
+  return {{"mouseX", g.mouseX},
+          {"mouseY", g.mouseY},
+          {"leftDown", g.leftDown},
+          {"rightDown", g.rightDown},
+          {"lastKey", Utf8(g.lastKey)},
+          {"activeWindow", g.activeWindow},
+          {"clickedButton", g.clickedButton},
+          {"activeTitleColour", Number(g.activeTitleColour)},
+          {"inactiveTitleColour", Number(g.inactiveTitleColour)},
+          {"desktopColour", Number(g.desktopColour)},
+          {"fieldHasFocus", g.fieldHasFocus},
+          {"focusField", g.focusField},
+          {"lastCreatedWindow", g.lastCreatedWindow},
+          {"loadWindow", g.loadWindow}};
+}
+
+}  // namespace
+
+json StateJson(std::string_view end, uint64_t ticks) {
+  using namespace egadesk;
+  json state;
+  state["end"] = end.empty() ? json(nullptr) : json(std::string(end));
+  state["ticks"] = ticks;
+  state["globals"] = Globals();
+  state["windows"] = Table(g.windowTable, g.windowTitles, NoWindow, "title", [](const WindowRecord& r) {
+    return json{{"x1", r.x1},         {"y1", r.y1},       {"x2", r.x2},     {"y2", r.y2},
+                {"movable", r.movable}, {"inUse", r.inUse}, {"width", r.width}, {"height", r.height}};
+  });
+  state["buttons"] = Table(g.buttonTable, g.buttonCaptions, kButtonSlots, "caption", [](const ButtonRecord& r) {
+    return json{{"x1", r.x1},       {"y1", r.y1},         {"x2", r.x2},    {"y2", r.y2},
+                {"style", r.style}, {"window", r.window}, {"inUse", r.inUse}, {"enabled", r.enabled}};
+  });
+  state["checkboxes"] =
+      Table(g.checkboxTable, g.checkboxCaptions, kCheckboxSlots, "caption", [](const CheckboxRecord& r) {
+        return json{{"x", r.x},           {"y", r.y},           {"checked", r.checked},
+                    {"enabled", r.enabled}, {"window", r.window}, {"inUse", r.inUse}};
+      });
+  state["radios"] = Table(g.radioTable, g.radioCaptions, kRadioSlots, "caption", [](const RadioRecord& r) {
+    return json{{"x", r.x},         {"y", r.y},           {"enabled", r.enabled}, {"inUse", r.inUse},
+                {"selected", r.selected}, {"window", r.window}, {"group", r.group}};
+  });
+  state["frames"] = Table(g.frameTable, g.frameCaptions, kFrameSlots, "caption", [](const FrameRecord& r) {
+    return json{{"x1", r.x1}, {"y1", r.y1}, {"x2", r.x2}, {"y2", r.y2}, {"window", r.window}, {"inUse", r.inUse}};
+  });
+  state["labels"] = Table(g.labelTable, g.labelTexts, kLabelSlots + 1, "text", [](const LabelRecord& r) {
+    return json{{"x", r.x},           {"y", r.y},         {"colour", r.colour},
+                {"window", r.window}, {"inUse", r.inUse}, {"scale", r.scale}};
+  });
+  state["textFields"] =
+      Table(g.textFieldTable, g.textFieldTexts, kTextFieldSlots, "text", [](const TextFieldRecord& r) {
+        return json{{"x", r.x},           {"y", r.y},             {"x2", r.x2},           {"password", r.password},
+                    {"window", r.window}, {"enabled", r.enabled}, {"maxLength", r.maxLength}, {"inUse", r.inUse},
+                    {"multiLine", r.multiLine}, {"height", r.height}};
+      });
+  json lines = json::array();
+  for (int i = 1; i <= kProgramLines; ++i) lines.push_back(Utf8(g.programLines[static_cast<size_t>(i)]));
+  state["programLines"] = std::move(lines);
+  state["programLineCount"] = g.programLineCount;
+  const machine::PointerPlace mouse = machine::PointerAt();
+  state["mouse"] = {
+      {"x", mouse.x}, {"y", mouse.y}, {"visible", machine::PointerVisible()}, {"counter", machine::PointerCounter()}};
+  json text = json::array();
+  for (int row = 0; row < machine::kTextRows; ++row) text.push_back(Utf8(machine::TextLine(row)));
+  state["screen"] = {{"mode", machine::InTextMode() ? "text" : "graphics"},
+                     {"text", std::move(text)}};
+  return state;
+}
+
+bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
+  return WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
+}
+
+}  // namespace hosts

@@ -1,0 +1,22 @@
+// The state dump, as the runner's `state` entry and --state, the window's
+// --state and the tests take it: the end, the ticks, the system's globals
+// and tables, the program lines, the mouse and the screen, in JSON. Its
+// fields are a public interface (the README lists them): they only grow.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace hosts {
+
+// `end` is "script", "shutdown", "stop", "closed" or "" while the run goes
+// on (written as null).
+nlohmann::json StateJson(std::string_view end, uint64_t ticks);
+
+// The dump written to `path` as WriteWholeFile writes, two-space indented
+// with a closing line end; false with `error` set when it cannot be.
+bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error);
+
+}  // namespace hosts
