@@ -8,6 +8,9 @@
 // Only that counter means anything: the time Runner_PeakMemory reports is
 // this process forking and waiting for the child, which moves with the
 // machine's load and not with the compiler or the code.
+//
+// Runner_Tour plays the examples' tour, Runner_TourGif the same with the
+// GIF written: the GIF may cost at most twice the tour without it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,7 +39,11 @@ struct ScratchFolder {
     dir = pattern;
     std::ofstream(dir / "KAV.CFG") << "1\n8\n3\n";
     std::ofstream(dir / "idle.txt") << kIdleScript;
+    std::ifstream tour(std::filesystem::path(EGADESK_SOURCE_DIR) / "examples" / "tour.txt", std::ios::binary);
+    tourScript.assign(std::istreambuf_iterator<char>(tour), std::istreambuf_iterator<char>());
+    if (tourScript.empty()) std::abort();
   }
+  std::string tourScript;
   ~ScratchFolder() {
     std::error_code ignored;
     if (std::filesystem::current_path(ignored) == dir) std::filesystem::current_path(dir.parent_path(), ignored);
@@ -44,9 +51,10 @@ struct ScratchFolder {
   }
 };
 
-void DesktopFolder() {
+const ScratchFolder& DesktopFolder() {
   static ScratchFolder folder;
   std::filesystem::current_path(folder.dir);
+  return folder;
 }
 
 void Runner_ScreenMemset(benchmark::State& state) {
@@ -69,6 +77,25 @@ void Runner_IdleTicks(benchmark::State& state) {
   state.counters["ticks_per_second"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(Runner_IdleTicks)->Unit(benchmark::kMillisecond);
+
+void PlayTour(benchmark::State& state, const headless::Options& options) {
+  const std::string& tour = DesktopFolder().tourScript;
+  for (auto _ : state) {
+    headless::Result result = headless::RunScript(tour, options);
+    if (result.exitCode != 0) state.SkipWithError(("tour failed: " + result.error).c_str());
+  }
+}
+
+void Runner_Tour(benchmark::State& state) { PlayTour(state, {}); }
+BENCHMARK(Runner_Tour)->Unit(benchmark::kMillisecond);
+
+void Runner_TourGif(benchmark::State& state) {
+  headless::Options options;
+  options.gifPath = "tour.gif";
+  PlayTour(state, options);
+  state.counters["gif_bytes"] = static_cast<double>(std::filesystem::file_size("tour.gif"));
+}
+BENCHMARK(Runner_TourGif)->Unit(benchmark::kMillisecond);
 
 std::string HeadlessBinary() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "egadesk-headless").string();

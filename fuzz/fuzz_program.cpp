@@ -1,6 +1,7 @@
 // Fuzz target for the program-file loader: the input is written as a .ZEP
 // file into a scratch folder and loaded onto an empty desktop. Besides the
-// sanitizers, the loader's bounds are checked after every load.
+// sanitizers, the loader's bounds and the windows' corners are checked after
+// every load.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,6 +28,17 @@ void RemoveScratchFolder() {
 
 void Check(bool holds) {
   if (!holds) std::abort();
+}
+
+constexpr int kFieldLowest = -32768, kFieldHighest = 32767;
+
+// One axis of a window: the far edge is near edge + size, give or take the
+// rounding of a sum of fractional numbers, and exactly where it lies on a
+// 16-bit limit.
+void CheckAxis(int nearEdge, int size, int farEdge) {
+  const int off = farEdge - (nearEdge + size);
+  Check(off >= -1 && off <= 1);
+  if (farEdge == kFieldLowest || farEdge == kFieldHighest) Check(off == 0);
 }
 
 }  // namespace
@@ -69,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) {
     Check(g.windowTable[slot].inUse == 0 || g.windowTable[slot].inUse == egadesk::kLive);
     Check(g.windowTitles[slot].size() <= 128);
+    const egadesk::WindowRecord& w = g.windowTable[slot];
+    if (w.inUse != egadesk::kLive) continue;
+    CheckAxis(w.x1, w.width, w.x2);
+    CheckAxis(w.y1, w.height, w.y2);
   }
   Check(machine::machine.mouse.counter == pointerCounter);  // every hide was shown again
   return 0;

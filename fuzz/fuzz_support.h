@@ -49,8 +49,8 @@ class InScratchFolder {
 };
 
 // The program files of the folder the desktop runs in: a window, windows
-// enough to fill the table, windows at the 16-bit limits and off the
-// screen, a title with every markup code, and a name with no file.
+// enough to fill the table, windows at and one past the 16-bit limits and
+// off the screen, a title with every markup code, and a name with no file.
 struct ProgramFile {
   const char* name;
   const char* content;
@@ -67,7 +67,9 @@ constexpr ProgramFile kPrograms[] = {
     {"EDGE",
      "CREATEWINDOW -40 -30 200 100 OFF/c04LEFT\r\nCREATEWINDOW 600 330 200 100 CORNER\r\n"
      "CREATEWINDOW 32767 32767 32767 32767 FAR\r\nCREATEWINDOW -32768 -32768 -32768 -32768 NEAR\r\n"
-     "CREATEWINDOW 100 100 -50 -40 INVERTED\r\nCREATEWINDOW 5 5 700 400 HUGE\r\n"},
+     "CREATEWINDOW 100 100 -50 -40 INVERTED\r\nCREATEWINDOW 5 5 700 400 HUGE\r\n"
+     // Far edges one past a limit, and one a one-pixel drag takes one past.
+     "CREATEWINDOW 32767 -32768 1 -1 PAST\r\nCREATEWINDOW 0 0 32765 32765 WIDE\r\n"},
     {"MARKUP", "CREATEWINDOW 20 200 300 60 /uUNDER/u/c14YELLOW//SLASH/n/c99/!\r\n"},
     {"NOPE", nullptr},  // no such file: the load reports it in a window
 };

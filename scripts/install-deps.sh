@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libpng-dev nlohmann-json3-dev
+  libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
 )
 # cpack finds the programs' libraries with dpkg-shlibdeps and file.
 package_packages=(dpkg-dev file)

@@ -3,6 +3,9 @@
 #   scripts/web.sh          installs what the build needs, then builds
 #   scripts/web.sh serve    builds, then serves build-web/ on 127.0.0.1
 #                           (port 8000, or the one given: serve 8080)
+#   scripts/web.sh stamp [DIR]  only writes the hash of the page's files into
+#                           its service worker (build-web/, or DIR), after
+#                           a file of it was changed by hand
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 page="$root/build-web"
@@ -30,10 +33,27 @@ build() {
   rm -rf "$page"
   mkdir -p "$page"
   cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
-  cp "$root"/src/hosts/web/index.html "$root"/src/hosts/web/page.js "$root"/src/hosts/web/page.css "$page"/
+  cp "$root"/src/hosts/web/{index.html,page.js,page.css,manifest.webmanifest,sw.js} "$page"/
+  mkdir -p "$page"/icons
+  cp "$root"/data/icons/egadesk-{48,64,128,256}.png "$page"/icons/
+  stamp "$page"
   echo "web page: $page/index.html"
 }
 
+# The service worker keeps the page's files under a cache named after a
+# hash of them all, so a build that changes any file replaces the kept ones.
+stamp() {
+  local dir="$1" hash
+  [ -f "$dir/index.html" ] || { echo "no web page in $dir" >&2; exit 1; }
+  cp "$root"/src/hosts/web/sw.js "$dir"/sw.js
+  hash="$(cd "$dir" && find . -type f ! -name sw.js -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)"
+  sed -i "s/@BUILD@/$hash/" "$dir"/sw.js
+}
+
+if [ "${1:-}" = "stamp" ]; then
+  stamp "$(cd "${2:-$page}" && pwd)"
+  exit 0
+fi
 install_packages
 build
 if [ "${1:-}" = "serve" ]; then

@@ -10,6 +10,10 @@ namespace egadesk {
 void HandleMouse();
 // `window` is read before activeWindow changes, so passing activeWindow is safe.
 void CloseWindow(int& window);
+// What closing does once the close box is released, without its look or
+// its wait: the window and its widgets go, no window has the focus, and
+// everything is repainted.
+void RemoveWindow(int window);
 
 void DragWindow();
 // Corners by reference: the clamping is written back into the caller's variables.

@@ -63,12 +63,31 @@ void WaitForRelease(const int16_t& down) {
   while (down == -1) PollMouse();
 }
 
+// The dialog's field is being edited: the dialog is open and in front.
+bool DialogFieldTakesKeys() {
+  return g.loadWindow != 0 && g.activeWindow == g.loadWindow && g.fieldHasFocus == 1 && g.focusField == kDialogSlot;
+}
+
+// The press that chose "Load" may last many polls. Swallowed like a press
+// that chose nothing, it would otherwise reach the main loop and focus
+// whatever lies under the pointer. The dialog is already drawn, so keys
+// typed meanwhile go into its field; the key of the poll that finds both
+// buttons up is left for the main loop's keyboard handler.
+void HoldDialogUntilReleased() {
+  while (g.leftDown == -1 || g.rightDown == -1) {
+    if (!g.lastKey.empty() && DialogFieldTakesKeys()) HandleKeyboard();
+    PollMouse();
+  }
+}
+
 }  // namespace
 
 // Turns: open (save the covered block, draw); wait for the opening right
 // button to come up; track the pointer, highlighting the item under it,
 // until either button goes down; close (restore the block); act on the
-// item chosen by that press, or swallow the press when it chose none.
+// item chosen by that press. "Refresh..." returns at once, the press still
+// down; "Shut down" never returns; "Load" opens the dialog and then swallows
+// the press, as does a press that chose nothing.
 void ContextMenu() {
   std::array<uint32_t, kMenuBufferElements> menuBuffer{};  // released on every way out, ShutDown included
   HideMouse();
@@ -107,6 +126,7 @@ void ContextMenu() {
     RedrawAll();
   } else if (menuChoice == kLoad) {
     OpenLoadDialog();
+    HoldDialogUntilReleased();
   } else if (menuChoice == kShutDown) {
     ShutDown();
   } else {

@@ -68,14 +68,19 @@ void HandleMouse() {
 // wherever the pointer is then.
 void CloseWindow(int& window) {
   const int w = window;  // read before activeWindow, which callers pass, changes
-  WindowRecord& record = g.windowTable[w];
+  const WindowRecord& record = g.windowTable[w];
   HideMouse();
   DrawSunkenBevel(record.x2 - 12, record.y1 + 4, record.x2 - 4, record.y1 + 11);
   ShowMouse();
   do PollMouse();
   while (g.leftDown != 0);
+  RemoveWindow(w);
+}
 
-  record.inUse = kRemoved;
+// No poll here: the main loop closes the load dialog with it at the end of
+// a turn, and a press in the next poll belongs to the person.
+void RemoveWindow(int w) {
+  g.windowTable[w].inUse = kRemoved;
   g.windowTitles[w].clear();
   // Slot 11 of the buttons and text fields too: the load dialog's widgets
   // must not reappear on a later window in the same slot.
@@ -85,7 +90,7 @@ void CloseWindow(int& window) {
   RemoveWidgets(g.labelTable, kLabelSlots, w);
   RemoveWidgets(g.radioTable, kRadioSlots, w);
   RemoveWidgets(g.frameTable, kFrameSlots, w);
-  if (w == g.loadWindow) g.loadWindow = 0;  // the dialog closed by its close box
+  if (w == g.loadWindow) g.loadWindow = 0;  // the dialog, by its close box or its RUN
   g.activeWindow = NoWindow;
   RedrawAll();
 }

@@ -36,12 +36,14 @@ void ShowPassword() {
   g.clickedButton = 0;
 }
 
-// The load dialog's "RUN": close the dialog and load the program it names.
+// The load dialog's "RUN" (or Enter in its field): close the dialog and load
+// the program it names. The last act of the turn in which the click or the
+// key ended: closing polls nothing, so the next poll's press is the person's.
 void FinishLoadDialog() {
   if (g.loadWindow == 0 || g.loadWindow != g.activeWindow || g.clickedButton != kDialogSlot) return;
   g.fieldHasFocus = 0;
   std::string name = g.textFieldTexts[kDialogSlot];
-  CloseWindow(g.activeWindow);
+  RemoveWindow(g.activeWindow);
   g.loadWindow = 0;
   g.clickedButton = 0;
   LoadProgram(name);

@@ -1,5 +1,6 @@
 // Creation operations: choose the slot, store the fields and the string.
 #include <cstdlib>
+#include <limits>
 
 #include "model/model.h"
 
@@ -23,11 +24,18 @@ int ChooseSlot(const Table& table, int slot, int searchLast, int tableLast) {
   return slot >= 1 && slot <= tableLast ? slot : 0;
 }
 
+constexpr int kFieldLowest = std::numeric_limits<int16_t>::min(), kFieldHighest = std::numeric_limits<int16_t>::max();
+
 // One axis of a window: the near edge, the size and the far edge, each
 // rounded and held to 16 bits, the far edge as the rounded sum of the
 // unrounded numbers. Where a part or the sum had to be held, the far edge
 // becomes near edge + size, held, and the size shrinks to match, so the
 // corners never disagree with the size by more than the sum's rounding.
+// On a 16-bit limit the far edge has no room for even that: the size is
+// the distance between the edges, exactly (a sum one past the limit, as
+// 32767 + 1, would otherwise keep its size and end up one short of it).
+// Where that distance is beyond 16 bits itself (-1 to 32767), the far edge
+// comes back to near edge + size instead.
 void PlaceAxis(double at, double size, int16_t& nearEdge, int16_t& storedSize, int16_t& farEdge) {
   nearEdge = ToField(at);
   storedSize = ToField(size);
@@ -36,6 +44,13 @@ void PlaceAxis(double at, double size, int16_t& nearEdge, int16_t& storedSize, i
     farEdge = ToField(nearEdge + storedSize);
     storedSize = static_cast<int16_t>(farEdge - nearEdge);
   }
+  const bool onALimit = farEdge == kFieldLowest || farEdge == kFieldHighest;
+  if (!onALimit || farEdge == nearEdge + storedSize) return;
+  const int distance = farEdge - nearEdge;
+  if (distance >= kFieldLowest && distance <= kFieldHighest)
+    storedSize = static_cast<int16_t>(distance);
+  else
+    farEdge = static_cast<int16_t>(nearEdge + storedSize);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Dragging: where the window ends up, and the outline that follows the
 // pointer and gives back exactly the screen it covered.
+#include <array>
 #include <random>
 
 #include "desk.h"
@@ -151,6 +152,36 @@ TEST_F(Drag, WindowAtTheFieldRangesEndKeepsItsCornersMatchingItsSize) {
   EXPECT_EQ(w.x2, 32767);
   EXPECT_EQ(w.width, 32665);
   EXPECT_EQ(w.y2, w.y1 + w.height);
+}
+
+// A window whose far edge a one-pixel drag puts one past 32767: the edge
+// is held there and the size is the far edge less the near one, exactly,
+// on either axis. (A drag cannot take a far edge to -32768: the outline
+// keeps the near edge at 2 or more, and no size is below -32768.)
+TEST_F(Drag, WindowDraggedOnePastTheSixteenBitEdgeTakesTheExactSize) {
+  struct Case {
+    const char* name;
+    double x, y, width, height;
+    int pressX, pressY, dx, dy;  // on its title bar, then moved by (dx, dy)
+    std::array<int16_t, 6> place;  // x1, width, x2, y1, height, y2 after the release
+  };
+  const Case cases[] = {
+      // The outline's near edge is held at 2 first, then moved by one.
+      {"across", 0, 20, 32765, 100, 100, 25, 1, 0, {3, 32764, 32767, 20, 100, 120}},
+      {"down", 20, 0, 100, 32765, 60, 5, 0, 1, {20, 100, 120, 3, 32764, 32767}},
+      {"across, two short of the edge", 10, 20, 32756, 100, 100, 25, 1, 0, {11, 32756, 32767, 20, 100, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    egadesk::CreateWindow(5, c.x, c.y, c.width, c.height, 1, "WIDE");
+    egadesk::RedrawAll();
+    const int toX = c.pressX + c.dx, toY = c.pressY + c.dy;
+    Play({{c.pressX, c.pressY, kLeft}, {c.pressX, c.pressY, kLeft}, {c.pressX, c.pressY, kLeft},
+          {toX, toY, kLeft}, {toX, toY, kLeft}, {toX, toY, kUp}});
+    const egadesk::WindowRecord& w = g.windowTable[5];
+    EXPECT_EQ((std::array{w.x1, w.width, w.x2, w.y1, w.height, w.y2}), c.place);
+  }
 }
 
 TEST_F(Drag, TinyWindowJumpingFromTheFarCornerRestoresExactly) {

@@ -1,6 +1,7 @@
 // The creation operations: slot choice, stored values, rounding and range.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -249,6 +250,43 @@ TEST_F(TablesTest, WindowEdgeSumBeyondSixteenBitsIsHeldAndTheSizeShrinksToMatch)
     EXPECT_EQ(w.y1, c.x1);
     EXPECT_EQ(w.height, c.storedWidth);
     EXPECT_EQ(w.y2, c.x2);
+  }
+}
+
+// Where the far edge ends on a 16-bit limit, the size is the far edge less
+// the near one, exactly, on each axis: a sum one past the limit does not
+// keep its size, and neither does a fractional sum that rounds onto it.
+// Where that distance is beyond 16 bits itself, the far edge is the one
+// that gives way.
+TEST_F(TablesTest, FarEdgeOnASixteenBitLimitLeavesTheSizeExact) {
+  struct Case {
+    double at, size;
+    int16_t nearEdge, storedSize, farEdge;
+  };
+  const Case cases[] = {
+      {32767, 1, 32767, 0, 32767},        // one past the top
+      {1, 32767, 1, 32766, 32767},        // the widest size, one past
+      {32766, 2, 32766, 1, 32767},
+      {32766.5, 0.5, 32766, 1, 32767},    // parts round down, the sum lands on the limit
+      {32767, 0, 32767, 0, 32767},        // on the limit already: kept
+      {-32768, -1, -32768, 0, -32768},    // one past the bottom
+      {-1, -32768, -1, -32767, -32768},
+      {-32767.5, -0.5, -32768, 0, -32768},
+      {-0.6, 32767.4, -1, 32767, 32766},  // 32768 apart: the far edge gives way
+      {0.6, -32768.4, 1, -32768, -32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.at << " size " << c.size);
+    ASSERT_EQ(CreateWindow(1, c.at, 10, c.size, 20, 1, "x"), 1);
+    const WindowRecord& across = g.windowTable[1];
+    EXPECT_EQ((std::array{across.x1, across.width, across.x2}),
+              (std::array{c.nearEdge, c.storedSize, c.farEdge})) << "x1, width, x2";
+    EXPECT_EQ((std::array{across.y1, across.height, across.y2}), (std::array<int16_t, 3>{10, 20, 30}));
+    ASSERT_EQ(CreateWindow(1, 10, c.at, 20, c.size, 1, "y"), 1);
+    const WindowRecord& down = g.windowTable[1];
+    EXPECT_EQ((std::array{down.y1, down.height, down.y2}),
+              (std::array{c.nearEdge, c.storedSize, c.farEdge})) << "y1, height, y2";
+    EXPECT_EQ((std::array{down.x1, down.width, down.x2}), (std::array<int16_t, 3>{10, 20, 30}));
   }
 }
 

@@ -3,6 +3,8 @@
 // whole desktop by real input where it matters.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "interact/interact.h"
@@ -96,18 +98,21 @@ TEST(LoadDialog, WindowInTheClosedDialogsSlotShowsNoDialogWidgets) {
 }
 
 // The whole road through real input: a right press on the desktop, "Load",
-// the name typed, then Enter or one press on RUN.
+// the name typed, then Enter or one press on RUN. Every press is held for
+// several polls, as a person's click is.
 class LoadThroughTheDesktop : public testsupport::DesktopFixture {
  protected:
   // Menu at (500, 30); "Load" lies on rows 41 to 47 of it.
+  static constexpr const char* kOpenMenuOverLoad = "move 500 30\npress right\nidle 3\nrelease right\nmove 530 43\n";
   static constexpr const char* kOpenDialog =
-      "move 500 30\npress right\nrelease right\nmove 530 43\npress left\nrelease left\nidle 2\n";
+      "move 500 30\npress right\nidle 3\nrelease right\nmove 530 43\npress left\nidle 5\nrelease left\nidle 2\n";
   // The dialog spans (80, 80)-(185, 145) over window 1 (50, 50)-(150, 130).
   // Its field is at (93, 106)-(173, 116), its RUN button at (115, 121)-(155,
   // 136), both partly over window 1.
   static std::string TypeAndRun(const std::string& name) {
-    return "type " + name + "\nidle 2\nmove 135 128\npress left\nrelease left\nidle 4\n";
+    return "type " + name + "\nidle 2\nmove 135 128\npress left\nidle 5\nrelease left\nidle 4\n";
   }
+  nlohmann::json ReadDump(const std::string& name) const { return nlohmann::json::parse(ReadFile(name)); }
 };
 
 // At once in front of window 1, active, with a caret in its empty field.
@@ -175,6 +180,75 @@ TEST_F(LoadThroughTheDesktop, RunLoadsTheNamedProgram) {
   g.activeWindow = egadesk::NoWindow;
   egadesk::RedrawAll();
   EXPECT_TRUE(loaded == machine::machine.pixels);
+}
+
+// However long the press that chooses "Load" is held, and with either
+// button or both, it is swallowed as the press that closes the menu without
+// a choice is: the dialog comes up in front at once, stays there with its
+// field taking keys (those typed while the button is still down too), and
+// the press never reaches the desktop or window 1 under the dialog.
+TEST_F(LoadThroughTheDesktop, ThePressThatChoosesLoadIsSwallowedHoweverLongItIsHeld) {
+  struct Case {
+    const char* name;
+    std::string choose;  // with the pointer on "Load"
+    std::string typed;   // the keys after the release, which complete the name
+  };
+  const Case cases[] = {
+      {"one tick", "press left\nrelease left\n", "hello"},
+      {"held 5 ticks", "press left\nidle 5\nrelease left\n", "hello"},
+      {"held 68 ticks", "press left\nidle 68\nrelease left\n", "hello"},
+      {"right button", "press right\nidle 5\nrelease right\n", "hello"},
+      {"both, left up first", "press left\n+ press right\nidle 2\nrelease left\nidle 5\nrelease right\n", "hello"},
+      {"both, right up first", "press right\n+ press left\nidle 2\nrelease right\nidle 5\nrelease left\n", "hello"},
+      {"typed while held", "press left\nidle 2\ntype hel\nidle 2\nrelease left\n", "lo"},
+      {"moved over window 1 while held", "press left\nidle 2\nmove 100 100\nidle 4\nrelease left\n", "hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("HELLO.ZEP", "CREATEWINDOW 220 110 200 80 Hello\r\n");
+    headless::Result r = RunDesktop(std::string(kOpenMenuOverLoad) + c.choose + "state open.json\ntype " + c.typed +
+                                    "\nkey Enter\nidle 3\n");
+    ASSERT_EQ(r.end, "script") << r.error;
+    nlohmann::json open = ReadDump("open.json");
+    EXPECT_EQ(open["globals"]["activeWindow"], 5) << "the dialog in front once the button is up";
+    EXPECT_EQ(open["globals"]["fieldHasFocus"], 1);
+    EXPECT_EQ(open["globals"]["focusField"], kDialogSlot);
+    EXPECT_EQ(open["globals"]["leftDown"], 0);
+    EXPECT_EQ(open["globals"]["rightDown"], 0);
+    EXPECT_EQ(g.windowTitles[5], "Hello") << "the name typed was loaded";
+    EXPECT_EQ(g.loadWindow, 0);
+    EXPECT_EQ(g.programLineCount, 1);
+    EXPECT_EQ(g.windowTable[1].x1, 50) << "window 1 was not dragged";
+  }
+}
+
+// The load step is the last act of the turn in which RUN's click completes
+// or Enter ends the name: the dialog is gone and the program loaded when the
+// next poll comes, and a press in that poll is the person's: here it
+// focuses window 1 through its title bar.
+TEST_F(LoadThroughTheDesktop, TheLoadStepEndsTheTurnThatEndsTheName) {
+  struct Case {
+    const char* name;
+    std::string end;  // after the name is typed; the last entry ends the name
+  };
+  const Case cases[] = {
+      {"Enter", "move 100 57\nkey Enter\n"},
+      {"RUN clicked in one tick", "move 135 128\npress left\nrelease left\n"},
+      {"RUN held", "move 135 128\npress left\nidle 5\nrelease left\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("HELLO.ZEP", "CREATEWINDOW 220 110 200 80 Hello\r\n");
+    headless::Result r = RunDesktop(std::string(kOpenDialog) + "type hello\n" + c.end +
+                                    "state after.json\nmove 100 57\n+ press left\nrelease left\nidle 2\n");
+    ASSERT_EQ(r.end, "script") << r.error;
+    nlohmann::json after = ReadDump("after.json");
+    EXPECT_EQ(after["globals"]["loadWindow"], 0);
+    EXPECT_EQ(after["globals"]["clickedButton"], 0);
+    EXPECT_EQ(after["windows"][4]["title"], "Hello");
+    EXPECT_EQ(g.activeWindow, 1) << "the next poll's press focused window 1";
+    EXPECT_EQ(machine::PixelAt(60, 54), programs_test::kActiveTitle) << "window 1's title bar";
+  }
 }
 
 TEST_F(LoadThroughTheDesktop, SecondLoadWhileTheDialogIsOpen) {

@@ -23,6 +23,7 @@ using programs_test::ScriptedMouse;
 
 constexpr int kMenuSize = 60;  // the menu spans menuX..menuX + 60, menuY..menuY + 30
 constexpr int kMenuRows = 30;
+constexpr size_t kHeld = 6;  // polls a choosing press lasts
 
 inline uint8_t At(const Screen& s, int x, int y) { return s[static_cast<size_t>(y) * kScreenWidth + x]; }
 
@@ -147,8 +148,12 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
       SetUp();
       machine::machine.pixels[0] = 13;  // only a repaint puts the desktop colour back here
       int x = o.menuX + c.dx, y = o.menuY + c.dy;
-      MenuRun run = PollWith({{o.x, o.y, kRight}, {o.x, o.y, 0}, {x, y, 0}, {x, y, c.button}, {x, y, 0}});
-      ASSERT_TRUE(run.allStepsPlayed);
+      // The choosing press is held for kHeld polls, as a person's click is.
+      std::vector<MouseStep> steps = {{o.x, o.y, kRight}, {o.x, o.y, 0}, {x, y, 0}};
+      steps.insert(steps.end(), kHeld, {x, y, c.button});
+      steps.push_back({x, y, 0});
+      MenuRun run = PollWith(steps);
+      ASSERT_GE(run.screens.size(), 4u);
 
       const Screen& tracked = run.screens[3];  // after one tracking turn at the pointer's place
       int highlighted =
@@ -169,6 +174,30 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
         outcome = Outcome::Refresh;
       }
       EXPECT_EQ(outcome, c.outcome);
+
+      // What becomes of the choosing press: "Refresh..." and "Shut down" act
+      // at once, at the poll after the restore; "Load" and no choice swallow
+      // it until the button is up, so it reaches nothing under the menu.
+      const size_t pollsToAct = 5;  // opening press, release, move, choosing press, the poll after the restore
+      if (c.outcome == Outcome::Refresh || c.outcome == Outcome::ShutDown) {
+        EXPECT_EQ(run.screens.size(), pollsToAct);
+        if (!run.end) {
+          EXPECT_TRUE(c.button == kLeft ? g.leftDown == -1 : g.rightDown == -1) << "still held";
+        }
+      } else {
+        EXPECT_TRUE(run.allStepsPlayed) << "the press was not waited out";
+        EXPECT_EQ(g.leftDown, 0);
+        EXPECT_EQ(g.rightDown, 0);
+      }
+      if (c.outcome == Outcome::Load) {
+        // Drawn as soon as "Load" is chosen: in front, the caret in its field.
+        ASSERT_GT(run.screens.size(), pollsToAct + 1);
+        const Screen& held = run.screens[pollsToAct + 1];
+        EXPECT_EQ(At(held, 120, 83), programs_test::kActiveTitle) << "the dialog's title bar";
+        EXPECT_EQ(At(held, 97, 113), 0) << "the caret";
+        EXPECT_EQ(g.activeWindow, g.loadWindow);
+        EXPECT_EQ(g.fieldHasFocus, 1);
+      }
     }
 }
 

@@ -24,8 +24,9 @@ namespace testsupport {
 
 // The window geometry is checked exactly: x2 = x1 + width. A program file's
 // fractional numbers round the sum x + width as a whole, not its parts, and
-// may leave the far edge one pixel off; checked states place windows by
-// whole numbers.
+// may leave the far edge one pixel off, though never on a 16-bit limit
+// (fuzz_program checks that); checked states place windows by whole
+// numbers, windows one past a limit included.
 //
 // Where the system stands when it is checked.
 enum class Moment {

@@ -43,7 +43,7 @@ TEST_F(InvariantsTest, HoldOnTheDesktopAtRestAndLeaveItAsItWas) {
       // Dragged, closed, refreshed.
       "move 100 55\npress left\nidle 1\nmove 300 20\nrelease left\nmove 142 57\npress left\nrelease left\nidle 2\n",
       "move 142 57\npress left\nrelease left\nmove 500 300\npress right\nrelease right\nmove 520 306\npress left\n"
-      "release left\nidle 2\n",
+      "idle 4\nrelease left\nidle 2\n",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);

@@ -21,7 +21,10 @@ const char* const kPointerShape[kPointerHeight] = {
     "      XX  ",
 };
 
-void DrawPointer(std::span<uint32_t> picture, int x, int y) {
+namespace {
+
+template <typename Pixel>
+void LayPointer(std::span<Pixel> picture, int x, int y, Pixel outline, Pixel body) {
   for (int row = 0; row < kPointerHeight; ++row) {
     int py = y + row;
     if (py < 0 || py >= machine::kScreenHeight) continue;
@@ -29,9 +32,19 @@ void DrawPointer(std::span<uint32_t> picture, int x, int y) {
       int px = x + column;
       char cell = kPointerShape[row][column];
       if (px < 0 || px >= machine::kScreenWidth || cell == ' ') continue;
-      picture[static_cast<size_t>(py) * machine::kScreenWidth + px] = cell == 'X' ? kPointerOutline : kPointerBody;
+      picture[static_cast<size_t>(py) * machine::kScreenWidth + px] = cell == 'X' ? outline : body;
     }
   }
+}
+
+}  // namespace
+
+void DrawPointer(std::span<uint32_t> picture, int x, int y) {
+  LayPointer(picture, x, y, kPointerOutline, kPointerBody);
+}
+
+void DrawPointer(std::span<uint8_t> picture, int x, int y) {
+  LayPointer(picture, x, y, kPointerOutlineColour, kPointerBodyColour);
 }
 
 }  // namespace hosts

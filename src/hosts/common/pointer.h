@@ -20,5 +20,8 @@ constexpr uint32_t kPointerOutline = 0xFF000000, kPointerBody = 0xFFFFFFFF;
 // Draws the arrow with its tip at (x, y) into a 640 x 350 ARGB picture,
 // clipped at the edges.
 void DrawPointer(std::span<uint32_t> picture, int x, int y);
+// The same into a picture of colour numbers: outline black, body white.
+constexpr uint8_t kPointerOutlineColour = 0, kPointerBodyColour = 15;
+void DrawPointer(std::span<uint8_t> picture, int x, int y);
 
 }  // namespace hosts

@@ -1,5 +1,7 @@
 #include "hosts/common/script_player.h"
 
+#include <algorithm>
+
 #include "hosts/common/output.h"
 #include "hosts/common/state_dump.h"
 #include "machine/host.h"
@@ -84,6 +86,11 @@ void ScriptPlayer::ApplyInput() {
   }
   ++next_;
   while (next_ < entries_.size() && entries_[next_].joined) ApplyOneTickEntry(entries_[next_++]);
+}
+
+bool ScriptPlayer::HoldsWait() const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [](const ScriptEntry& e) { return e.kind == ScriptEntry::Kind::Wait; });
 }
 
 }  // namespace hosts

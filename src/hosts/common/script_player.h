@@ -57,6 +57,10 @@ class ScriptPlayer {
   }
 
   uint64_t Ticks() const { return ticks_; }
+  // The milliseconds of the wait entries passed so far, and whether the
+  // script holds any (a recording does: its waits are its time).
+  uint64_t Waited() const { return waited_; }
+  bool HoldsWait() const;
   // Why a capture failed ("" when none did).
   const std::string& Error() const { return error_; }
 

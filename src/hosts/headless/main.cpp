@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/common/script_file.h"
 #include "hosts/headless/runner.h"
@@ -20,6 +21,9 @@ constexpr hosts::OptionRule kOptions[] = {
     {"script", "FILE", "play the input script FILE; - reads it from standard input"},
     {"snap", "FILE.png", "write the screen at the end of the run"},
     {"state", "FILE.json", "write the state dump at the end of the run"},
+    {"gif", "FILE.gif", "write the run as an animated GIF, a frame for each change of the screen"},
+    {"gif-tick", "MS", "milliseconds each tick lasts in the GIF (default 100, or 0 for a recording)"},
+    {"gif-pointer", nullptr, "draw the mouse pointer into the GIF's frames"},
     {"folder", "FOLDER", "run in FOLDER (which holds KAV.CFG) instead of the current folder"},
     {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"no-mouse", nullptr, "run as if no mouse driver were installed"},
@@ -67,6 +71,15 @@ int main(int argc, char** argv) {
   options.noMouse = line.Has("no-mouse");
   options.snapPath = line.Value("snap");
   options.statePath = line.Value("state");
+  options.gifPath = line.Value("gif");
+  options.gifPointer = line.Has("gif-pointer");
+  if (line.Has("gif-tick") && !hosts::ParseMovieTick(line.Value("gif-tick"), options.gifTickMs))
+    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " +
+                  std::to_string(hosts::kLongestMovieTickMs));
+  if ((line.Has("gif-tick") || line.Has("gif-pointer")) && options.gifPath.empty())
+    return Refuse("--gif-tick and --gif-pointer need --gif");
+  if (!options.gifPath.empty() && !line.Has("script"))
+    return Refuse("--gif needs a --script to play: a run without one has nothing to show");
   std::string scriptPath = line.Value("script");
   std::string folder = line.Value("folder");
   if (line.Has("home")) {
@@ -81,6 +94,7 @@ int main(int argc, char** argv) {
   if (!folder.empty()) {
     options.snapPath = FromStartFolder(options.snapPath);
     options.statePath = FromStartFolder(options.statePath);
+    options.gifPath = FromStartFolder(options.gifPath);
     scriptPath = FromStartFolder(scriptPath);
   }
   if (!folder.empty() && chdir(folder.c_str()) != 0) {

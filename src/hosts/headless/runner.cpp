@@ -1,5 +1,6 @@
 #include "hosts/headless/runner.h"
 
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/output.h"
 #include "hosts/common/run_system.h"
 #include "hosts/common/script_player.h"
@@ -10,11 +11,23 @@ namespace headless {
 
 namespace {
 
-// The poll hook: one tick of the script; with no input entry left, the
-// host ends the run.
+struct Run {
+  hosts::ScriptPlayer player;
+  hosts::MoviePointer movie;  // the run as a GIF, when one is asked for
+  uint64_t tickMs = 0;        // the GIF's milliseconds per tick
+};
+
+uint64_t RunMs(const Run& run) { return hosts::ScriptMs(run.player, run.tickMs); }
+
+// The poll hook: the screen as the tick begins into the GIF, then one tick
+// of the script; with no input entry left, the host ends the run.
 void OnTick(void* user) {
-  if (!static_cast<hosts::ScriptPlayer*>(user)->Tick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
+  Run& run = *static_cast<Run*>(user);
+  if (run.movie) hosts::MovieTick(*run.movie, hosts::MachineScreen(), RunMs(run));
+  if (!run.player.Tick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
 }
+
+
 
 const char* EndName(machine::EndReason reason) {
   switch (reason) {
@@ -29,15 +42,20 @@ const char* EndName(machine::EndReason reason) {
 
 Result RunScript(std::string_view scriptText, const Options& options) {
   Result result;
-  hosts::ScriptPlayer player;
+  Run run;
+  hosts::ScriptPlayer& player = run.player;
   if (!player.Load(scriptText, result.error)) {
     result.exitCode = 2;
     return result;
   }
+  if (!options.gifPath.empty()) {
+    run.movie = hosts::StartMovie({.pointer = options.gifPointer});
+    run.tickMs = hosts::MovieTickMs(options.gifTickMs, player);
+  }
 
   machine::ResetMachine();
   if (options.noMouse) machine::UnplugMouse();
-  const machine::EndReason reason = hosts::RunSystemUnderHook(&OnTick, &player).reason;
+  const machine::EndReason reason = hosts::RunSystemUnderHook(&OnTick, &run).reason;
 
   result.end = EndName(reason);
   result.ticks = player.Ticks();
@@ -46,6 +64,8 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   player.FinishCaptures(result.end);
   std::string runError = player.Error();
   std::string error;
+  if (run.movie && !hosts::EndMovie(*run.movie, RunMs(run), run.tickMs, options.gifPath, error) && runError.empty())
+    runError = error;
   if (!options.snapPath.empty() && !hosts::WriteScreenPng(options.snapPath, error) && runError.empty())
     runError = error;
   if (!options.statePath.empty() && !hosts::WriteState(options.statePath, result.end, result.ticks, error) &&

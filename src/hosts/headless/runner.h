@@ -15,7 +15,12 @@ struct Options {
   std::string snapPath;   // --snap: PNG written at the end of the run ("" for none)
   std::string statePath;  // --state: JSON written at the end of the run ("" for none)
   bool noMouse = false;   // --no-mouse: the driver answers the reset as if none were installed
+  std::string gifPath;    // --gif: the run as an animated GIF, written at the end ("" for none)
+  int64_t gifTickMs = -1; // --gif-tick: each tick's milliseconds in the GIF; -1: 0 for a script with
+                          // wait entries (a recording, whose waits hold its time), else kMovieTickMs
+  bool gifPointer = false;  // --gif-pointer: the driver's pointer drawn into the GIF's frames
 };
+
 
 struct Result {
   int exitCode = 0;      // 0 end of script or ShutDown, 1 start-up stop, 2 bad script line or capture failure

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/common/command_line.h"
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
 #include "machine/host.h"
@@ -23,6 +24,9 @@ constexpr hosts::OptionRule kOptions[] = {
     {"replay", "FILE", "play the script FILE at its recorded pace, then hand over"},
     {"fast", nullptr, "with --replay: play as fast as possible"},
     {"state", "FILE.json", "write the state dump at the end, as egadesk-headless does"},
+    {"gif", "FILE.gif", "with --replay: write the replay as an animated GIF; with --record: the session"},
+    {"gif-tick", "MS", "with --gif and --replay: milliseconds each tick lasts in the GIF"},
+    {"gif-pointer", nullptr, "with --gif: draw the mouse pointer into the GIF's frames"},
     {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
@@ -78,6 +82,17 @@ int main(int argc, char** argv) {
   options.statePath = FromStartFolder(line.Value("state"));
   options.fast = line.Has("fast");
   if (options.fast && options.replayPath.empty()) return Refuse("--fast goes with --replay");
+  options.gifPath = FromStartFolder(line.Value("gif"));
+  options.gifPointer = line.Has("gif-pointer");
+  if (line.Has("gif-tick") && !hosts::ParseMovieTick(line.Value("gif-tick"), options.gifTickMs))
+    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " +
+                  std::to_string(hosts::kLongestMovieTickMs));
+  if ((line.Has("gif-tick") || options.gifPointer) && options.gifPath.empty())
+    return Refuse("--gif-tick and --gif-pointer need --gif");
+  if (!options.gifPath.empty() && options.replayPath.empty() && options.recordPath.empty())
+    return Refuse("--gif goes with --replay (the replay as a GIF) or --record (the session as a GIF)");
+  if (line.Has("gif-tick") && !options.recordPath.empty())
+    return Refuse("--gif-tick is for a replay's GIF; a recorded session's GIF keeps real time");
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
   if (line.Has("home")) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "hosts/common/gif_movie.h"
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/common/recorder.h"
@@ -27,6 +28,14 @@ struct Session {
   uint64_t ticks = 0;
   bool tickRecorded = false;
   std::string recordingLost;  // why the recording stopped early, for the exit code
+  // The GIF: of the replay in the script's time (written when the replay
+  // ends), or with --record of the whole session in real time.
+  hosts::MoviePointer movie;
+  std::string gifPath;
+  bool gifLive = false;        // real time since the start, for a recorded session
+  Clock::time_point gifStart;
+  uint64_t gifTickMs = 0;
+  std::string gifLost;         // why the GIF could not be written, for the exit code
 };
 
 Session session;
@@ -51,12 +60,32 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
   return true;
 }
 
+uint64_t MovieMs() {
+  if (session.gifLive) {
+    auto since = Clock::now() - session.gifStart;
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  }
+  return hosts::ScriptMs(*session.replay.player, session.gifTickMs);
+}
+
+// Writes the GIF and says where it went (or why not).
+std::string EndMovie() {
+  std::string error;
+  bool ok = hosts::EndMovie(*session.movie, MovieMs(), session.gifTickMs, session.gifPath, error);
+  session.movie.reset();
+  if (!ok) session.gifLost = error;
+  std::string note = ok ? "the GIF is written to " + session.gifPath : error;
+  Say(note);
+  return note;
+}
+
 std::string EndReplay() {
+  std::string gifNote = session.movie && !session.gifLive ? "; " + EndMovie() : "";
   std::string error = hosts::EndReplay(session.replay);
   std::string note = error.empty() ? "replay of " + session.replayName + " ended; the desktop is yours"
                                    : "replay of " + session.replayName + " stopped: " + error;
   Say(note);
-  return note;
+  return note + gifNote;
 }
 
 // Says once that the recording stopped, and returns the same words.
@@ -75,6 +104,13 @@ bool StartSession(const WindowOptions& options, std::string& error) {
   session.statePath = options.statePath;
   if (!options.replayPath.empty() && !StartReplay(options.replayPath, options.fast, error)) return false;
   if (!options.recordPath.empty() && !hosts::StartRecording(session.recorder, options.recordPath, error)) return false;
+  if (!options.gifPath.empty()) {
+    session.movie = hosts::StartMovie({.pointer = options.gifPointer});
+    session.gifPath = options.gifPath;
+    session.gifLive = !options.recordPath.empty();
+    session.gifStart = Clock::now();
+    if (!session.gifLive) session.gifTickMs = hosts::MovieTickMs(options.gifTickMs, *session.replay.player);
+  }
   return true;
 }
 
@@ -87,6 +123,9 @@ std::string ReplayFinishTick() { return hosts::ReplayFinishTick(session.replay) 
 void SessionPollBegins() {
   ++session.ticks;
   session.tickRecorded = false;
+  // The screen as the poll begins, as the runner films it.
+  if (session.movie && (session.gifLive || Replaying()))
+    hosts::MovieTick(*session.movie, hosts::MachineScreen(), MovieMs());
 }
 
 std::string SessionTick() {
@@ -125,6 +164,11 @@ bool EndSession(std::string_view end, std::string& error) {
   bool ok = session.recordingLost.empty();
   error = session.recordingLost;
   if (!hosts::EndRecording(session.recorder, error)) ok = false;
+  if (session.movie && (session.gifLive || Replaying())) EndMovie();
+  if (!session.gifLost.empty()) {
+    error = session.gifLost;
+    ok = false;
+  }
   std::string why;
   if (!session.statePath.empty() &&
       !hosts::WriteState(session.statePath, end, session.ticks, why)) {

@@ -2,6 +2,7 @@
 // SDL window with the host's mouse and keyboard as the machine's.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sdlhost {
@@ -14,6 +15,9 @@ struct WindowOptions {
   std::string replayPath;   // play this script first ("" for none)
   bool fast = false;        // play it as fast as possible instead of at its pace
   std::string statePath;    // write the state dump here at the end ("" for none)
+  std::string gifPath;      // write the replay, or with recordPath the session, as a GIF ("" for none)
+  int64_t gifTickMs = -1;   // the GIF's milliseconds per tick of a replay (-1: as the runner chooses)
+  bool gifPointer = false;  // draw the pointer into the GIF's frames
 };
 
 // Opens the window, runs the system in it until it ends and returns the

@@ -22,9 +22,11 @@
 #include "hosts/common/recorder.h"
 #include "hosts/common/replay.h"
 #include "hosts/common/run_system.h"
+#include "hosts/common/script.h"
 #include "hosts/common/showing.h"
 #include "hosts/web/web.h"
 #include "machine/host.h"
+#include "services/state.h"
 
 namespace webhost {
 
@@ -54,6 +56,7 @@ struct Host {
   Clock::time_point lastRest;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
+  bool fieldShown = false;  // what the page was last told of a text field's focus
   // The page presents at display frames only, so it counts the screen by the
   // machine's change count and does not compare pixels.
   hosts::Presenting presenting;
@@ -75,6 +78,7 @@ EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescal
 EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
+EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, ReplayEnded, (const char* error), { Module.egadeskReplayEnded(UTF8ToString(error)); });
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
@@ -103,6 +107,14 @@ void Layout() {
 }
 
 // ---- giving the page its turn --------------------------------------------
+
+// A phone's keyboard comes up while a text field of the desktop has the
+// keyboard, so the page learns when that changes.
+void ShowFieldFocus(bool focused) {
+  if (focused == host.fieldShown) return;
+  host.fieldShown = focused;
+  SetFieldFocus(focused);
+}
 
 void ShowIdle(bool idle) {
   if (idle == host.idleShown) return;
@@ -199,7 +211,27 @@ void OnPoll(void*) {
   bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
+  ShowFieldFocus(egadesk::g.fieldHasFocus == 1);
   if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
+}
+
+// ---- scripts from links ----------------------------------------------------
+
+// "" when the script holds no capture entry (snap, state), else which line
+// does; the script has been parsed already.
+std::string CaptureInLink(std::string_view script) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
+  for (int line = 1; !script.empty(); ++line) {
+    size_t end = script.find('\n');
+    std::string_view rest = script.substr(0, end);
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+    std::string word = hosts::Lower(hosts::NextWord(rest));
+    if (word == "+") word = hosts::Lower(hosts::NextWord(rest));
+    if (word == "snap" || word == "state")
+      return "script line " + std::to_string(line) + ": a session from a link writes no files (" + word + ")";
+  }
+  return "";
 }
 
 // ---- the working folder --------------------------------------------------
@@ -243,6 +275,7 @@ void RunOnce() {
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
+  ShowFieldFocus(false);  // no field takes keys once the desktop has ended
   if (hosts::Replaying(host.replay)) EndReplay();  // the desktop ended before the script did
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
@@ -279,7 +312,9 @@ EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
 
 // Starts the desktop anew playing the script in `path`; "" when it will,
 // otherwise why the script was refused (the desktop then goes on as it was).
-EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
+// A script that came in a link (`linked`) is someone else's: it works the
+// desktop, but writes nothing into the person's working folder.
+EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   static std::string error;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -290,6 +325,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path) {
     if (error.empty()) error = "cannot read the script";
     return error.c_str();
   }
+  if (linked && !(error = webhost::CaptureInLink(text.str())).empty()) return error.c_str();
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";

@@ -63,6 +63,12 @@
       if (state === "ended") endedText.textContent = "The desktop has shut down.";
       if (state === "stopped") endedText.textContent = "The desktop stopped at start-up.";
     },
+    egadeskFieldFocus(focused) {
+      // A tap into a text field of the desktop brings the keyboard up by
+      // itself, and it goes down when the field lets the keys go.
+      if (focused && lastTouched && document.activeElement !== typing) raiseKeyboard(true);
+      if (!focused && raisedForField && document.activeElement === typing) lowerKeyboard();
+    },
     egadeskIdle(idle) {
       stage.dataset.idle = idle ? "1" : "0";
     },
@@ -84,6 +90,12 @@
       if (error) say("The recording stopped: " + error, true);
       if (on) say("Recording; the desktop started anew.");
       if (!on && path) {
+        recordingPath = path;
+        if (shareWhenStopped) {
+          shareWhenStopped = false;
+          share(module.FS.readFile(path));
+          return;
+        }
         download(module.FS.readFile(path), "text/plain", "egadesk-recording-" + timestamp() + ".txt");
         if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
       }
@@ -163,7 +175,10 @@
   }
   new ResizeObserver(layout).observe(stage);
 
-  // ---- mouse: positions relative to the stage, in CSS pixels --------------
+  // ---- the pointer: positions relative to the stage, in CSS pixels ---------
+  // Pointer Events bring mouse, pen and touch along one path; a mouse or
+  // pen reports its buttons as they are, a finger through the gestures
+  // below.
 
   function stagePoint(event) {
     const r = stage.getBoundingClientRect();
@@ -174,37 +189,180 @@
     return event.button === 0 ? leftBit : event.button === 2 ? rightBit : 0;
   }
 
-  stage.addEventListener("mousedown", (event) => {
+  function sendButton(point, bit, down) {
+    if (down) heldButtons |= bit;
+    else heldButtons &= ~bit;
+    module._web_button(point[0], point[1], bit, down ? 1 : 0);
+    wake();
+  }
+
+  function sendMove(point) {
+    module._web_move(point[0], point[1]);
+    wake();
+  }
+
+  // While the phone's keyboard is up its field keeps the focus; otherwise
+  // the stage takes it, so keys go to the desktop.
+  function focusStage() {
+    if (document.activeElement !== typing) stage.focus();
+  }
+
+  stage.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") {
+      touchDown(event);
+      return;
+    }
     const bit = buttonBit(event);
-    stage.focus();
+    lastTouched = false;
+    focusStage();
     if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
     event.preventDefault();
-    heldButtons |= bit;
-    module._web_button(...stagePoint(event), bit, 1);
-    wake();
+    sendButton(stagePoint(event), bit, true);
   });
   // Moves and releases are followed beyond the stage while a button is
-  // held, so a drag that leaves it ends where the pointer let go.
-  window.addEventListener("mouseup", (event) => {
+  // held, so a drag that leaves it ends where the pointer let go. A second
+  // button pressed or let go while one is held comes as a move whose
+  // `button` names it.
+  window.addEventListener("pointerup", (event) => {
+    if (event.pointerType === "touch") {
+      touchUp(event);
+      return;
+    }
     const bit = buttonBit(event);
     if (!module.calledRun || (heldButtons & bit) === 0) return;
-    heldButtons &= ~bit;
-    module._web_button(...stagePoint(event), bit, 0);
-    wake();
+    sendButton(stagePoint(event), bit, false);
   });
-  window.addEventListener("mousemove", (event) => {
+  window.addEventListener("pointermove", (event) => {
+    if (event.pointerType === "touch") {
+      touchMove(event);
+      return;
+    }
     if (!module.calledRun) return;
     if (heldButtons === 0 && !stage.contains(event.target)) return;
-    module._web_move(...stagePoint(event));
-    wake();
+    const bit = buttonBit(event);
+    if (bit !== 0) {
+      const down = (event.buttons & (bit === leftBit ? 1 : 2)) !== 0;
+      if (down !== ((heldButtons & bit) !== 0)) sendButton(stagePoint(event), bit, down);
+    }
+    sendMove(stagePoint(event));
+  });
+  window.addEventListener("pointercancel", (event) => {
+    if (event.pointerType === "touch") touchCancel(event);
   });
   stage.addEventListener("contextmenu", (event) => event.preventDefault());
   window.addEventListener("blur", () => {
     if (!module.calledRun) return;
     heldButtons = 0;
+    touch = null;
     module._web_release_buttons();
     wake();
   });
+
+  // ---- touch: a finger is not a mouse ----------------------------------------
+  // A touch on the picture goes through these states, one gesture at a time:
+  //   pending    a finger is down; the pointer jumped there, no button yet;
+  //   tap        it lifted before moving or holding: a left press and
+  //              release where it touched;
+  //   pressing   it moved more than touchSlop: the left button went down
+  //              where it touched and stays there for dragPressMs, so a
+  //              window the press first brings to the front is then taken
+  //              by its title bar, as a mouse's press that waits;
+  //   dragging   then the pointer follows the finger until it lifts;
+  //   holding    it stayed touchHoldMs without moving: the right button went
+  //              down (the menu opens) and lets go when it lifts; the next
+  //              tap chooses;
+  //   twoFingers a second finger touched while pending: when one lifts, a
+  //              right press and release where the first touched (nothing
+  //              if a finger moved: a pinch is no click);
+  //   ending     after a gesture that a finger spoilt, until all have lifted.
+  const touchHoldMs = 500;  // as long as phones take for a long press
+  const touchSlop = 10;     // CSS pixels a finger may wander and still tap
+  const dragPressMs = 80;   // as long as a person's click holds the button
+  let touch = null;         // { state, fingers: Map id -> {start, moved}, start, last, timer }
+
+  function touchDown(event) {
+    if (!module.calledRun || event.target !== screen) return;
+    event.preventDefault();
+    lastTouched = true;
+    showKeyboardControl();
+    const point = stagePoint(event);
+    if (touch === null) {
+      touch = { state: "pending", fingers: new Map(), start: point, last: point, timer: 0 };
+      touch.fingers.set(event.pointerId, { start: point, moved: false });
+      touch.timer = setTimeout(touchHeld, touchHoldMs);
+      focusStage();
+      sendMove(point);
+      return;
+    }
+    // Another finger counts only while the first has done nothing yet; one
+    // that touches during a drag or a long press is let be.
+    if (touch.state !== "pending" && touch.state !== "twoFingers") return;
+    touch.fingers.set(event.pointerId, { start: point, moved: false });
+    clearTimeout(touch.timer);
+    touch.state = "twoFingers";
+  }
+
+  function touchHeld() {
+    if (touch === null || touch.state !== "pending") return;
+    touch.state = "holding";
+    sendButton(touch.start, rightBit, true);
+  }
+
+  function touchMove(event) {
+    const finger = touch && touch.fingers.get(event.pointerId);
+    if (!finger) return;
+    const point = stagePoint(event);
+    if (Math.hypot(point[0] - finger.start[0], point[1] - finger.start[1]) > touchSlop) finger.moved = true;
+    touch.last = point;
+    if (touch.state === "pending" && finger.moved) {
+      clearTimeout(touch.timer);
+      touch.state = "pressing";
+      sendButton(touch.start, leftBit, true);
+      touch.timer = setTimeout(touchFollows, dragPressMs);
+    }
+    if (touch.state === "twoFingers" && finger.moved) touch.state = "ending";
+    if (touch.state === "dragging" || touch.state === "holding") sendMove(point);
+  }
+
+  // The drag's press has lasted long enough: the pointer catches up.
+  function touchFollows() {
+    if (touch === null || touch.state !== "pressing") return;
+    touch.state = "dragging";
+    sendMove(touch.last);
+  }
+
+  function touchUp(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    touch.fingers.delete(event.pointerId);
+    const point = stagePoint(event);
+    if (touch.state === "pending") {
+      clearTimeout(touch.timer);
+      sendButton(touch.start, leftBit, true);
+      sendButton(touch.start, leftBit, false);
+    }
+    if (touch.state === "pressing" || touch.state === "dragging") {
+      clearTimeout(touch.timer);
+      sendButton(point, leftBit, false);
+    }
+    if (touch.state === "holding") sendButton(point, rightBit, false);
+    if (touch.state === "twoFingers") {
+      sendButton(touch.start, rightBit, true);
+      sendButton(touch.start, rightBit, false);
+    }
+    touch.state = "ending";
+    if (touch.fingers.size === 0) touch = null;
+  }
+
+  // The browser took the touch back (a system gesture): whatever it held
+  // lets go.
+  function touchCancel(event) {
+    if (!touch || !touch.fingers.has(event.pointerId)) return;
+    clearTimeout(touch.timer);
+    touch = null;
+    heldButtons = 0;
+    module._web_release_buttons();
+    wake();
+  }
 
   // ---- keyboard: the desktop's while the stage has the focus ---------------
 
@@ -214,6 +372,92 @@
     if (taken) event.preventDefault();
     wake();
   });
+
+  // ---- typing on a phone -----------------------------------------------------
+  // A phone brings up its keyboard for a focused text field only, so a
+  // hidden one takes its typing. Phone keyboards often send no usable
+  // keydown (the key is "Unidentified"); what they type comes as
+  // beforeinput, or, for a word still being composed, only as the field's
+  // new text, handed on as the difference from what the desktop was given.
+  // The field keeps one blank, so Backspace has something to delete and is
+  // reported even when the desktop's field is empty.
+  const typing = document.getElementById("typing");
+  const keyboardButton = document.getElementById("keyboard");
+  const escButton = document.getElementById("esc");
+  const blank = " ";
+  let given = blank;          // the hidden field's text as the desktop was given it
+  let lastTouched = false;    // the last press on the picture was a finger's
+  let raisedForField = false; // the keyboard came up because a desktop field took the keys
+
+  function showKeyboardControl() {
+    keyboardButton.hidden = false;
+    escButton.hidden = false;
+  }
+  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showKeyboardControl();
+
+  function clearTyping() {
+    typing.value = given = blank;
+    typing.setSelectionRange(blank.length, blank.length);
+  }
+
+  function raiseKeyboard(forField) {
+    raisedForField = forField;
+    clearTyping();
+    typing.focus({ preventScroll: true });
+  }
+
+  function lowerKeyboard() {
+    raisedForField = false;
+    typing.blur();
+    stage.focus({ preventScroll: true });
+  }
+
+  keyboardButton.addEventListener("click", () => {
+    if (document.activeElement === typing) lowerKeyboard();
+    else raiseKeyboard(false);
+  });
+
+  // Esc leaves the phone's keyboard up: a press on it takes no focus.
+  escButton.addEventListener("pointerdown", (event) => event.preventDefault());
+  escButton.addEventListener("click", () => typeKey("Escape"));
+
+  // A key as KeyboardEvent.key names it, without modifiers.
+  function typeKey(key) {
+    if (!module.calledRun) return;
+    callWithStrings("web_key", key === "\n" ? "Enter" : key, false, false, false);
+    wake();
+  }
+
+  typing.addEventListener("keydown", (event) => {
+    if (!module.calledRun || event.isComposing || event.key === "Unidentified" || event.key === "Process") return;
+    const taken = callWithStrings("web_key", event.key, event.ctrlKey, event.altKey, event.metaKey);
+    if (taken) event.preventDefault();
+    wake();
+  });
+  typing.addEventListener("beforeinput", (event) => {
+    if (!event.cancelable || event.isComposing) return;  // seen as the field's new text
+    const kind = event.inputType;
+    const keys = kind === "insertText" ? Array.from(event.data || "")
+      : kind === "deleteContentBackward" ? ["Backspace"]
+      : kind === "insertLineBreak" || kind === "insertParagraph" ? ["Enter"] : null;
+    if (keys === null) return;
+    event.preventDefault();
+    keys.forEach(typeKey);
+  });
+  typing.addEventListener("input", (event) => {
+    const was = Array.from(given), now = Array.from(typing.value);
+    let same = 0;
+    while (same < was.length && same < now.length && was[same] === now[same]) ++same;
+    for (let i = same; i < was.length; ++i) typeKey("Backspace");
+    now.slice(same).forEach(typeKey);
+    given = typing.value;
+    if (!event.isComposing) clearTyping();
+  });
+  // Some browsers send the composed word's last input after compositionend:
+  // the field is cleared once that has been handed on.
+  typing.addEventListener("compositionend", () => setTimeout(() => {
+    if (typing.value === given) clearTyping();
+  }, 0));
 
   // ---- the controls ----------------------------------------------------
 
@@ -243,6 +487,41 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
+  // ---- Save video: the picture as the person sees it, with the browser's
+  // own encoder; the desktop goes on as it was. Turns: off, recording (the
+  // button says "Stop video"), then the file is saved and it is off again.
+  const videoButton = document.getElementById("video");
+  const videoTypes = ["video/webm;codecs=vp9", "video/webm;codecs=vp8", "video/webm"];
+  let video = null;  // the MediaRecorder while a video is being made
+
+  function startVideo() {
+    if (typeof MediaRecorder === "undefined" || !screen.captureStream) {
+      say("This browser cannot record video; Record writes the session as a script instead.", true);
+      return;
+    }
+    const mimeType = videoTypes.find((type) => MediaRecorder.isTypeSupported(type));
+    const chunks = [];
+    video = new MediaRecorder(screen.captureStream(), mimeType ? { mimeType } : undefined);
+    video.addEventListener("dataavailable", (event) => { if (event.data.size > 0) chunks.push(event.data); });
+    video.addEventListener("stop", () => {
+      download(new Blob(chunks, { type: "video/webm" }), "video/webm", "egadesk-" + timestamp() + ".webm");
+      say("The video is saved.");
+      video = null;
+      videoButton.textContent = "Save video";
+      stage.dataset.video = "off";
+    });
+    video.start(1000);  // a piece every second, so a long video is not held as one
+    videoButton.textContent = "Stop video";
+    stage.dataset.video = "on";
+    say("Recording a video of the picture; press Stop video to save it.");
+  }
+
+  videoButton.addEventListener("click", () => {
+    if (video) video.stop();
+    else startVideo();
+    stage.focus();
+  });
+
   document.getElementById("screenshot").addEventListener("click", () => {
     const path = module.UTF8ToString(module._web_screenshot());
     download(module.FS.readFile(path), "image/png", "egadesk-" + timestamp() + ".png");
@@ -261,15 +540,150 @@
     say("KAV.CFG and the example programs are back; they count from the next start.");
   });
 
+  // ---- kept for use without a network ----------------------------------------
+
+  // The service worker (sw.js) keeps the page's files once the page has
+  // loaded; a new build's worker takes over from an old one while the page
+  // runs, and the page says so.
+  if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+    const hadWorker = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (hadWorker) say("A new build of this page is kept: reload the page to use it.");
+    });
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("sw.js").then(
+        (registration) => { stage.dataset.kept = registration.active ? "1" : "0"; },
+        (error) => console.warn("the page is not kept for use without a network: " + error));
+      navigator.serviceWorker.ready.then(() => { stage.dataset.kept = "1"; });
+    });
+  }
+
+  // ---- a session as a link -------------------------------------------------
+  // Share makes the recording into a link whose fragment holds the script,
+  // deflated and in base64url: #script=... Opening it replays the script
+  // and hands the desktop over, as ?script= does. The fragment never goes
+  // to a server, so the limit is what a link survives on its way through
+  // mail, chats and the places it is pasted: linkLimit characters, the
+  // whole link, longer ones are offered as the file instead. A minute or two
+  // of ordinary use fits.
+  const linkLimit = 8192;
+  const linkPrefix = "#script=";
+  const largestScript = 16 << 20;  // the runner refuses longer scripts too
+  let recordingPath = "";
+  let shareWhenStopped = false;
+
+  function base64url(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  }
+
+  function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error("The link's session is broken: it is not base64url.");
+    try {
+      return Uint8Array.from(atob(text.replace(/-/g, "+").replace(/_/g, "/")), (c) => c.charCodeAt(0));
+    } catch {
+      throw new Error("The link's session is broken: it is cut short.");
+    }
+  }
+
+  async function deflate(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream("deflate"));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // Unpacks at most largestScript bytes, so a small link cannot fill the
+  // memory.
+  async function inflate(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate")).getReader();
+    const parts = [];
+    let size = 0;
+    try {
+      for (let part; !(part = await reader.read()).done;) {
+        size += part.value.length;
+        if (size > largestScript) throw new Error("The link's session is larger than 16 MiB unpacked.");
+        parts.push(part.value);
+      }
+    } catch (error) {
+      reader.cancel().catch(() => {});
+      if (error.message.startsWith("The link's")) throw error;
+      throw new Error("The link's session is broken: it does not unpack.");
+    }
+    return new Uint8Array(await new Blob(parts).arrayBuffer());
+  }
+
+  function showLink(link) {
+    say("The session is this link: ");
+    const anchor = document.createElement("a");
+    anchor.id = "shared";
+    anchor.href = link;
+    anchor.target = "_blank";
+    anchor.textContent = "open or copy it";
+    statusLine.append(anchor, ` (${link.length} characters)`);
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => anchor.after(", copied"), () => {});
+  }
+
+  async function share(bytes) {
+    try {
+      const link = location.origin + location.pathname + linkPrefix + base64url(await deflate(bytes));
+      if (link.length <= linkLimit) {
+        showLink(link);
+        return;
+      }
+      download(bytes, "text/plain", "egadesk-recording-" + timestamp() + ".txt");
+      say(`The recording is too long for a link (${link.length} characters, at most ${linkLimit}): ` +
+          "it is saved as a file instead, which Add files… replays.", true);
+    } catch (error) {
+      say("No link could be made: " + error.message, true);
+    }
+  }
+
+  document.getElementById("share").addEventListener("click", () => {
+    if (stage.dataset.recording === "on") {
+      shareWhenStopped = true;
+      module._web_record(0);
+      wake();
+    } else if (recordingPath && module.FS.analyzePath(recordingPath).exists) {
+      share(module.FS.readFile(recordingPath));
+    } else {
+      say("Record a session first: Share makes the recording into a link.", true);
+    }
+  });
+
+  // The script a link holds, unpacked as the page loads: a promise of
+  // { bytes } or { error } (null without one).
+  function linkedScript() {
+    if (!location.hash.startsWith(linkPrefix)) return null;
+    return Promise.resolve(location.hash.slice(linkPrefix.length)).then(fromBase64url).then(inflate)
+      .then((bytes) => ({ bytes }), (error) => ({ error }));
+  }
+
+  function playLinkedScript(unpacking) {
+    unpacking.then(({ bytes, error }) => {
+      if (error) throw error;
+      say(replay("The link's session", bytes, true));
+    }).catch((error) => say(error.message, true));
+  }
+
+  let linked = linkedScript();
+  window.addEventListener("hashchange", () => {
+    if ((linked = linkedScript()) && stage.dataset.state !== "loading") playLinkedScript(linked);
+  });
+
   // ---- replays: scripts in the headless runner's format --------------------
 
   // ?script=NAME plays a script of the working folder (tour.txt comes with
   // the examples), or else one fetched from beside the page. It waits for
-  // the first start, which fills the folder on a first visit.
+  // the first start, which fills the folder on a first visit. A link's
+  // #script= plays instead when there is one.
   let namedScriptDone = false;
   function playNamedScript() {
     if (namedScriptDone) return;
     namedScriptDone = true;
+    if (linked) {
+      playLinkedScript(linked);
+      return;
+    }
     const named = new URLSearchParams(location.search).get("script");
     const kept = named && !/[/\\]/.test(named) && folder + "/" + named;
     if (kept && module.FS.analyzePath(kept).exists) {
@@ -287,11 +701,12 @@
   }
 
   // Starts the desktop anew playing the script; returns what to tell the
-  // person, and throws when the script is refused.
-  function replay(name, bytes) {
+  // person, and throws when the script is refused. A script from a link may
+  // not write files.
+  function replay(name, bytes, fromLink = false) {
     const path = "/tmp/replay.txt";
     module.FS.writeFile(path, bytes);
-    const error = module.UTF8ToString(callWithStrings("web_replay", path));
+    const error = module.UTF8ToString(callWithStrings("web_replay", path, fromLink ? 1 : 0));
     if (error) throw new Error(name + ": " + error);
     stage.dataset.replay = "playing";
     ended.hidden = true;

@@ -3,6 +3,7 @@
 # beside index.html, page.js and page.css.
 file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
+list(FILTER web_common_sources EXCLUDE REGEX ".*/gif_movie\\.cpp$")  # the page records video with the browser's own encoder
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
 file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cpp)
 # The state dump's JSON library (hosts/common) is header-only, reached here

@@ -32,9 +32,8 @@ TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
   EXPECT_EQ(ReadFile("MY_DEMO.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
   // Straight through the Load dialog, as the person would.
   headless::Result r = RunDesktop(
-      "move 560 300\npress right\nrelease right\nmove 580 314\npress left\nrelease left\n"
-      "move 120 110\npress left\nrelease left\npress left\nrelease left\ntype my_demo\n"
-      "move 135 128\npress left\nrelease left\nidle 5\n");
+      "move 560 300\npress right\nidle 3\nrelease right\nmove 580 314\npress left\nidle 5\nrelease left\n"
+      "type my_demo\nmove 135 128\npress left\nidle 5\nrelease left\nidle 5\n");
   ASSERT_EQ(r.exitCode, 0) << r.error;
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "DROPPED");
 }

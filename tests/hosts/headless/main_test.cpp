@@ -288,6 +288,21 @@ TEST_F(CommandLineTest, AByteOrderMarkIsSkipped) {
   EXPECT_EQ(state["globals"]["mouseX"], 20);
 }
 
+// The load dialog as the binary plays it with a click held as long as a
+// recorded one (68 ticks): the dialog keeps the name typed after it, and
+// after Enter a press in the very next tick focuses window 1.
+TEST_F(CommandLineTest, ALoadChosenByAHeldClickLoadsAndTheNextPressIsThePersons) {
+  WriteFile("HELLO.ZEP", "CREATEWINDOW 220 110 200 80 Hello\r\n");
+  WriteFile("load.txt", "move 500 250\npress right\nrelease right\nmove 520 265\npress left\nidle 68\n"
+                        "release left\ntype hello\nmove 100 57\nkey Enter\npress left\nrelease left\nidle 2\n");
+  Outcome o = Run("$BIN --script load.txt --state end.json");
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  nlohmann::json state = nlohmann::json::parse(ReadFile("end.json"));
+  EXPECT_EQ(state["windows"][4]["title"], "Hello");
+  EXPECT_EQ(state["globals"]["loadWindow"], 0);
+  EXPECT_EQ(state["globals"]["activeWindow"], 1);
+}
+
 // Loaded through the desktop as a person does (right button, "Load", the
 // name, Enter): a program file that links outside the folder shows the
 // NOT FOUND window and the reason on standard error; one with a byte-order
@@ -308,7 +323,7 @@ TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteFile("load.txt", std::string("move 500 30\npress right\nrelease right\nmove 530 43\npress left\n"
-                                      "release left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
+                                      "idle 5\nrelease left\nidle 2\ntype ") + c.name + "\nkey Enter\nidle 2\n");
     Outcome o = Run("$BIN --script load.txt --state end.json");
     EXPECT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.err, c.err);

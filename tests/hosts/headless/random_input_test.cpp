@@ -55,7 +55,7 @@ std::string RandomScript(unsigned seed, int entries) {
         if (pick(0, 5) == 0) {  // now and then, the whole road through the load dialog, a little off the mark
           const int x = pick(0, 400), y = pick(0, 250), j = pick(-2, 2);
           script << "move " << x << ' ' << y << "\npress right\nrelease right\nmove " << x + 20 << ' ' << y + 14
-                 << "\npress left\nrelease left\nmove 100 " << 130 + j << "\npress left\nrelease left\nmove 100 "
+                 << "\npress left\nidle " << pick(0, 8) << "\nrelease left\nmove 100 " << 130 + j << "\npress left\nrelease left\nmove 100 "
                  << 111 + j << "\npress left\nidle 1\nrelease left\ntype " << programs[pick(0, 4)] << "\nmove "
                  << 130 + j << " 128\npress left\nidle 1\nrelease left\n";
           break;

@@ -2,6 +2,7 @@
 // KAV.CFG, in a window on a virtual X display, driven with xdotool and
 // looked at through screenshots of the display.
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <nlohmann/json.hpp>
@@ -599,6 +600,41 @@ TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
   EXPECT_LT(open, 0.09) << "the open menu used " << open << " s of processor time in 3 s";
 }
 
+// A person's click on "Load" is down for many polls. The dialog shows at
+// once, in front (its title bar in the active colour), while the button is
+// still held, and stays so when it comes up: the name typed then goes into
+// its field, and Enter loads it.
+TEST_F(WindowTest, LoadChosenWithAHeldClickTakesTheNameTypedAtOnce) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 450 20 150 60 Hello\r\n";  // over the bare desktop
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop; "Load" on rows 261 to 267
+  MoveTo(kMenuX, kMenuY);
+  Capture("xdotool click 3");
+  MoveTo(kMenuX + 20, kMenuY + 14);
+  ASSERT_TRUE(WaitUntil([&] { return Count(Screenshot(), kWhite, kMenuX + 5, kMenuY + 11, kMenuX + 30, kMenuY + 17).first > 4; }, 5s))
+      << "the menu did not open with Load under the pointer";
+  Capture("xdotool mousedown 1");
+  // The dialog spans (80, 80)-(185, 145); its title bar runs along rows 81 to 95.
+  auto dialogInFront = [&](const Shot& shot) {
+    auto [active, total] = Count(shot, kActiveRgb, 90, 85, 170, 86);
+    return active > total / 2;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return dialogInFront(Screenshot()); }, 5s)) << "no dialog while the button is held";
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(dialogInFront(Screenshot())) << "the held button took the dialog's focus";
+  Capture("xdotool mouseup 1");
+  std::this_thread::sleep_for(150ms);
+  EXPECT_TRUE(dialogInFront(Screenshot())) << "the release took the dialog's focus";
+  Capture("xdotool key --delay 60 h e l l o Return");
+  // Loaded, Hello is drawn over the bare desktop in the inactive colour.
+  EXPECT_TRUE(WaitUntil([&] {
+    auto [inactive, total] = Count(Screenshot(), kInactiveRgb, 460, 24, 590, 25);
+    return inactive > total / 2;
+  }, 5s)) << "HELLO.ZEP was not loaded; stderr: " << Read(dir_ / "stderr.txt");
+}
+
 // Without a display SDL falls back to drivers that show nothing; unless the
 // person asked for one of them, egadesk must say so and end at once.
 TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
@@ -659,6 +695,35 @@ std::vector<uint8_t> ColourNumbers(const fs::path& file) {
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return rgb;
+}
+
+// The picture an animated GIF ends on, in RGB as ColourNumbers gives a PNG,
+// and the sum of its frames' delays in hundredths; empty when unreadable.
+std::vector<uint8_t> LastGifPicture(const fs::path& file, int& hundredths) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (!gif) return {};
+  std::vector<uint8_t> numbers(640u * 350u, 0), rgb;
+  hundredths = 0;
+  if (DGifSlurp(gif) == GIF_OK && gif->SColorMap) {
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& image = gif->SavedImages[i];
+      const GifImageDesc& d = image.ImageDesc;
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, i, &control);
+      hundredths += control.DelayTime;
+      for (int y = 0; y < d.Height; ++y)
+        for (int x = 0; x < d.Width; ++x)
+          if (int c = image.RasterBits[y * d.Width + x]; c != control.TransparentColor)
+            numbers[static_cast<size_t>(d.Top + y) * 640 + d.Left + x] = static_cast<uint8_t>(c);
+    }
+    for (uint8_t n : numbers) {
+      const GifColorType& c = gif->SColorMap->Colors[n];
+      rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
+    }
+  }
+  DGifCloseFile(gif, &error);
   return rgb;
 }
 
@@ -820,6 +885,69 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
   Click(100, 55);
   ASSERT_TRUE(Close().has_value());
   EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
+}
+
+// A replay's GIF from the window is the runner's GIF of the same script,
+// byte for byte: the same frames at the same ticks, in the script's time.
+TEST_F(SessionTest, AReplaysGifIsTheRunnersGif) {
+  std::ofstream(dir_ / "s.txt") << "move 60 55\npress left\nidle 1\nmove 120 90\nmove 150 100\nrelease left\n"
+                                   "move 50 180\npress left\nidle 1\nrelease left\ntype ab\nidle 3\n";
+  Start(true, {"--replay", "s.txt", "--gif", "window.gif", "--gif-pointer"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the GIF is written") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(Close().has_value());
+  ASSERT_EQ(RunHeadless(dir_, "--script s.txt --gif headless.gif --gif-pointer"), 0) << Read(dir_ / "headless-err.txt");
+  std::string window = Read(dir_ / "window.gif");
+  EXPECT_GT(window.size(), 1000u);
+  EXPECT_TRUE(window == Read(dir_ / "headless.gif")) << "the window's GIF differs from the runner's";
+}
+
+// A recorded session's GIF keeps real time and ends on the screen the
+// recording takes the runner to.
+TEST_F(SessionTest, ARecordedSessionsGifEndsOnTheRecordingsScreen) {
+  auto started = std::chrono::steady_clock::now();
+  Start(true, {"--record", "rec.txt", "--gif", "live.gif"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  Click(60, 180);   // window 4's first field
+  Click(60, 180);
+  Type("g i f");
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Close().has_value());
+  auto lasted = std::chrono::steady_clock::now() - started;
+  int hundredths = 0;
+  std::vector<uint8_t> last = LastGifPicture(dir_ / "live.gif", hundredths);
+  ASSERT_EQ(last.size(), 640u * 350u * 3u) << Read(dir_ / "stderr.txt");
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  EXPECT_TRUE(last == ColourNumbers(dir_ / "headless.png")) << "the GIF's last screen is not the recording's";
+  // The GIF lasts as the session did (from the first poll to the close),
+  // and the last screen's second of hold.
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lasted).count();
+  EXPECT_LE(hundredths * 10, ms + 1000 + 20);
+  EXPECT_GE(hundredths * 10, 2000 + 1000) << "shorter than the clicks and keys alone took";
+}
+
+// The load step ends the turn in which Enter ends the name, so a press in
+// the very next poll is the person's. Only a script gives a press that
+// soon; played in the window, it focuses window 1 through its title bar.
+TEST_F(SessionTest, APressInThePollAfterEnterInTheLoadDialogReachesTheDesktop) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 220 110 200 80 Hello\r\n";
+  std::ofstream(dir_ / "s.txt") << "move 400 300\npress right\nrelease right\nmove 420 314\npress left\nrelease left\n"
+                                   "type hello\nmove 100 57\nkey Enter\npress left\nrelease left\nidle 2\n";
+  Start(true, {"--replay", "s.txt", "--fast", "--state=end.json"});
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  // Window 1's title bar, (50, 50) to (150, 65), left of its title's end.
+  EXPECT_TRUE(WaitUntil([&] {
+    auto [active, total] = Count(Screenshot(), kActiveRgb, 60, 53, 140, 54);
+    return active > total / 2;
+  }, 5s)) << "window 1 is not in front";
+  ASSERT_TRUE(Close().has_value());
+  nlohmann::json end = ReadDump(dir_ / "end.json");
+  EXPECT_EQ(end["globals"]["activeWindow"], 1);
+  EXPECT_EQ(end["windows"][4]["title"], "Hello");
 }
 
 }  // namespace

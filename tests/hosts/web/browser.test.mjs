@@ -136,6 +136,39 @@ for (const scale of [1, 1.5]) test(
   await assertSameScreen(page, runner, "after the sequence");
 });
 
+// An 80 ms click on "Load" lasts many polls. The dialog comes up in front
+// with its field taking keys and stays so until the button is up: the name
+// typed straight after it loads, with no click into the field.
+test("Load chosen with a real click takes the name typed at once", async () => {
+  const actions = [...menu(500, 200, 2), act.type("HELLO"), act.key("Enter"), act.move(600, 20)];
+  const page = await freshPage();
+  await play(page, actions);
+  const runner = web.runRunner(script(actions));
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
+  assert.equal(runner.state.globals.loadWindow, 0);
+  await assertSameScreen(page, runner, "after loading HELLO");
+});
+
+// The load step ends the turn in which Enter ends the name: a press in the
+// very next poll, as a script played in the page gives it, is the person's
+// and focuses window 1 through its title bar.
+test("the press in the poll after Enter in the Load dialog reaches the desktop", async () => {
+  const script = "move 400 300\npress right\nrelease right\nmove 420 314\npress left\nrelease left\n" +
+                 "type hello\nmove 100 57\nkey Enter\npress left\nrelease left\nidle 2\n";
+  const runner = web.runRunner(script);
+  assert.equal(runner.state.globals.activeWindow, 1, "the runner's press after Enter did not focus window 1");
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  server.extra.set("/scripts/load-then-press.txt", script);
+  await page.goto(server.url + "?script=scripts/load-then-press.txt");
+  await page.waitForSelector("#stage[data-replay=done]");
+  await web.settle(page);
+  const shown = await web.readScreen(page);
+  assert.equal(shown[54 * web.width + 60], 1, "window 1's title bar is not in the active colour");
+  await assertSameScreen(page, runner, "after the press");
+});
+
 test(".ZEP files added through the file chooser and by dropping stay across a reload and load", async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
   const program = "CREATEWINDOW 300 200 150 60 Mine\r\n", dropped = "CREATEWINDOW 420 20 120 50 Dropped\r\n";
@@ -306,6 +339,33 @@ test("Screenshot downloads the screen as the runner's palette PNG", async () => 
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
+test("Save video downloads a WebM video of the picture and leaves the desktop as it was", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await browser.createBrowserContext();
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  const page = await web.openPage(context, server.url);
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=on]");
+  // Something to see: window 1's checkbox ticked with a click held as a person holds it.
+  const actions = [act.click(67, 80)];
+  await play(page, actions);
+  await hold(1500);
+  await page.click("#video");
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".webm"))).length === 0 && Date.now() < deadline)
+    await hold(50);
+  assert.equal(saved.length, 1, "no video was downloaded");
+  const bytes = fs.readFileSync(path.join(downloads, saved[0]));
+  assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
+  assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
+  await assertSameScreen(page, web.runRunner(script(actions)), "the desktop did not go on while the video was made");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
+
 test("the picture is presented at most once per display frame however fast keys come", async () => {
   const page = await freshPage();
   const focus = act.click(60, 181);  // text field 1 of window 4
@@ -351,4 +411,25 @@ test("the tour named by the link plays from the working folder and snaps what th
     const written = web.decodePalettePng(Buffer.from(bytes)).pixels;
     assert.equal(web.differences(Int8Array.from(written), Int8Array.from(runner.snaps[name])), "", name);
   }
+});
+
+test("a second mouse button pressed while one is held reaches the desktop", async () => {
+  // Pointer Events tell of the second button as a move: here the right
+  // button opens the menu while the left is still down.
+  const page = await freshPage();
+  const p = await web.pagePoint(page, 450, 60);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button: "left" });
+  await hold(clickMs);
+  await page.mouse.down({ button: "right" });
+  await hold(clickMs);
+  await web.settle(page);
+  const runner = web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\n");
+  assert.equal(runner.state.globals.rightDown, -1);
+  await assertSameScreen(page, runner, "the menu open with both buttons down");
+  await page.mouse.up({ button: "right" });
+  await page.mouse.up({ button: "left" });
+  await web.settle(page);
+  await assertSameScreen(page, web.runRunner("move 450 60\npress left\nidle 2\npress right\nidle 2\nrelease right\n" +
+                                              "idle 2\nrelease left\nidle 2\n"), "the menu closed by the left button");
 });

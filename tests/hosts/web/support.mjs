@@ -2,6 +2,7 @@
 // chromium driven through puppeteer-core, the page's picture read back as
 // colour numbers, and the headless runner's pictures for comparison.
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -24,7 +25,7 @@ export const palette = [
 // ---- serving the page ------------------------------------------------------
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-                ".txt": "text/plain", ".png": "image/png" };
+                ".txt": "text/plain", ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
 // Serves `dir` on 127.0.0.1 at a free port, and the files a test puts into
 // `server.extra`; counts the bytes it sends of `dir`.
@@ -40,10 +41,18 @@ export function serve(dir = pageDir) {
       response.writeHead(404).end();
       return;
     }
+    // As static servers do: a file the browser already holds is confirmed
+    // (304) rather than sent again, and it always asks.
     const body = fs.readFileSync(file);
+    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const headers = { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+                      "Cache-Control": "no-cache", ETag: tag };
+    if (request.headers["if-none-match"] === tag) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     server.bytesSent += body.length;
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
-                              "Cache-Control": "no-store" });
+    response.writeHead(200, headers);
     response.end(body);
   });
   server.bytesSent = 0;
@@ -227,4 +236,59 @@ export function differences(actual, expected) {
     if (++count <= 10) lines.push(`${i % width},${Math.floor(i / width)}: page ${actual[i]} != runner ${expected[i]}`);
   }
   return count === 0 ? "" : `${count} pixels differ\n${lines.join("\n")}`;
+}
+
+// ---- a phone ---------------------------------------------------------------
+
+// The phones and tablets the page is tried on, in CSS pixels, portrait.
+export const devices = [
+  { name: "small phone", width: 320, height: 568 },
+  { name: "phone", width: 390, height: 844 },
+  { name: "tablet", width: 768, height: 1024 },
+];
+
+// Sets the page's viewport as a phone's, with touch, through DevTools.
+export async function emulatePhone(client, width, height, deviceScaleFactor = 3) {
+  await client.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile: true });
+  await client.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+}
+
+// A page opened as a phone of `width` x `height` CSS pixels shows it;
+// `page.client` is its DevTools session, for touches.
+export async function openPhone(browser, url, width = 390, height = 844) {
+  const page = await browser.newPage();
+  page.client = await page.createCDPSession();
+  await emulatePhone(page.client, width, height);
+  page.on("pageerror", (error) => { page.lastError = error; });
+  await page.goto(url);
+  await page.waitForSelector("#stage[data-state=running][data-idle='1']");
+  return page;
+}
+
+// The whole page position nearest the middle of screen pixel (x, y), and
+// the screen pixel the page maps it back onto: on a phone a CSS pixel is
+// more than one screen pixel wide, so not every pixel can be touched.
+export async function touchPoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const s = document.getElementById("stage").getBoundingClientRect();
+    const c = document.getElementById("screen").getBoundingClientRect();
+    return { sx: s.left, sy: s.top, cx: c.left - s.left, cy: c.top - s.top, w: c.width, h: c.height };
+  });
+  const back = (p, origin, size, cells) => Math.floor((p + 0.5 - origin) * cells / size);
+  const near = (want, origin, size, cells) => {
+    const guess = Math.round(origin + (want + 0.5) * size / cells - 0.5);
+    const distance = (p) => Math.abs(back(p, origin, size, cells) - want);
+    return [guess, guess - 1, guess + 1].reduce((best, p) => (distance(p) < distance(best) ? p : best));
+  };
+  const px = near(x, r.cx, r.w, width), py = near(y, r.cy, r.h, height);
+  return { x: r.sx + px, y: r.sy + py, screenX: back(px, r.cx, r.w, width), screenY: back(py, r.cy, r.h, height) };
+}
+
+// Fingers on the page through DevTools, each known by its place in
+// `points` or its `id`: touchStart and touchMove give the fingers down after
+// this change, touchEnd the ones that lift ([] lifts them all).
+export async function touches(page, type, points) {
+  await page.client.send("Input.dispatchTouchEvent", {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
+  });
 }

@@ -1,0 +1,161 @@
+// A session recorded in the page and shared as a link: the link replays it
+// in another browser to the runner's screen for the same script; a broken
+// link or one that is not a script says so and the desktop starts.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { after, before, test } from "node:test";
+import * as web from "./support.mjs";
+
+let server, browser;
+before(async () => {
+  server = await web.serve();
+  browser = await web.launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const linkLimit = 8192;
+
+async function freshPage() {
+  return web.openPage(await browser.createBrowserContext(), server.url);
+}
+
+async function click(page, x, y, button = "left") {
+  const p = await web.pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await hold(80);
+  await page.mouse.up({ button });
+  await web.settle(page);
+}
+
+async function startRecording(page) {
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=on]");
+  await web.settle(page);
+}
+
+const packed = (text) => zlib.deflateSync(Buffer.from(text, "latin1")).toString("base64url");
+const recording = (page) => page.evaluate(() => new TextDecoder("latin1").decode(
+  Module.FS.readFile("/tmp/egadesk-recording.txt")));
+
+test("a session shared as a link replays in a fresh browser to the runner's screen, and the desktop is handed over", async () => {
+  const page = await freshPage();
+  await startRecording(page);
+  const from = await web.pagePoint(page, 100, 157), to = await web.pagePoint(page, 180, 120);
+  await page.mouse.move(from.x, from.y);      // window 4 by its title bar
+  await page.mouse.down();
+  await hold(80);
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await hold(80);
+  await page.mouse.up();
+  await web.settle(page);
+  await click(page, 140, 144);                // its text field 1, now 80 right and 37 up
+  await page.keyboard.type("LINK", { delay: 20 });
+  await page.keyboard.press("Enter");
+  await click(page, 500, 300, "right");       // the menu...
+  await click(page, 510, 306);                // ...Refresh
+  await page.click("#share");                 // stops the recording and shares it
+  await page.waitForSelector("#stage[data-recording=off]");
+  const link = await page.waitForSelector("#status a#shared").then((a) => a.evaluate((e) => e.href));
+  assert.ok(link.startsWith(server.url + "#script="), link);
+  assert.ok(link.length <= linkLimit, `${link.length} characters`);
+  const script = await recording(page);
+
+  const runner = web.runRunner(script);
+  assert.equal(runner.state.textFields[0].text, "Textfield 1LINK", "the recording did not type into the field");
+  const other = await (await browser.createBrowserContext()).newPage();
+  await other.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await other.goto(link);
+  await other.waitForSelector("#stage[data-replay=done]", { timeout: 30000 });
+  await web.settle(other);
+  assert.equal(web.differences(await web.readScreen(other), web.withPointer(runner.screen, runner.state.mouse)), "",
+               "after the link's replay");
+  assert.match(await other.$eval("#status", (s) => s.textContent), /desktop is yours/);
+  // Handed over: Esc, with no field being edited, shuts the desktop down.
+  await other.keyboard.press("Escape");
+  await web.settle(other, "ended");
+
+  // Another link opened in the same page, which does not load anew, plays too.
+  const tick = "move 64 77\npress left\nidle 2\nrelease left\nidle 2\n";
+  await other.evaluate((fragment) => {
+    delete document.getElementById("stage").dataset.replay;  // the first link's "done"
+    location.hash = fragment;
+  }, "#script=" + packed(tick));
+  await other.waitForSelector("#stage[data-replay=done]");
+  await web.settle(other);
+  const ticked = web.runRunner(tick);
+  assert.equal(ticked.state.checkboxes[0].checked, 1);
+  assert.equal(web.differences(await web.readScreen(other), web.withPointer(ticked.screen, ticked.state.mouse)), "",
+               "after the second link");
+});
+
+test("Share without a recording says to record first; a recording too long for a link is saved as a file", async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  try {
+    const context = await browser.createBrowserContext();
+    const session = await browser.target().createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                       browserContextId: context.id });
+    const page = await web.openPage(context, server.url);
+    await page.click("#share");
+    assert.match(await page.$eval("#status", (s) => s.textContent), /Record a session first/);
+
+    // A pointer wandering at random, every move an entry of its own.
+    await startRecording(page);
+    let seed = 1;
+    const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+    for (let i = 0; i < 2000; ++i) await page.mouse.move(10 + random(1200), 40 + random(900));
+    await page.click("#record");
+    await page.waitForSelector("#stage[data-recording=off]");
+    await page.click("#share");
+    await page.waitForFunction(() => document.getElementById("status").textContent.includes("too long"));
+    assert.ok(await page.$eval("#status", (s) => s.classList.contains("error")));
+    const deadline = Date.now() + 10000;
+    let saved = [];
+    while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(".txt"))).length < 2 && Date.now() < deadline)
+      await hold(50);
+    // One from Stop recording, one offered by Share: the same script.
+    assert.equal(saved.length, 2);
+    const script = await recording(page);
+    for (const name of saved) assert.equal(fs.readFileSync(path.join(downloads, name), "latin1"), script);
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
+
+
+test("a broken link, or one that is not a script or writes files, says so and the desktop starts as usual", async () => {
+  const cases = [
+    { fragment: "#script=not*base64", says: "not base64url" },
+    { fragment: "#script=" + Buffer.from("plain text, not deflated").toString("base64url"), says: "does not unpack" },
+    { fragment: "#script=" + packed("move 10 10\njump 3\n").slice(0, 10), says: "does not unpack" },
+    { fragment: "#script=" + packed("move 10 10\njump 3\n"), says: "script line 2: unknown entry 'jump'" },
+    { fragment: "#script=" + packed("idle 2\nSNAP KAV.CFG\n"), says: "script line 2: a session from a link writes no files" },
+    { fragment: "#script=" + packed("move 5 5\n+ key f1\n\tstate ../desk/HELLO.ZEP\n"), says: "script line 3" },
+  ];
+  const first = web.runRunner("");
+  const config = fs.readFileSync(path.join(web.root, "examples", "KAV.CFG"), "latin1");
+  for (const c of cases) {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+    page.on("pageerror", (error) => { page.lastError = error; });
+    await page.goto(server.url + c.fragment);
+    await page.waitForFunction(() => document.getElementById("status").classList.contains("error"), { timeout: 20000 });
+    await web.settle(page);
+    const status = await page.$eval("#status", (s) => s.textContent);
+    assert.ok(status.includes(c.says), `${c.fragment}: "${status}"`);
+    assert.equal(await page.$eval("#stage", (s) => s.dataset.replay), undefined, `${c.fragment} replayed`);
+    assert.equal(web.differences(await web.readScreen(page), web.withPointer(first.screen, first.state.mouse)), "",
+                 `${c.fragment}: the first screen`);
+    const kept = await page.evaluate(() => new TextDecoder("latin1").decode(Module.FS.readFile("/desk/KAV.CFG")));
+    assert.equal(kept, config, `${c.fragment} changed KAV.CFG`);
+    assert.equal(page.lastError, undefined);
+  }
+});
