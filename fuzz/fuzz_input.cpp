@@ -19,6 +19,7 @@
 
 #include "fuzz_support.h"
 #include "support/invariants.h"
+#include "support/startup.h"
 #include "interact/interact.h"
 #include "machine/machine.h"
 #include "model/model.h"
@@ -170,17 +171,10 @@ bool Finished(const Player& p) {
 egadesk::SystemState startState;
 machine::Machine startMachine;
 
-// The desktop as start-up leaves it, entering the main loop.
+// The desktop as start-up leaves it, entering the main loop: the tests' own
+// start-up, RunSystem run to the main loop's first poll.
 void StartDesktop() {
-  fuzzsupport::InScratchFolder in;
-  machine::ResetMachine();
-  egadesk::ResetState();
-  egadesk::SetGraphicsMode();
-  egadesk::StartUp();
-  egadesk::PaintDesktop();
-  egadesk::ShowMouse();
-  egadesk::BuildDemoDesktop();
-  egadesk::RedrawAll();
+  testsupport::StartDesktop();
   startState = egadesk::g;
   startMachine = machine::machine;
 }

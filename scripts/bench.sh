@@ -22,14 +22,20 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench/$(basename "$compiler")-O$level"
 cpu="${EGADESK_BENCH_CPU:-1}"
 
+echo "building the benchmarks in $build"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O$level -DNDEBUG" -DEGADESK_TESTS=OFF -DEGADESK_SDL=OFF >/dev/null
 cmake --build "$build" -j"${EGADESK_BUILD_JOBS:-6}" --target egadesk-bench egadesk-headless >/dev/null
 
 results="$(mktemp)"
 trap 'rm -f "$results"' EXIT
+# The run takes minutes: a line as each benchmark's repetitions end (Google
+# Benchmark writes its aggregates then) says how far it has come.
+total="$(cd "$build" && ./egadesk-bench --benchmark_list_tests "$@" | grep -c . || true)"
+echo "running $total benchmark(s), 5 repetitions each, on core $cpu"
 (cd "$build" && taskset -c "$cpu" ./egadesk-bench --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_color=false "$@") >"$results"
+  --benchmark_report_aggregates_only=true --benchmark_color=false "$@") | tee "$results" |
+  awk -v total="$total" '$1 ~ /_median$/ { sub(/_median$/, "", $1); printf "[%d/%d] %s\n", ++n, total, $1; fflush() }'
 
 # The console rows: name, real time, unit, processor time, unit, iterations;
 # the medians are the rows whose name ends in _median. The processor time is

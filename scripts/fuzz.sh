@@ -3,9 +3,12 @@
 # 10), each as a number of processes that share its corpus. PROCESSES (from
 # the environment) gives that number: a bare count for every target (default
 # 1), and NAME=COUNT for a target that should have more or fewer, as the slow
-# targets need more processes to reach as many runs as the fast ones. What
-# the corpora learn is kept in fuzz/corpus/<target> beside the named seeds;
-# what the fuzzers find goes to fuzz/findings/<target>/. At the end each
+# targets need more processes to reach as many runs as the fast ones. Each
+# target starts from its named seeds in fuzz/corpus/<target> (tracked by git)
+# and what earlier runs learned; what it learns is kept in
+# fuzz/learned/<target>, which git ignores, so that thousands of learned
+# inputs never show in `git status`. What the fuzzers find goes to
+# fuzz/findings/<target>/. At the end each
 # target's runs, runs per second and findings are printed. Beside them the
 # soak plays SOAK_EVENTS input events (default 1000000) from seed SOAK_SEED
 # (default 1).
@@ -53,14 +56,20 @@ announce=""
 for source in "$root"/fuzz/*.cpp; do
   name="$(basename "$source" .cpp)"
   targets+=("$name")
-  mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/findings/$name"
+  mkdir -p "$root/fuzz/learned/$name" "$root/fuzz/findings/$name"
+  # Inputs learned before the learned corpora had a folder of their own lie
+  # untracked among the seeds: they move to where they now belong.
+  git -C "$root" ls-files -z --others --exclude-standard -- "fuzz/corpus/$name" 2>/dev/null |
+    (cd "$root" && xargs -0 -r mv -n -t "fuzz/learned/$name/") || true
+  corpora=("$root/fuzz/learned/$name")
+  [ -d "$root/fuzz/corpus/$name" ] && corpora+=("$root/fuzz/corpus/$name")
   dict=()
   [ -f "$root/fuzz/dict/$name.dict" ] && dict=(-dict="$root/fuzz/dict/$name.dict")
   count="$(processes_for "$name")"
   announce+="$name ($count) "
   for ((p = 1; p <= count; p++)); do
     "$build/$name" -max_total_time=$((minutes * 60)) -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$root/fuzz/findings/$name/" "${dict[@]}" "$root/fuzz/corpus/$name" \
+      -artifact_prefix="$root/fuzz/findings/$name/" "${dict[@]}" "${corpora[@]}" \
       >"$logs/$name.$p.log" 2>&1 &
   done
 done

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages egadesk needs. "install-deps.sh run" installs
 # only what building and running the two hosts needs, "install-deps.sh
-# package" that and what `cpack -G DEB` needs; without an argument the tests,
-# the benchmarks and the fuzz targets get what they need as well;
-# "install-deps.sh release" adds to those what scripts/release.sh needs.
+# package" that and what `cpack -G DEB` needs, "install-deps.sh web" what
+# scripts/web.sh needs to build and serve the page; without an argument the
+# tests, the benchmarks, the fuzz targets and the browser tests get what they
+# need as well; "install-deps.sh release" adds to those what
+# scripts/release.sh needs. Everything comes from Debian's own packages, so
+# that a fresh Debian 12 (scripts/fresh-check.sh makes one) passes the tests.
 set -euo pipefail
 
 run_packages=(
@@ -12,13 +15,18 @@ run_packages=(
 )
 # cpack finds the programs' libraries with dpkg-shlibdeps and file.
 package_packages=(dpkg-dev file)
-# appstream: the install test checks the AppStream entry with appstreamcli.
+# The page is built with Debian's emscripten, whose JavaScript optimiser needs
+# acorn; web.sh serves it with Python's http.server.
+web_packages=(cmake make nlohmann-json3-dev emscripten node-acorn python3)
+# npm fetches puppeteer-core for the browser tests from the npm registry,
+# over TLS (ca-certificates); Debian's nodejs only suggests npm. appstream:
+# the install test checks the AppStream entry with appstreamcli.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick libxfixes-dev
   desktop-file-utils groff-base xfonts-base
-  emscripten node-acorn chromium
+  chromium nodejs npm ca-certificates
   appstream
 )
 # scripts/release.sh clones the checkout, checks the package with lintian
@@ -28,14 +36,22 @@ release_packages=(git lintian zip)
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-  release) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" "${release_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|package|test|release]" >&2; exit 2 ;;
+  web) packages=("${web_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  release) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
+                     "${release_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|web|test|release]" >&2; exit 2 ;;
 esac
 
+# A Node.js installed from elsewhere (NodeSource's package) brings npm inside
+# it and conflicts with Debian's npm package, so an npm on the PATH counts.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" ||
+    { [ "$1" = npm ] && command -v npm >/dev/null; }
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -6,23 +6,12 @@
 #   scripts/web.sh stamp [DIR]  only writes the hash of the page's files into
 #                           its service worker (build-web/, or DIR), after
 #                           a file of it was changed by hand
+# The page loads its WebAssembly with fetch, which a page opened from the
+# file system may not do, so it must be served to run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 page="$root/build-web"
 objects="$root/build-wasm"
-
-install_packages() {
-  local missing=()
-  for p in emscripten node-acorn nlohmann-json3-dev python3; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
 
 build() {
   # emscripten's JavaScript optimiser finds Debian's acorn through NODE_PATH.
@@ -37,7 +26,6 @@ build() {
   mkdir -p "$page"/icons
   cp "$root"/data/icons/egadesk-{48,64,128,256}.png "$page"/icons/
   stamp "$page"
-  echo "web page: $page/index.html"
 }
 
 # The service worker keeps the page's files under a cache named after a
@@ -50,14 +38,23 @@ stamp() {
   sed -i "s/@BUILD@/$hash/" "$dir"/sw.js
 }
 
-if [ "${1:-}" = "stamp" ]; then
-  stamp "$(cd "${2:-$page}" && pwd)"
+case "${1:-}" in
+  "") serve=0 ;;
+  serve) serve=1 port="${2:-8000}" ;;
+  stamp) stamp "$(cd "${2:-$page}" && pwd)"; exit 0 ;;
+  *) echo "usage: web.sh [serve [PORT] | stamp [DIR]]" >&2; exit 2 ;;
+esac
+if [ "$serve" -eq 1 ] && ! [[ "$port" =~ ^[1-9][0-9]{0,4}$ && "$port" -le 65535 ]]; then
+  echo "web.sh: the port must be a number from 1 to 65535, not \"$port\"" >&2
+  exit 2
+fi
+
+"$root/scripts/install-deps.sh" web
+[ "$serve" -eq 1 ] && { python3 "$root/scripts/web-serve.py" check "$port" || exit 1; }
+build
+if [ "$serve" -eq 0 ]; then
+  echo "web page built in $page/"
+  echo "it must be served to run (opened from the file system it cannot load): scripts/web.sh serve, then open http://127.0.0.1:8000/"
   exit 0
 fi
-install_packages
-build
-if [ "${1:-}" = "serve" ]; then
-  port="${2:-8000}"
-  echo "serving $page on http://127.0.0.1:$port/"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$page"
-fi
+exec python3 "$root/scripts/web-serve.py" serve "$port" "$page"

@@ -52,9 +52,11 @@ void HandleMouse() {
 
   const WindowRecord& w = g.windowTable[g.activeWindow];
   int left = w.x1, top = w.y1, right = w.x1 + w.width;
-  bool inTitleBar = left < g.mouseX && g.mouseX < right && top < g.mouseY && g.mouseY < top + 15;
+  // The title bar and its close box are hit strictly inside their drawn
+  // limits, the right edge taken as x1 + width like the focus tests.
+  bool inTitleBar = StrictlyInside(ScreenBox{left, top, right, top + kTitleBarBottom}, g.mouseX, g.mouseY);
   if (inTitleBar) {
-    bool inCloseBox = right - 12 < g.mouseX && g.mouseX < right - 4 && top + 4 < g.mouseY && g.mouseY < top + 11;
+    bool inCloseBox = StrictlyInside(CloseBoxOf(right, top), g.mouseX, g.mouseY);
     if (inCloseBox)
       CloseWindow(g.activeWindow);
     else
@@ -69,8 +71,9 @@ void HandleMouse() {
 void CloseWindow(int& window) {
   const int w = window;  // read before activeWindow, which callers pass, changes
   const WindowRecord& record = g.windowTable[w];
+  const ScreenBox close = CloseBoxOf(record.x2, record.y1);
   HideMouse();
-  DrawSunkenBevel(record.x2 - 12, record.y1 + 4, record.x2 - 4, record.y1 + 11);
+  DrawSunkenBevel(close.left, close.top, close.right, close.bottom);
   ShowMouse();
   do PollMouse();
   while (g.leftDown != 0);

@@ -6,7 +6,7 @@
 
 namespace egadesk {
 
-// Start-up in order, then the main loop; leaves only by machine::ProgramEnd
+// Start-up in order, then the main loop; leaves only by the machine's ProgramEnd
 // (ShutDown, a start-up stop, or the host ending the run).
 [[noreturn]] void RunSystem();
 

@@ -18,9 +18,9 @@ void ReadConfiguration() {
   double* colours[3] = {&g.activeTitleColour, &g.inactiveTitleColour, &g.desktopColour};
   for (double* colour : colours) {
     std::string word;
-    if (!machine::ReadNumberField(file, word)) StopProgram("Input past end of file");
-    if (!machine::IsWholeNumber(word))
-      StopProgram("KAV.CFG: \"" + machine::PrintableWord(word) + "\" is not a number");
+    if (!ReadNumberField(file, word)) StopProgram("Input past end of file");
+    if (!IsWholeNumber(word))
+      StopProgram("KAV.CFG: \"" + PrintableWord(word) + "\" is not a number");
     *colour = NumberValue(word);
   }
 }

@@ -1,10 +1,11 @@
 // The object model: creation operations for windows and widgets, and the
 // demo desktop. The tables themselves live in the system state (services/state.h).
 //
-// Every creation takes -1 as its slot to ask for the first free slot (1..20
-// for windows, 1..10 for widgets), or an explicit slot, used as given. Each
-// returns the slot it filled, or 0 when it created nothing: no free slot, or
-// an explicit slot outside the table. Numbers are stored rounded, halves to
+// Every creation but the checkbox's takes -1 as its slot to ask for the
+// first free slot (1..20 for windows, 1..10 for widgets), or an explicit
+// slot, used as given; a checkbox always names its slot, and -1 creates
+// nothing. Each returns the slot it filled, or 0 when it created nothing: no
+// free slot, or a slot outside the table. Numbers are stored rounded, halves to
 // even, and held to the 16-bit range.
 #pragma once
 

@@ -142,9 +142,8 @@ enum class Moves { kFormatted, kDirect };
 
 template <Moves kMoves>
 void MoveToCell(std::string_view prefix, int64_t x, std::string_view separator, int64_t y) {
-  if (kMoves == Moves::kDirect && x >= 0 && x <= machine::kCountLimit && y >= -machine::kCountLimit &&
-      y <= machine::kCountLimit)
-    return machine::PlacePen(static_cast<int>(x), static_cast<int>(y));
+  if (kMoves == Moves::kDirect && x >= 0 && x <= kCountLimit && y >= -kCountLimit && y <= kCountLimit)
+    return PlacePen(static_cast<int>(x), static_cast<int>(y));
   MovePen(prefix, x, separator, y);
 }
 
@@ -224,7 +223,7 @@ int DoMarkup(std::string_view text, int i, TextPen& t) {
 // of the line past where a pen move can reach (its counts are held far
 // below), so holding it changes no pixel.
 int64_t CellStep(int scale) {
-  return 3 * static_cast<int64_t>(std::clamp(scale, -machine::kCoordinateLimit, machine::kCoordinateLimit)) - 3;
+  return 3 * static_cast<int64_t>(std::clamp(scale, -kCoordinateLimit, kCoordinateLimit)) - 3;
 }
 
 // The cells of the text, between the pointer's hide and show.
@@ -283,9 +282,7 @@ struct KeptText {
   std::string text;
   int x = 0, y = 0, colour = 0, scale = 0, penColour = 0, penScale = 0;
   uint64_t hash = 0;
-  machine::Ink ink;
-  machine::StrokePen penAfter;
-  uint64_t frames = 0;
+  KeptDrawing drawing;
 
   bool Holds(const TextKey& k) const {
     return hash == k.hash && x == k.x && y == k.y && colour == k.colour && scale == k.scale &&
@@ -321,10 +318,10 @@ uint64_t KeyHash(const TextKey& k) {
 // The key of a text that can be kept; false for one that cannot.
 bool KeyOf(std::string_view text, int x, int y, int colour, int scale, TextKey& k) {
   const int64_t firstCellX = int64_t{x} + 1;
-  if (text.empty() || text.size() > kKeptTextLength || firstCellX > machine::kCountLimit || firstCellX < 0 ||
-      y > machine::kCountLimit || y < -machine::kCountLimit)
+  if (text.empty() || text.size() > kKeptTextLength || firstCellX > kCountLimit || firstCellX < 0 || y > kCountLimit ||
+      y < -kCountLimit)
     return false;
-  const machine::StrokePen& pen = machine::machine.pen;
+  const StrokePen& pen = CurrentPen();
   const bool takesColour = colour >= kLowestColour && colour <= kHighestColour;
   k = {text, x, y, colour, scale, takesColour ? 0 : pen.colour, scale == 2 ? 0 : pen.scale, 0};
   k.hash = KeyHash(k);
@@ -346,24 +343,18 @@ void Forget() {
   kept.seen.fill(0);
 }
 
-size_t InkBytes(const machine::Ink& ink) { return ink.colours.size() + ink.rows.size() * sizeof(machine::InkRow); }
-
 // Draws the text and keeps what it drew.
 void DrawAndKeep(const TextKey& k) {
-  machine::Machine& m = machine::machine;
   KeptText made;
-  const uint64_t frames = m.frame;
-  machine::MarkScreen();
+  const uint64_t startChanges = StartKeeping();
   DrawCells<Moves::kDirect>(k.text, k.x, k.y, k.colour, k.scale);
-  machine::TakeInk(made.ink);
-  const size_t bytes = InkBytes(made.ink);
+  FinishKeeping(startChanges, made.drawing);
+  const size_t bytes = InkBytes(made.drawing);
   if (bytes > kLargestKept) return;
   if (kept.count == kKeptTexts || kept.inkBytes + bytes > kKeptInkBytes) Forget();
   made.text = k.text;
   made.x = k.x, made.y = k.y, made.colour = k.colour, made.scale = k.scale;
   made.penColour = k.penColour, made.penScale = k.penScale, made.hash = k.hash;
-  made.penAfter = m.pen;
-  made.frames = m.frame - frames;
   kept.texts[kept.count] = std::move(made);
   size_t slot = k.hash % kKeptSlots;
   while (kept.index[slot] != 0) slot = (slot + 1) % kKeptSlots;
@@ -376,9 +367,7 @@ void DrawKeptOrCells(std::string_view text, int x, int y, int colour, int scale)
   TextKey k;
   if (!KeyOf(text, x, y, colour, scale, k)) return DrawCells<Moves::kDirect>(text, x, y, colour, scale);
   if (const KeptText* t = FindKept(k)) {
-    machine::DrawInk(t->ink);
-    machine::machine.pen = t->penAfter;
-    machine::machine.frame += t->frames;
+    ReplayDrawing(t->drawing);
     return;
   }
   uint64_t& seen = kept.seen[k.hash % kSeenSlots];

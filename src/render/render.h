@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "services/state.h"
@@ -23,6 +25,31 @@ struct KeptTextsUse {
 };
 KeptTextsUse KeptTexts();
 void ForgetDrawnTexts();
+
+// ---- a window's geometry, where drawing and hitting meet: offsets from the
+// window's top-left corner (x1, y1) or, for the close box, its right edge.
+constexpr int kTitleBarRows = 16;
+constexpr int kTitleBarBottom = kTitleBarRows - 1;  // the bar's last row, its border
+// The client origin, from which widgets are placed and drawn.
+constexpr int kClientLeft = 3;
+constexpr int kClientTop = kTitleBarRows;
+// A text field's text, from the field's top-left corner: drawn there with
+// the window and by the field's redraw while it is edited.
+constexpr int kFieldTextLeft = 2, kFieldTextTop = 3;
+// A double push button draws a second frame one pixel inside its first.
+constexpr int16_t kDoubleFrame = 2;
+
+// A rectangle in screen pixels, both corners included when drawn.
+struct ScreenBox {
+  int left, top, right, bottom;
+};
+// Strictly inside: the limits themselves do not count (the desktop's hit test).
+inline bool StrictlyInside(const ScreenBox& b, int x, int y) {
+  return b.left < x && x < b.right && b.top < y && y < b.bottom;
+}
+// The close box of a window whose right edge is `right` and top `top`:
+// drawn raised, shown sunken while pressed, hit strictly inside.
+inline ScreenBox CloseBoxOf(int right, int top) { return {right - 12, top + 4, right - 4, top + 11}; }
 
 // Grey, white, grey outlines from the outside in; does not hide the pointer.
 void DrawWindowBorder(int x1, int y1, int x2, int y2);

@@ -13,13 +13,9 @@ using namespace look;
 
 namespace {
 
-constexpr int kTitleBarRows = 16;
-constexpr int kClientLeft = 3;  // client origin, from the window's top-left corner
-constexpr int kClientTop = kTitleBarRows;
 constexpr int kCellWidth = 5;   // the width a caption is laid out with
 constexpr int kRadioRadius = 4;
 constexpr int kRadioDotRadius = 1;
-constexpr int16_t kDoubleFrame = 2;
 
 // The client origin of the window being drawn.
 struct Origin {
@@ -34,7 +30,7 @@ void DrawTextField(const TextFieldRecord& f, const std::string& content, Origin 
   FillBox(x1, y1, x2, y2, background);
   DrawRaisedBevel(x1, y1, x2, y2);
   const std::string shown = f.password == kYes ? std::string(content.size(), '*') : content;
-  DrawText(shown, x1 + 2, y1 + 3, kBlack, 1);
+  DrawText(shown, x1 + kFieldTextLeft, y1 + kFieldTextTop, kBlack, 1);
 }
 
 // A disc with a dot; an unselected button's dot is drawn in the disc's own
@@ -137,14 +133,17 @@ void DrawWindow(int windowIndex) {
   DrawWindowBorder(left, top, right, bottom);
 
   double barColour = windowIndex == g.activeWindow ? g.activeTitleColour : g.inactiveTitleColour;
-  FillBox(left, top, right, top + kTitleBarRows - 1, barColour);
-  DrawWindowBorder(left, top, right, top + kTitleBarRows - 1);
+  FillBox(left, top, right, top + kTitleBarBottom, barColour);
+  DrawWindowBorder(left, top, right, top + kTitleBarBottom);
   DrawText(g.windowTitles[windowIndex], left + 4, top + 5, kWhite, 1);
 
-  FillBox(right - 12, top + 4, right - 4, top + 11, kGrey);
-  DrawRaisedBevel(right - 12, top + 4, right - 4, top + 11);
-  DrawLine(right - 10, top + 6, right - 6, top + 10, kBlack);
-  DrawLine(right - 10, top + 10, right - 6, top + 6, kBlack);
+  // The close box and its cross, two pixels inside it across and from its
+  // top, one from its bottom.
+  const ScreenBox close = CloseBoxOf(right, top);
+  FillBox(close.left, close.top, close.right, close.bottom, kGrey);
+  DrawRaisedBevel(close.left, close.top, close.right, close.bottom);
+  DrawLine(close.left + 2, close.top + 2, close.right - 2, close.bottom - 1, kBlack);
+  DrawLine(close.left + 2, close.bottom - 1, close.right - 2, close.top + 2, kBlack);
 
   DrawWidgets(windowIndex, Origin{left + kClientLeft, top + kClientTop});
   ShowMouse();

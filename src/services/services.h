@@ -1,5 +1,16 @@
-// The display, mouse, keyboard and file services through which the system
-// reaches the machine. Nothing above the services includes the machine itself.
+// The services: the system's one door to the machine. The folders above
+// (model, render, interact, programs, the main loop) include this header or
+// state.h, never machine/, and name nothing of the machine's namespace; what
+// they may use of it is exactly what stands here:
+// - the machine's display, keyboard and file operations under their own
+//   names (the using-declarations below), which the system calls as they are;
+// - the mouse driver's functions by name (reset, show, hide, read, range),
+//   each one call of its four-register interface;
+// - the text fast path of the stroke font: placing the pen, and a drawing
+//   kept with its ink and replayed (see "drawings kept" below);
+// - the polls, the closing screen and the program's end.
+// The header includes the machine for what it hands on and for its inline
+// functions; the folders above use only the names it declares.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +37,60 @@ using machine::SetGraphicsMode;
 using machine::SetTextMode;
 using machine::BlockElements;
 
-// Keyboard and files.
+// The stroke interpreter's limits: counts in a command string are held to
+// kCountLimit, positions to +-kCoordinateLimit.
+using machine::kCoordinateLimit;
+using machine::kCountLimit;
+// What "BM x,y" does with an unsigned x and both numbers within the count
+// limit, without formatting the command: the pen goes to (x, y).
+using machine::PlacePen;
+// The stroke pen as the commands left it: place, colour, scale.
+using machine::StrokePen;
+inline const StrokePen& CurrentPen() { return machine::machine.pen; }
+
+// ---- drawings kept: what a drawing that reads no pixel did, taken once and
+// done again at will, exactly: its ink on the screen, the pen it left and
+// the screen changes it counted. StartKeeping marks the screen; the drawing
+// follows (nothing may read the screen then, and only colours 0..15 may be
+// drawn); FinishKeeping takes what it did and puts back the pixels it did not
+// draw. ReplayDrawing draws the ink, leaves the pen and counts the changes again.
+struct KeptDrawing {
+  machine::Ink ink;
+  StrokePen penAfter;
+  uint64_t screenChanges = 0;
+};
+// The change count the drawing starts from, for FinishKeeping.
+inline uint64_t StartKeeping() {
+  const uint64_t changes = machine::machine.frame;
+  machine::MarkScreen();
+  return changes;
+}
+inline void FinishKeeping(uint64_t startChanges, KeptDrawing& drawing) {
+  machine::TakeInk(drawing.ink);
+  drawing.penAfter = machine::machine.pen;
+  drawing.screenChanges = machine::machine.frame - startChanges;
+}
+// The memory the drawing's ink takes.
+inline size_t InkBytes(const KeptDrawing& drawing) {
+  return drawing.ink.colours.size() + drawing.ink.rows.size() * sizeof(machine::InkRow);
+}
+inline void ReplayDrawing(const KeptDrawing& drawing) {
+  machine::DrawInk(drawing.ink);
+  machine::machine.pen = drawing.penAfter;
+  machine::machine.frame += drawing.screenChanges;
+}
+
+// Keyboard and files. ReadNumberField reads a field as INPUT# into a number
+// does; IsWholeNumber checks it; PrintableWord echoes it in a message.
 using machine::AtEndOfFile;
+using machine::IsWholeNumber;
 using machine::LinksLead;
 using machine::NumberValue;
 using machine::OpenTextFile;
+using machine::PrintableWord;
 using machine::ReadItem;
 using machine::ReadKey;
+using machine::ReadNumberField;
 using machine::TextFile;
 
 using machine::RoundHalfEven;

@@ -1,5 +1,5 @@
-// A small fixture for the interaction tests: the demo desktop as start-up
-// leaves it, and a list of input states fed to the machine one per mouse
+// A small fixture for the interaction tests: the demo desktop as the real
+// start-up leaves it, and a list of input states fed to the machine one per mouse
 // poll, so that main-loop turns and the busy loops inside them see a press,
 // a move or a key exactly where the list says.
 #pragma once
@@ -15,15 +15,16 @@
 #include "interact/interact.h"
 #include "machine/machine.h"
 #include "model/model.h"
-#include "render/render.h"
 #include "mainloop/mainloop.h"
 #include "services/state.h"
+#include "support/startup.h"
 
 namespace desk {
 
 using Screen = std::array<uint8_t, machine::kScreenWidth * machine::kScreenHeight>;
 
-constexpr int kActiveTitle = 1, kInactiveTitle = 8, kDesktop = 3;
+constexpr int kActiveTitle = testsupport::kActiveTitle, kInactiveTitle = testsupport::kInactiveTitle,
+              kDesktop = testsupport::kDesktop;
 constexpr int kLeft = 1;  // mouse button bits
 constexpr int kUp = 0;
 
@@ -59,23 +60,8 @@ inline std::vector<uint8_t> Region(int x1, int y1, int x2, int y2) {
 
 class Desk : public ::testing::Test {
  protected:
-  // What the entry point does before its main loop, with the colours of a
-  // configuration file "1 8 3".
-  void SetUp() override {
-    machine::ResetMachine();
-    egadesk::ResetState();
-    egadesk::SetGraphicsMode();
-    egadesk::g.activeTitleColour = kActiveTitle;
-    egadesk::g.inactiveTitleColour = kInactiveTitle;
-    egadesk::g.desktopColour = kDesktop;
-    egadesk::InstallMouse();
-    egadesk::g.activeWindow = 1;
-    egadesk::SetMouseRange(0, 0, 639, 349);
-    egadesk::PaintDesktop();
-    egadesk::ShowMouse();
-    egadesk::BuildDemoDesktop();
-    egadesk::RedrawAll();
-  }
+  // The desktop as start-up leaves it (tests/support/startup.h).
+  void SetUp() override { testsupport::StartDesktop(); }
 
   void TearDown() override { machine::machine.pollHook = nullptr; }
 

@@ -6,7 +6,7 @@ namespace {
 
 using egadesk::g;
 
-class Keyboard : public Desk {};
+class KeyboardEditing : public Desk {};
 
 struct KeyCase {
   const char* name;
@@ -18,7 +18,7 @@ struct KeyCase {
   int focus;            // fieldHasFocus afterwards
 };
 
-TEST_F(Keyboard, EditsTheFocusedField) {
+TEST_F(KeyboardEditing, EditsTheFocusedField) {
   const std::vector<KeyCase> cases = {
       {"password field takes two more", 2, "Quillmar", 10, -2, {"a", "b", "c", "d"}, "Quillmarab", 1},
       {"accepted characters", 1, "", 25, -2, {" ", "!", "'", ":", ";", "0", "9", "@", "A", "[", "`", "z"},
@@ -46,7 +46,7 @@ TEST_F(Keyboard, EditsTheFocusedField) {
   }
 }
 
-TEST_F(Keyboard, CaretComesWithTheFirstChangeAndGoesWithEnter) {
+TEST_F(KeyboardEditing, CaretComesWithTheFirstChangeAndGoesWithEnter) {
   const std::vector<uint8_t> start = Region(13, 176, 153, 190);
   Play(Then(Click(50, 180), {{639, 0, kUp, "", "focused"}, {639, 0, kUp, "x", ""}, {639, 0, kUp, "", "typed"},
                              {639, 0, kUp, Key(13)}}));
@@ -63,13 +63,13 @@ TEST_F(Keyboard, CaretComesWithTheFirstChangeAndGoesWithEnter) {
   EXPECT_NE(region(Snap("typed")), ended);
 }
 
-TEST_F(Keyboard, BackspaceOnAnEmptyFieldDrawsNothing) {
+TEST_F(KeyboardEditing, BackspaceOnAnEmptyFieldDrawsNothing) {
   g.textFieldTexts[1].clear();
   Play(Then(Click(50, 180), {{639, 0, kUp, Key(8), "before"}}));
   EXPECT_EQ(Differences(Snap("before"), Now()), std::vector<std::string>{});
 }
 
-TEST_F(Keyboard, FocusDropsSilentlyOnceItsWindowIsNoLongerActive) {
+TEST_F(KeyboardEditing, FocusDropsSilentlyOnceItsWindowIsNoLongerActive) {
   // Field 1 of window 4 takes the focus, then window 1 is pressed.
   Play(Then(Then(Click(50, 180), Click(100, 100, 1)), {{639, 0, kUp, "x", "before"}}));
   EXPECT_EQ(g.activeWindow, 1);
@@ -78,7 +78,7 @@ TEST_F(Keyboard, FocusDropsSilentlyOnceItsWindowIsNoLongerActive) {
   EXPECT_EQ(Differences(Snap("before"), Now()), std::vector<std::string>{});
 }
 
-TEST_F(Keyboard, ClosedWindowReceivesNoKeys) {
+TEST_F(KeyboardEditing, ClosedWindowReceivesNoKeys) {
   // Window 4's close box: R 300, T 150; inside x 289..295, y 155..160.
   Play(Then(Then(Click(50, 180), Type({"x"})), Then(Click(292, 157, 1), Type({"y", "z"}))));
   EXPECT_EQ(g.textFieldTexts[1], "Textfield 1x");
@@ -86,13 +86,13 @@ TEST_F(Keyboard, ClosedWindowReceivesNoKeys) {
   EXPECT_EQ(g.windowTable[4].inUse, -2);
 }
 
-TEST_F(Keyboard, EscWithoutFocusShutsDown) {
+TEST_F(KeyboardEditing, EscWithoutFocusShutsDown) {
   EXPECT_EQ(Play(Type({Key(27)})), machine::EndReason::Exit);
   EXPECT_EQ(machine::machine.mode, machine::ScreenMode::Text);
   EXPECT_EQ(machine::TextLine(0).rfind("Email ", 0), 0u);
 }
 
-TEST_F(Keyboard, EscAfterEnterEndedEditingShutsDown) {
+TEST_F(KeyboardEditing, EscAfterEnterEndedEditingShutsDown) {
   EXPECT_EQ(Play(Then(Click(50, 180), Type({Key(13), Key(27)}))), machine::EndReason::Exit);
 }
 

@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "programs/programs.h"
-#include "support.h"
+#include "support/scripted_mouse.h"
 
 namespace {
 
 using egadesk::g;
 using egadesk::LoadProgram;
-using programs_test::FreshDesktop;
-using programs_test::RasterOperations;
-using programs_test::ScratchFolder;
-using programs_test::WriteFile;
+using testsupport::RasterOperations;
+using testsupport::ScratchFolder;
+using testsupport::WriteFile;
 
 struct Window {
   int x1, y1, x2, y2, width, height;
@@ -57,7 +56,7 @@ class LoaderTable : public testing::TestWithParam<ProgramCase> {
 TEST_P(LoaderTable, ItemsAndWindows) {
   const ProgramCase& c = GetParam();
   WriteFile("PROG.ZEP", c.file);
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("PROG");
 
   ASSERT_EQ(g.programLineCount, static_cast<int>(c.items.size()));
@@ -148,7 +147,7 @@ TEST_F(Loader, OneRepaintPerItem) {
   };
   for (const Case& c : cases) {
     WriteFile("PROG.ZEP", c.file);
-    FreshDesktop(true);
+    testsupport::StartDesktop();
     uint64_t load = RasterOperations([] { LoadProgram("PROG"); });
     uint64_t repaint = RasterOperations(egadesk::RedrawAll);
     EXPECT_EQ(load, c.repaints * repaint) << "file \"" << c.file << "\"";
@@ -157,10 +156,10 @@ TEST_F(Loader, OneRepaintPerItem) {
 
 TEST_F(Loader, RepaintShowsTheNewWindows) {
   WriteFile("PROG.ZEP", "CREATEWINDOW 400 200 120 60 New\r\n");
-  FreshDesktop(true);
+  testsupport::StartDesktop();
   machine::machine.pixels.fill(13);  // anything the repaint misses stays 13
   LoadProgram("PROG");
-  programs_test::Screen loaded = machine::machine.pixels;
+  testsupport::Screen loaded = machine::machine.pixels;
   egadesk::RedrawAll();
   EXPECT_EQ(loaded, machine::machine.pixels);
   EXPECT_EQ(machine::PixelAt(400 + 60, 200 + 40), 7) << "the new window's body";
@@ -170,7 +169,7 @@ TEST_F(Loader, RepaintShowsTheNewWindows) {
 TEST_F(Loader, FindsTheFileInAnyCase) {
   WriteFile("hello.zep", "CREATEWINDOW 1 2 3 4 A\r\n");
   for (const char* typed : {"HELLO", "hello", "HeLLo"}) {
-    FreshDesktop(false);
+    testsupport::StartEmptyDesktop();
     LoadProgram(typed);
     EXPECT_EQ(LiveWindows().size(), 1u) << typed;
   }
@@ -186,7 +185,7 @@ TEST_F(Loader, NamesCannotLeaveTheFolder) {
   std::filesystem::current_path("SUB");
   for (std::string name : {std::string("../UP"), std::string("..\\UP"), absolute, std::string("INNER/PROG"),
                            std::string("INNER\\PROG")}) {
-    FreshDesktop(false);
+    testsupport::StartEmptyDesktop();
     LoadProgram(name);
     std::vector<Window> windows = LiveWindows();
     ASSERT_EQ(windows.size(), 1u) << name;
@@ -207,7 +206,7 @@ TEST_F(Loader, MissingFileShowsWhy) {
       {"", "NO PROGRAM NAME"},
   };
   for (const Case& c : cases) {
-    FreshDesktop(true);
+    testsupport::StartDesktop();
     g.programLines[1] = "kept";
     g.programLineCount = 1;
     LoadProgram(c.name);
@@ -221,7 +220,7 @@ TEST_F(Loader, MissingFileShowsWhy) {
 }
 
 TEST_F(Loader, MissingFileWithEveryWindowSlotTaken) {
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) egadesk::CreateWindow(slot, 0, 0, 10, 10, 1, "W");
   LoadProgram("NOPE");
   EXPECT_EQ(LiveWindows().size(), 20u);
@@ -256,7 +255,7 @@ TEST_F(Loader, FilesLargerThanTheTables) {
   };
   for (const Case& c : cases) {
     WriteFile("PROG.ZEP", c.file);
-    FreshDesktop(false);
+    testsupport::StartEmptyDesktop();
     LoadProgram("PROG");
     EXPECT_EQ(g.programLineCount, c.items) << c.what;
     std::vector<int> xs;
@@ -270,7 +269,7 @@ TEST_F(Loader, WordsAfterTheTwentiethAreDropped) {
   std::string file;
   for (int i = 1; i <= 14; ++i) file += "x ";
   WriteFile("PROG.ZEP", file + "CREATEWINDOW 1 2 3 4 TITLE MORE CREATEWINDOW 5 6 7 8 LOST");
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("PROG");
   EXPECT_EQ(LiveWindows(), (std::vector<Window>{{1, 2, 4, 6, 3, 4, "TITLE"}}));
 }
@@ -282,7 +281,7 @@ TEST_F(Loader, MoreCommandsThanWindowSlots) {
     file += "\r\n";
   }
   WriteFile("PROG.ZEP", file);
-  FreshDesktop(true);  // slots 1 to 4 taken, window 1 active
+  testsupport::StartDesktop();  // slots 1 to 4 taken, window 1 active
   LoadProgram("PROG");
   std::vector<Window> windows = LiveWindows();
   ASSERT_EQ(windows.size(), 20u);
@@ -296,7 +295,7 @@ TEST_F(Loader, MoreCommandsThanWindowSlots) {
 TEST_F(Loader, VeryLongLine) {
   std::string title(200000, 'A');
   WriteFile("PROG.ZEP", "CREATEWINDOW 1 2 3 4 " + title + "\r\nCREATEWINDOW 5 6 7 8 B\r\n");
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("PROG");
   EXPECT_EQ(g.programLineCount, 2);
   EXPECT_EQ(g.programLines[1].size(), 21 + title.size());
@@ -308,7 +307,7 @@ TEST_F(Loader, VeryLongLine) {
 TEST_F(Loader, BinaryBytes) {
   std::string file = std::string("CREATEWINDOW 1 2 3 4 A\0\xff", 24) + "\rCREATEWINDOW 5 6 7 8 \x01\r\n";
   WriteFile("PROG.ZEP", file);
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("PROG");
   EXPECT_EQ(LiveWindows(), (std::vector<Window>{{1, 2, 4, 6, 3, 4, std::string("A\0\xff", 3)}, {5, 6, 12, 14, 7, 8, "\x01"}}));
 }
@@ -318,7 +317,7 @@ TEST_F(Loader, BinaryBytes) {
 TEST_F(Loader, SecondLoadOverwritesFromTheTop) {
   WriteFile("A.ZEP", "one\r\ntwo\r\nthree\r\n");
   WriteFile("B.ZEP", "uno\r\n");
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("A");
   LoadProgram("B");
   EXPECT_EQ(g.programLineCount, 1);
@@ -349,7 +348,7 @@ TEST_F(Loader, LinksLeadingOutsideTheFolderAreRefused) {
       {"GONE", "NOT FOUND: GONE.ZEP", "GONE.ZEP: a link that leads nowhere"},
   };
   for (const Case& c : cases) {
-    FreshDesktop(false);
+    testsupport::StartEmptyDesktop();
     testing::internal::CaptureStderr();
     LoadProgram(c.name);
     std::string err = testing::internal::GetCapturedStderr();
@@ -365,7 +364,7 @@ TEST_F(Loader, LinksLeadingOutsideTheFolderAreRefused) {
 // A byte-order mark at the start is no part of the first item.
 TEST_F(Loader, AByteOrderMarkIsSkipped) {
   WriteFile("BOM.ZEP", "\xEF\xBB\xBF" "CREATEWINDOW 10 20 30 40 MARKED\r\n");
-  FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   LoadProgram("BOM");
   EXPECT_EQ(g.programLines[1], "CREATEWINDOW 10 20 30 40 MARKED");
   EXPECT_EQ(LiveWindows(), (std::vector<Window>{{10, 20, 40, 60, 30, 40, "MARKED"}}));

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "render/render.h"
 #include "render_support.h"
+#include "support/startup.h"
 
 namespace rendertest {
 namespace {
@@ -92,18 +93,10 @@ TEST_F(RepaintTest, RedrawAllLeavesClampedRecords) {
 }
 
 // The demo desktop in the colours of the example configuration (active 1,
-// inactive 8, desktop 3), as start-up draws it.
+// inactive 8, desktop 3), as start-up draws it: start-up's own run.
 class DemoDesktopTest : public RenderTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    g.activeTitleColour = 1;
-    g.inactiveTitleColour = 8;
-    g.desktopColour = 3;
-    g.activeWindow = 1;
-    egadesk::BuildDemoDesktop();
-    RedrawAll();
-  }
+  void SetUp() override { testsupport::StartDesktop(); }
 };
 
 TEST_F(DemoDesktopTest, ShowsFourWindowsWithWindowOneActive) {

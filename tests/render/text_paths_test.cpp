@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "render/render.h"
 #include "render_support.h"
+#include "support/startup.h"
 
 namespace rendertest {
 namespace {
@@ -221,10 +222,7 @@ TEST_F(TextPathsTest, KeptTextsStayWithinTheirBounds) {
 }
 
 TEST_F(TextPathsTest, DemoDesktopRepaintsAsTheReferenceDoes) {
-  egadesk::g.activeTitleColour = 1;
-  egadesk::g.inactiveTitleColour = 8;
-  egadesk::g.desktopColour = 3;
-  egadesk::BuildDemoDesktop();
+  testsupport::StartDesktop();
   const std::vector<machine::Machine> starts(1, machine::machine);
   // The repaint's texts and bevels hide and show the pointer 49 times.
   ExpectSameOutcome(starts, 49, [] { egadesk::RedrawAll(); }, "demo desktop");

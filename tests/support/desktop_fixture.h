@@ -26,10 +26,9 @@
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
 #include "services/state.h"
+#include "support/startup.h"
 
 namespace testsupport {
-
-constexpr const char* kDefaultConfig = "1\n8\n3\n";
 
 // Runner options: end-of-run PNG and JSON files ("" for none), and whether
 // the mouse driver is missing.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace hosts {
 
@@ -23,5 +24,21 @@ void DrawPointer(std::span<uint32_t> picture, int x, int y);
 // The same into a picture of colour numbers: outline black, body white.
 constexpr uint8_t kPointerOutlineColour = 0, kPointerBodyColour = 15;
 void DrawPointer(std::span<uint8_t> picture, int x, int y);
+
+// The arrow as the host's own cursor, enlarged as the picture is: each
+// screen pixel of the shape becomes the block of display pixels it covers
+// when the 640 x 350 screen is shown `screenWidth` x `screenHeight` pixels
+// large. 0xAARRGGBB, clear where the shape is; the hot spot is the top-left
+// corner, where the tip is.
+struct CursorImage {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+CursorImage ScaledPointer(int screenWidth, int screenHeight);
+
+// Cursors larger than this are more than display servers and browsers take
+// (Chromium drops CSS cursors over 128 pixels); the host then paints the
+// pointer into the picture as before.
+constexpr int kLargestCursor = 128;
 
 }  // namespace hosts

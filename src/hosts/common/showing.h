@@ -27,12 +27,18 @@ struct Shown {
 };
 
 // What is shown now, the screen counted by `screen`: the machine's change
-// count (the page), or a PixelsWatch's version (the window).
-inline Shown NowShowing(uint64_t screen) {
-  Shown s{screen, machine::PointerVisible(), 0, 0};
+// count (the page), or a PixelsWatch's version (the window). A host whose
+// own cursor is the pointer (`paintsPointer` false) shows the screen alone,
+// so moving the mouse asks for no present.
+inline Shown NowShowing(uint64_t screen, bool paintsPointer = true) {
+  Shown s{screen, paintsPointer && machine::PointerVisible(), 0, 0};
   if (s.pointerVisible) s.x = machine::PointerAt().x, s.y = machine::PointerAt().y;
   return s;
 }
+
+// Whether the host's cursor should show the desktop's pointer: while the
+// driver shows it on the graphics screen.
+inline bool PointerShows() { return machine::PointerVisible() && !machine::InTextMode(); }
 
 // The machine counts every write to the screen, also one that leaves the
 // pixels as they were (the open menu redraws its items on every poll). The
@@ -81,9 +87,16 @@ constexpr std::array<uint32_t, 16> kArgbColours = [] {
 }();
 
 // The graphics screen as a 640 x 350 picture, each colour number as
-// `colours` gives it, with the driver's pointer laid over it while it shows.
-// The pointer's two colours, black and white, read the same in either byte
-// order.
-void FillPicture(std::span<uint32_t> picture, const std::array<uint32_t, 16>& colours);
+// `colours` gives it, with the driver's pointer laid over it while it shows
+// (unless the host's cursor carries it). The pointer's two colours, black
+// and white, read the same in either byte order.
+void FillPicture(std::span<uint32_t> picture, const std::array<uint32_t, 16>& colours, bool paintsPointer = true);
+
+// The rows [first, last] where two pictures differ; first > last when none do.
+struct Rows {
+  int first = 0, last = -1;
+  bool Empty() const { return first > last; }
+};
+Rows ChangedRows(std::span<const uint32_t> before, std::span<const uint32_t> after);
 
 }  // namespace hosts

@@ -47,13 +47,20 @@ struct Host {
   Size scaledSize;
   int maxTexture = 0;
   std::vector<uint32_t> picture;
+  std::vector<uint32_t> presentedPicture;  // what the texture holds, so a present updates only changed rows
+  bool scaledFresh = true;                 // the enlarged copy holds nothing yet: the next present fills it whole
   hosts::PixelsWatch pixels;  // the screen's version rises only when its pixels differ
+  // The desktop's pointer as the window's own cursor, at the picture's
+  // size; null where the display takes no such cursor, and the pointer is
+  // then painted into the picture.
+  SDL_Cursor* desktopCursor = nullptr;
+  Size cursorMadeFor;
+  enum class Cursor { Unset, Arrow, Desktop, None } cursorShown = Cursor::Unset;
 
   InputQueue input;
   Clock::time_point lastPump, lastPresent;
   Clock::duration presentGap = std::chrono::microseconds(1000000 / kAssumedRefreshHz);
   bool quit = false;
-  bool hostCursorShown = true;
   hosts::Presenting presenting;
   // Fullscreen the host makes itself where no window manager would: the
   // window moved and sized over the whole display, and where it stood before.
@@ -76,7 +83,13 @@ Size DrawablePixels() {
   return s;
 }
 
-hosts::Shown NowShowing() { return hosts::NowShowing(hosts::PixelsVersion(host.pixels)); }
+// The pointer is painted into the picture while a replay moves it (the
+// person's mouse is elsewhere then) or where the display takes no cursor of
+// the picture's size; otherwise the window's cursor is the pointer, and
+// moving the mouse costs no present.
+bool PaintsPointer() { return host.desktopCursor == nullptr || Replaying(); }
+
+hosts::Shown NowShowing() { return hosts::NowShowing(hosts::PixelsVersion(host.pixels), PaintsPointer()); }
 
 bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
@@ -90,19 +103,49 @@ SDL_Texture* ScaledTexture(Rect destination) {
   if (host.scaled) SDL_DestroyTexture(host.scaled);
   host.scaled = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, wanted.w, wanted.h);
   host.scaledSize = wanted;
+  host.scaledFresh = true;
   if (host.scaled) SDL_SetTextureScaleMode(host.scaled, SDL_ScaleModeLinear);
   return host.scaled;
 }
 
+// The picture into the texture, only the rows that changed since the last
+// present; the rows it updated, or all of them after the texture was lost.
+hosts::Rows UpdateScreenTexture() {
+  host.picture.resize(machine::ScreenPixels().size());  // the two buffers take turns
+  hosts::FillPicture(host.picture, hosts::kArgbColours, PaintsPointer());
+  hosts::Rows rows = hosts::ChangedRows(host.presentedPicture, host.picture);
+  if (!rows.Empty()) {
+    constexpr int kRowBytes = machine::kScreenWidth * sizeof(uint32_t);
+    SDL_Rect band{0, rows.first, machine::kScreenWidth, rows.last - rows.first + 1};
+    SDL_UpdateTexture(host.screen, &band, &host.picture[static_cast<size_t>(rows.first) * machine::kScreenWidth],
+                      kRowBytes);
+  }
+  host.presentedPicture.swap(host.picture);
+  return rows;
+}
+
+// The changed band enlarged into the whole-factor copy, which keeps the
+// rest from earlier presents; a fresh copy, or one held to the renderer's
+// texture limit (no whole factor then), is filled whole.
+void UpdateScaledTexture(hosts::Rows rows) {
+  const int factor = host.scaledSize.h / machine::kScreenHeight;
+  if (host.scaledFresh || factor * machine::kScreenHeight != host.scaledSize.h) rows = {0, machine::kScreenHeight - 1};
+  host.scaledFresh = false;
+  if (rows.Empty()) return;
+  SDL_Rect from{0, rows.first, machine::kScreenWidth, rows.last - rows.first + 1};
+  SDL_Rect to{0, rows.first * factor, host.scaledSize.w, from.h * factor};
+  if (factor * machine::kScreenHeight != host.scaledSize.h) SDL_RenderCopy(host.renderer, host.screen, nullptr, nullptr);
+  else SDL_RenderCopy(host.renderer, host.screen, &from, &to);
+}
+
 // Nearest-neighbour up to whole factors, then smooth to the 4:3 rectangle.
 void Present() {
-  hosts::FillPicture(host.picture, hosts::kArgbColours);
-  SDL_UpdateTexture(host.screen, nullptr, host.picture.data(), machine::kScreenWidth * sizeof(uint32_t));
+  hosts::Rows rows = UpdateScreenTexture();
   Rect d = DestinationRect(DrawablePixels());
   SDL_Rect destination{d.x, d.y, d.w, d.h};
   SDL_Texture* scaled = SDL_RenderTargetSupported(host.renderer) ? ScaledTexture(d) : nullptr;
   if (scaled && SDL_SetRenderTarget(host.renderer, scaled) == 0) {
-    SDL_RenderCopy(host.renderer, host.screen, nullptr, nullptr);
+    UpdateScaledTexture(rows);
     SDL_SetRenderTarget(host.renderer, nullptr);
   } else {
     scaled = host.screen;
@@ -206,6 +249,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
       if (host.scaled) SDL_DestroyTexture(host.scaled);
       host.scaled = nullptr;
+      host.presentedPicture.clear();  // the screen texture may be lost too: update it whole
       host.presenting.mustPresent = true;
       break;
     case SDL_DROPFILE: {
@@ -229,11 +273,39 @@ void Pump() {
 
 // ---- feeding the machine ------------------------------------------------
 
-// The host's own pointer shows only beside the picture.
-void ShowHostCursor(bool show) {
-  if (show == host.hostCursorShown) return;
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-  host.hostCursorShown = show;
+// The desktop's pointer as a cursor at the picture's size in the window,
+// made again when that size changes; null when it would be larger than
+// kLargestCursor or the display takes no colour cursor.
+void MakeDesktopCursor() {
+  Rect d = DestinationRect(WindowPoints());
+  if (Size{d.w, d.h} == host.cursorMadeFor) return;
+  host.cursorMadeFor = Size{d.w, d.h};
+  if (host.desktopCursor) SDL_FreeCursor(host.desktopCursor);
+  host.desktopCursor = nullptr;
+  host.cursorShown = Host::Cursor::Unset;
+  hosts::CursorImage image = hosts::ScaledPointer(d.w, d.h);
+  if (image.width < 1 || image.height < 1 || image.width > hosts::kLargestCursor ||
+      image.height > hosts::kLargestCursor)
+    return;
+  SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
+                                                          image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (shape) host.desktopCursor = SDL_CreateColorCursor(shape, 0, 0);  // the hot spot is the tip
+  SDL_FreeSurface(shape);
+}
+
+// The window's cursor: over the picture the desktop's pointer while the
+// driver shows it, nothing while the driver hides it or the picture carries
+// it; beside the picture the ordinary arrow.
+void UpdateCursor() {
+  MakeDesktopCursor();
+  using Cursor = Host::Cursor;
+  Cursor wanted = !host.input.overPicture                       ? Cursor::Arrow
+                  : !PaintsPointer() && hosts::PointerShows() ? Cursor::Desktop
+                                                                : Cursor::None;
+  if (wanted == host.cursorShown) return;
+  if (wanted != Cursor::None) SDL_SetCursor(wanted == Cursor::Desktop ? host.desktopCursor : SDL_GetDefaultCursor());
+  SDL_ShowCursor(wanted == Cursor::None ? SDL_DISABLE : SDL_ENABLE);
+  host.cursorShown = wanted;
 }
 
 // Milliseconds to wait for `due`, at least 1 and at most kLongestWaitMs.
@@ -307,7 +379,7 @@ void OnPoll(void*) {
   else if (!host.input.steps.empty())
     news |= ApplySteps(host.input, now, WindowPoints(), DrawablePixels());
   if (std::string note = SessionTick(); !note.empty()) ShowInTitle(note);
-  ShowHostCursor(!host.input.overPicture);
+  UpdateCursor();
   const hosts::Shown seen = NowShowing();
   const bool quiet = hosts::CountQuiet(host.presenting, news, seen);
   if (hosts::NeedsPresent(host.presenting, seen) && now - host.lastPresent >= host.presentGap) Present();
@@ -398,6 +470,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
 }
 
 void CloseWindow() {
+  if (host.desktopCursor) SDL_FreeCursor(host.desktopCursor);
   if (host.scaled) SDL_DestroyTexture(host.scaled);
   if (host.screen) SDL_DestroyTexture(host.screen);
   if (host.renderer) SDL_DestroyRenderer(host.renderer);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/output.h"
+#include "hosts/common/pointer.h"
 #include "hosts/common/recorder.h"
 #include "hosts/common/replay.h"
 #include "hosts/common/run_system.h"
@@ -48,17 +50,33 @@ constexpr auto kLongestBusy = milliseconds(50);
 
 // Why the page woke the host (values shared with page.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
+// The canvas's cursor (values shared with page.js): none, the desktop's
+// pointer as the cursor image the page last made, or the page's ordinary
+// cursor (once the desktop has ended).
+enum CanvasCursor { CursorUnset = -1, CursorNone = 0, CursorDesktop = 1, CursorOrdinary = 2 };
 
 struct Host {
   hosts::InputQueue input;
   hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
+  // The picture being filled and the one last presented; they take turns.
   std::vector<uint32_t> picture = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
+  std::vector<uint32_t> presentedPicture;
+  // The desktop's pointer as the canvas's cursor, made for the picture's
+  // size in CSS pixels; false when at that size it is larger than the
+  // browser takes, and the pointer is painted into the picture instead.
+  bool haveCursor = false;
+  bool video = false;   // the page records the canvas as a video, which must hold the pointer
+  bool finger = false;  // the last input on the picture was a finger's, which shows no cursor
+  bool ended = false;   // the desktop has ended and its last screen stays
+  hosts::Size cursorMadeFor{0, 0};
+  int cursorShown = CursorUnset;
   Clock::time_point lastRest;
   bool restart = false;  // the page asked for a new start
   bool idleShown = false;
   bool fieldShown = false;  // what the page was last told of a text field's focus
-  // The page presents at display frames only, so it counts the screen by the
-  // machine's change count and does not compare pixels.
+  // The screen is counted by its pixels' version, so the open menu, which
+  // writes its items again on every poll, lets the page rest.
+  hosts::PixelsWatch pixelsWatch;
   hosts::Presenting presenting;
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
@@ -75,7 +93,15 @@ Host host;
 EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
   Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
 });
-EM_JS(void, ShowPicture, (const uint32_t* picture), { Module.egadeskShow(picture); });
+// Rows `first` to `last` of the picture changed.
+EM_JS(void, ShowPicture, (const uint32_t* picture, int first, int last), { Module.egadeskShow(picture, first, last); });
+// The cursor's image in 0xAARRGGBB, hot spot top-left, as the `choice`th
+// image of the canvas's cursor (0: the one wanted, 1: the one the browser
+// falls back on); no pixels: none.
+EM_JS(void, MakeCursor, (int choice, const uint32_t* argb, int w, int h), {
+  Module.egadeskMakeCursor(choice, argb, w, h);
+});
+EM_JS(void, ShowCursor, (int cursor), { Module.egadeskCursor(cursor); });
 EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
@@ -90,20 +116,88 @@ EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.
 
 // ---- presenting ---------------------------------------------------------
 
-hosts::Shown NowShowing() { return hosts::NowShowing(machine::ScreenChanges()); }
+// The pointer is painted into the picture while a replay moves it (the
+// person's mouse is elsewhere then), while the page records a video of the
+// canvas (a cursor is not in it), while a finger works the desktop (it has
+// no cursor), or where the cursor would be larger than the browser takes;
+// otherwise the canvas's cursor is the pointer, and moving the mouse costs
+// no present.
+bool PaintsPointer() {
+  return !host.haveCursor || host.video || host.finger || hosts::Replaying(host.replay);
+}
+
+// The text screen (the closing lines) has no pixels to compare and is
+// counted by the machine's change count, kept apart from the versions.
+uint64_t ScreenVersion() {
+  constexpr uint64_t kTextScreen = uint64_t{1} << 63;
+  return machine::InTextMode() ? machine::ScreenChanges() | kTextScreen : hosts::PixelsVersion(host.pixelsWatch);
+}
+
+hosts::Shown NowShowing() { return hosts::NowShowing(ScreenVersion(), PaintsPointer()); }
 
 bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
+// The canvas's cursor: the desktop's pointer while the driver shows it and
+// the picture does not carry it, otherwise none; the page's ordinary
+// cursor once the desktop has ended, as beside the picture.
+void UpdateCursor() {
+  int wanted = host.ended                                   ? CursorOrdinary
+               : !PaintsPointer() && hosts::PointerShows() ? CursorDesktop
+                                                             : CursorNone;
+  if (wanted == host.cursorShown) return;
+  host.cursorShown = wanted;
+  ShowCursor(wanted);
+}
+
+// Hands the page only the rows that changed since the last present; a
+// present that changed none (the pointer moved under the canvas's cursor
+// and the screen was written with what it held) draws nothing.
 void Present() {
-  FillPicture(host.picture);
-  ShowPicture(host.picture.data());
+  FillPicture(host.picture, PaintsPointer());
+  hosts::Rows rows = hosts::ChangedRows(host.presentedPicture, host.picture);
+  if (!rows.Empty()) ShowPicture(host.picture.data(), rows.first, rows.last);
+  host.presentedPicture.swap(host.picture);
+  host.picture.resize(host.presentedPicture.size());
   hosts::Presented(host.presenting, NowShowing());
+  UpdateCursor();
+}
+
+// Chromium drops a cursor image larger than this either way while the
+// cursor would stick out of the page's visible part (near its right or
+// bottom edge) and takes the next one the cursor names. The next one is
+// then the arrow for a picture this many CSS pixels tall, which fits.
+constexpr int kLargestCursorAtEdge = 32, kPictureForEdgeCursor = 800;
+
+bool FitsAsCursor(const hosts::CursorImage& image, int largest) {
+  return image.width >= 1 && image.height >= 1 && image.width <= largest && image.height <= largest;
+}
+
+// The cursor at the picture's size in CSS pixels, and the smaller one for
+// the page's edges where that one is too large there, made again when the
+// size changes.
+void MakeDesktopCursor(hosts::Rect d) {
+  hosts::Size css{static_cast<int>(std::lround(double(d.w) * host.points.w / std::max(1, host.pixels.w))),
+                  static_cast<int>(std::lround(double(d.h) * host.points.h / std::max(1, host.pixels.h)))};
+  if (css == host.cursorMadeFor) return;
+  host.cursorMadeFor = css;
+  hosts::CursorImage image = hosts::ScaledPointer(css.w, css.h);
+  host.haveCursor = FitsAsCursor(image, hosts::kLargestCursor);
+  MakeCursor(0, host.haveCursor ? image.argb.data() : nullptr, host.haveCursor ? image.width : 0,
+             host.haveCursor ? image.height : 0);
+  hosts::CursorImage atEdge;
+  if (host.haveCursor && !FitsAsCursor(image, kLargestCursorAtEdge))
+    atEdge = hosts::ScaledPointer(static_cast<int>(std::lround(double(css.w) * kPictureForEdgeCursor / css.h)),
+                                  kPictureForEdgeCursor);
+  MakeCursor(1, atEdge.argb.data(), atEdge.width, atEdge.height);
+  host.cursorShown = CursorUnset;
+  host.presenting.mustPresent = true;  // the picture may now carry the pointer, or no longer
 }
 
 void Layout() {
   hosts::Rect d = hosts::DestinationRect(host.pixels);
   hosts::Size prescale = hosts::PrescaleSize(d, 0);
   PlaceCanvas(d.x, d.y, d.w, d.h, prescale.w, prescale.h);
+  MakeDesktopCursor(d);
 }
 
 // ---- giving the page its turn --------------------------------------------
@@ -204,6 +298,7 @@ void ReplayTick() {
 void OnPoll(void*) {
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
   if (hosts::Replaying(host.replay)) {
+    UpdateCursor();
     ReplayTick();
     return;
   }
@@ -211,6 +306,7 @@ void OnPoll(void*) {
   bool news = machine::KeyWaiting();
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
   RecordPoll();
+  UpdateCursor();
   ShowFieldFocus(egadesk::g.fieldHasFocus == 1);
   if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
 }
@@ -255,6 +351,8 @@ void FillFolder(bool overwrite) {
 // Shows how the run ended until the page asks for a new start.
 void ShowEnd(const char* state) {
   SetPageState(state);
+  host.ended = true;
+  UpdateCursor();
   host.presenting.mustPresent = true;
   while (!host.restart) {
     host.input.steps.clear();
@@ -269,6 +367,7 @@ void RunOnce() {
   machine::ResetMachine();
   host.input = hosts::InputQueue{};
   host.restart = false;
+  host.ended = false;
   host.presenting.mustPresent = true;
   hosts::Woken(host.presenting);
   if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);
@@ -341,6 +440,13 @@ EMSCRIPTEN_KEEPALIVE void web_record(int on) {
     webhost::StopRecordingRun();
   }
 }
+
+// A video of the canvas starts (`on`) or ends.
+EMSCRIPTEN_KEEPALIVE void web_video(int on) { webhost::host.video = on != 0; }
+
+// The input on the picture now comes from a finger (`finger`) or from a
+// mouse or pen.
+EMSCRIPTEN_KEEPALIVE void web_finger(int finger) { webhost::host.finger = finger != 0; }
 
 EMSCRIPTEN_KEEPALIVE void web_restore_examples() { webhost::FillFolder(true); }
 

@@ -28,12 +28,49 @@
 
   // ---- drawing: whole-pixel enlargement first, then smooth to the size ----
 
-  function drawScaled() {
+  // Rows first to last of the picture enlarged onto the canvas; without
+  // rows, all of it. The first step is exact for a band, as the enlarged
+  // copy holds whole multiples of the screen; the smooth step draws the
+  // whole copy again, clipped to the band's rows on the canvas and a
+  // screen row more on each side, where the smoothing reaches.
+  function drawScaled(first = 0, last = 349) {
+    const rows = last - first + 1;
+    const factor = prescaled.height / 350;
     prescaledContext.imageSmoothingEnabled = false;
-    prescaledContext.drawImage(picture, 0, 0, prescaled.width, prescaled.height);
+    prescaledContext.drawImage(picture, 0, first, 640, rows, 0, first * factor, prescaled.width, rows * factor);
+    const rowHeight = screen.height / 350;
+    const top = Math.max(0, Math.floor((first - 1) * rowHeight) - 1);
+    const bottom = Math.min(screen.height, Math.ceil((last + 2) * rowHeight) + 1);
+    screenContext.save();
+    screenContext.beginPath();
+    screenContext.rect(0, top, screen.width, bottom - top);
+    screenContext.clip();
     screenContext.imageSmoothingEnabled = true;
     screenContext.imageSmoothingQuality = "high";
     screenContext.drawImage(prescaled, 0, 0, screen.width, screen.height);
+    screenContext.restore();
+  }
+
+  // ---- the desktop's pointer as the canvas's cursor ------------------------
+
+  // The cursor's images as PNG data URLs, hot spot at the tip (top-left):
+  // the arrow at the picture's size, and a smaller one where the browser
+  // refuses that one at the page's edges; none while the pointer is
+  // painted into the picture instead.
+  const cursorImages = [null, null];
+
+  function makeCursorImage(argb, w, h) {
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const context = canvas.getContext("2d");
+    const image = context.createImageData(w, h);
+    for (let i = 0; i < w * h; ++i) {
+      const p = argb[i];
+      image.data.set([p >>> 16 & 255, p >>> 8 & 255, p & 255, p >>> 24], 4 * i);
+    }
+    context.putImageData(image, 0, 0);
+    return canvas.toDataURL("image/png");
   }
 
   // ---- what the module calls ---------------------------------------------
@@ -51,10 +88,21 @@
       prescaled.height = Math.max(1, prescaleH);
       drawScaled();
     },
-    egadeskShow(pointer) {
-      pictureData.data.set(module.HEAPU8.subarray(pointer, pointer + 640 * 350 * 4));
-      pictureContext.putImageData(pictureData, 0, 0);
-      drawScaled();
+    egadeskShow(pointer, first, last) {
+      const rows = last - first + 1, start = pointer + first * 640 * 4;
+      pictureData.data.set(module.HEAPU8.subarray(start, start + rows * 640 * 4), first * 640 * 4);
+      pictureContext.putImageData(pictureData, 0, 0, 0, first, 640, rows);
+      drawScaled(first, last);
+    },
+    egadeskMakeCursor(choice, argb, w, h) {
+      cursorImages[choice] = w > 0 && h > 0
+        ? makeCursorImage(new Uint32Array(module.HEAPU8.buffer, argb, w * h), w, h) : null;
+    },
+    // 0: none over the picture (the driver hides the pointer, or the
+    // picture carries it), 1: the desktop's pointer, 2: the page's own.
+    egadeskCursor(cursor) {
+      const images = cursorImages.filter((image) => image !== null).map((image) => `url("${image}") 0 0, `);
+      screen.style.cursor = cursor === 2 ? "" : cursor === 1 && cursorImages[0] ? images.join("") + "auto" : "none";
     },
     egadeskState(state) {
       stage.dataset.state = state;
@@ -196,6 +244,16 @@
     wake();
   }
 
+  // A finger has no cursor: while the last input on the picture came from
+  // one, the picture carries the desktop's pointer; a mouse or pen that
+  // moves again takes the canvas's cursor back.
+  let fingerLast = false;
+  function inputFromFinger(finger) {
+    if (finger === fingerLast || !module.calledRun) return;
+    fingerLast = finger;
+    module._web_finger(finger ? 1 : 0);
+  }
+
   function sendMove(point) {
     module._web_move(point[0], point[1]);
     wake();
@@ -214,6 +272,7 @@
     }
     const bit = buttonBit(event);
     lastTouched = false;
+    inputFromFinger(false);
     focusStage();
     if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
     event.preventDefault();
@@ -239,6 +298,7 @@
     }
     if (!module.calledRun) return;
     if (heldButtons === 0 && !stage.contains(event.target)) return;
+    inputFromFinger(false);
     const bit = buttonBit(event);
     if (bit !== 0) {
       const down = (event.buttons & (bit === leftBit ? 1 : 2)) !== 0;
@@ -284,6 +344,7 @@
     if (!module.calledRun || event.target !== screen) return;
     event.preventDefault();
     lastTouched = true;
+    inputFromFinger(true);
     showKeyboardControl();
     const point = stagePoint(event);
     if (touch === null) {
@@ -504,12 +565,18 @@
     video = new MediaRecorder(screen.captureStream(), mimeType ? { mimeType } : undefined);
     video.addEventListener("dataavailable", (event) => { if (event.data.size > 0) chunks.push(event.data); });
     video.addEventListener("stop", () => {
+      module._web_video(0);
+      wake();
       download(new Blob(chunks, { type: "video/webm" }), "video/webm", "egadesk-" + timestamp() + ".webm");
       say("The video is saved.");
       video = null;
       videoButton.textContent = "Save video";
       stage.dataset.video = "off";
     });
+    // The picture carries the pointer while the video is made: the canvas's
+    // cursor is not part of what the canvas records.
+    module._web_video(1);
+    wake();
     video.start(1000);  // a piece every second, so a long video is not held as one
     videoButton.textContent = "Stop video";
     stage.dataset.video = "on";

@@ -39,11 +39,11 @@ void FillTextScreen(std::span<uint32_t> picture) {
 
 }  // namespace
 
-void FillPicture(std::span<uint32_t> picture) {
+void FillPicture(std::span<uint32_t> picture, bool paintsPointer) {
   if (machine::InTextMode())
     FillTextScreen(picture);
   else
-    hosts::FillPicture(picture, kCanvasColours);
+    hosts::FillPicture(picture, kCanvasColours, paintsPointer);
 }
 
 }  // namespace webhost

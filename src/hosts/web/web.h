@@ -25,10 +25,11 @@ namespace webhost {
 bool QueueDomKey(hosts::InputQueue& queue, std::string_view key, bool ctrl, bool alt, bool meta);
 
 // The screen as the canvas shows it, four bytes a pixel in the canvas's
-// order (red, green, blue, opaque): in graphics mode the pixels with the
-// driver's pointer laid over them while it is shown; in text mode the text
-// screen, light grey on black in the 8 x 14 font.
-void FillPicture(std::span<uint32_t> picture);
+// order (red, green, blue, opaque): in graphics mode the pixels, with the
+// driver's pointer laid over them while it is shown unless the canvas's
+// cursor carries it (`paintsPointer` false); in text mode the text screen,
+// light grey on black in the 8 x 14 font.
+void FillPicture(std::span<uint32_t> picture, bool paintsPointer = true);
 
 // The screen as a palette PNG, as the other hosts write it (colour type 3,
 // the 16 colours in number order), compressed with stored blocks only.

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+
+#include "hosts/common/pointer.h"
+#include "x_cursor.h"
 #include <png.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
@@ -11,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +230,24 @@ class WindowTest : public ::testing::Test {
     return id.substr(0, id.find('\n'));
   }
 
+  // The display as a person sees it: the screen with the cursor over it.
   Shot Screenshot() {
+    Shot shot = ScreenOnly();
+    ShownCursor cursor = ReadCursor(xvfb_.display);
+    for (int y = 0; y < cursor.height; ++y)
+      for (int x = 0; x < cursor.width; ++x) {
+        int dx = cursor.x - cursor.xhot + x, dy = cursor.y - cursor.yhot + y;
+        uint32_t p = cursor.argb[static_cast<size_t>(y) * cursor.width + x];
+        if (dx < 0 || dy < 0 || dx >= shot.width || dy >= shot.height || (p >> 24) < 128) continue;
+        size_t i = (static_cast<size_t>(dy) * shot.width + dx) * 3;
+        shot.rgb[i] = static_cast<uint8_t>(p >> 16), shot.rgb[i + 1] = static_cast<uint8_t>(p >> 8),
+        shot.rgb[i + 2] = static_cast<uint8_t>(p);
+      }
+    return shot;
+  }
+
+  // The display's own pixels, which never hold the cursor.
+  Shot ScreenOnly() {
     Shot shot;
     fs::path file = dir_ / "display.png";
     if (std::system(("import -window root png:" + file.string() + " 2>/dev/null").c_str()) != 0) return shot;
@@ -367,6 +388,45 @@ TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   png_image_free(&image);
 }
 
+// Over the picture the window's cursor is the desktop's pointer, enlarged
+// as the picture is, its hot spot at the tip; it hides while the driver
+// holds the pointer hidden (a drag's outline) and comes back after; beside
+// the picture it is the display's ordinary cursor.
+TEST_F(WindowTest, TheCursorIsTheDesktopsPointerAndHidesWithTheDriver) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  hosts::CursorImage expected = hosts::ScaledPointer(geometry_.w, geometry_.h);
+  ASSERT_GT(expected.width, 10) << "the window is larger than the screen, so the arrow is enlarged";
+  auto isPointer = [&](const ShownCursor& c) {
+    return c.width == expected.width && c.height == expected.height && c.xhot == 0 && c.yhot == 0 &&
+           c.argb == expected.argb;
+  };
+  MoveTo(400, 300);
+  ShownCursor cursor;
+  EXPECT_TRUE(WaitUntil([&] { return isPointer(cursor = ReadCursor(xvfb_.display)); }, 5s))
+      << cursor.width << " x " << cursor.height << ", hot spot " << cursor.xhot << "," << cursor.yhot;
+
+  MoveTo(60, 55);  // window 1's title bar: pressed and moved, the outline follows and the driver hides the pointer
+  std::this_thread::sleep_for(150ms);
+  Capture("xdotool mousedown 1");
+  std::this_thread::sleep_for(150ms);
+  MoveTo(120, 100);
+  EXPECT_TRUE(WaitUntil([&] { return ReadCursor(xvfb_.display).Clear(); }, 5s)) << "the cursor showed during the drag";
+  Capture("xdotool mouseup 1");
+  EXPECT_TRUE(WaitUntil([&] { return isPointer(ReadCursor(xvfb_.display)); }, 5s)) << "the cursor did not come back";
+
+  // The display's own arrow over the bar below the picture (the window is 4:3, the screen is not).
+  Capture("xdotool windowsize --sync " + window_ + " " + std::to_string(geometry_.w) + " " +
+          std::to_string(geometry_.h + 200));
+  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.h > geometry_.w * 3 / 4 + 100; }, 5s));
+  Capture("xdotool mousemove " + std::to_string(geometry_.x + geometry_.w / 2) + " " +
+          std::to_string(geometry_.y + geometry_.h - 20));
+  EXPECT_TRUE(WaitUntil([&] {
+    ShownCursor c = ReadCursor(xvfb_.display);
+    return !c.Clear() && !isPointer(c);
+  }, 5s)) << "beside the picture the cursor is not the ordinary one";
+}
+
 // Ctrl+F5's outcome shows where the person looks: in the title, for a
 // moment, then the title is plain again. With every name taken the save
 // fails, and says why.
@@ -487,8 +547,10 @@ TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
 TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
   Start(/*withConfig=*/false);
   Shot shot;
-  // "File not found" in white at the top-left of an otherwise black screen.
-  ASSERT_TRUE(WaitUntil([&] { return Count(shot = Screenshot(), kWhite, 0, 0, 13 * 8, 13).first > 20; }, 10s))
+  // "File not found" in white at the top-left of an otherwise black screen
+  // (the window's own pixels: the desktop shows no pointer here, and the
+  // display's ordinary cursor may stand over it where the mouse is).
+  ASSERT_TRUE(WaitUntil([&] { return Count(shot = ScreenOnly(), kWhite, 0, 0, 13 * 8, 13).first > 20; }, 10s))
       << "no message in the window";
   auto [black, total] = Count(shot, kBlack, 0, 20, 639, 349);
   EXPECT_EQ(black, total);

@@ -88,17 +88,24 @@ const menu = (x, y, item) => [act.click(x, y, "right"), act.click(x + 10, y + 6 
 const loadProgram = (name) => [...menu(500, 200, 2), act.click(120, 111), act.type(name), act.key("Enter"),
                                act.click(135, 128)];
 
+// What a person sees (the picture and the canvas's cursor at the mouse)
+// against the runner's screen with the pointer where its state has it.
 async function assertSameScreen(page, runner, what) {
-  const shown = await web.readScreen(page);
+  const shown = await web.readShown(page);
   const expected = web.withPointer(runner.screen, runner.state.mouse);
   assert.equal(web.differences(shown, expected), "", what);
 }
+
 
 // ---- the cases -------------------------------------------------------------
 
 test("the first screen is the runner's, pointer and all", async () => {
   const page = await freshPage();
   const runner = web.runRunner("");
+  assert.ok(runner.state.mouse.visible, "the runner's first screen shows no pointer");
+  // The picture itself never holds the pointer: the canvas's cursor does.
+  assert.equal(web.differences(await web.readScreen(page), Int8Array.from(runner.screen)), "", "the picture alone");
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "first screen");
   assert.equal(page.lastError, undefined);
 });
@@ -160,12 +167,14 @@ test("the press in the poll after Enter in the Load dialog reaches the desktop",
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
   const page = await (await browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await web.trackMouse(page);
   server.extra.set("/scripts/load-then-press.txt", script);
   await page.goto(server.url + "?script=scripts/load-then-press.txt");
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
   const shown = await web.readScreen(page);
   assert.equal(shown[54 * web.width + 60], 1, "window 1's title bar is not in the active colour");
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "after the press");
 });
 
@@ -215,7 +224,9 @@ test("a KAV.CFG that is not a number shows the stop message, and the page starts
   await page.click("#restore");
   await page.click("#again");
   await web.settle(page, "running");
-  await assertSameScreen(page, web.runRunner(""), "after starting again");
+  const again = web.runRunner("");
+  await web.handToPointer(page, again.state.mouse);
+  await assertSameScreen(page, again, "after starting again");
   fs.rmSync(folder, { recursive: true, force: true });
 });
 
@@ -236,6 +247,8 @@ test("Shut down leaves the closing screen's lines on the page until it starts ag
   assert.ok(rowsWithText.length >= 2, "the runner's closing screen has no lines");
   assert.deepEqual([...rowsWithInk].sort((a, b) => a - b), rowsWithText);
   assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
+  // The desktop's pointer is gone with it: the page's ordinary cursor over the picture.
+  assert.equal((await web.readCursor(page)).style, "auto");
 });
 
 test("a script replayed in the page, chosen or named by a link, ends on the runner's screen", async () => {
@@ -253,6 +266,7 @@ test("a script replayed in the page, chosen or named by a link, ends on the runn
   await chooser.accept([path.join(folder, "tour-kept.txt")]);
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
+  await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "after the replay chosen in the page");
 
   // The person goes on from there: Esc ends the desktop.
@@ -262,10 +276,12 @@ test("a script replayed in the page, chosen or named by a link, ends on the runn
   // A link that names a script plays it the same way.
   const linked = await (await browser.createBrowserContext()).newPage();
   await linked.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await web.trackMouse(linked);
   server.extra.set("/scripts/tour.txt", script);
   await linked.goto(server.url + "?script=scripts/tour.txt");
   await linked.waitForSelector("#stage[data-replay=done]");
   await web.settle(linked);
+  await web.handToPointer(linked, runner.state.mouse);
   await assertSameScreen(linked, runner, "after the replay named by the link");
 
   // A script the runner refuses is refused here too, and the desktop goes on.
@@ -308,7 +324,7 @@ test("a session recorded in the page replays in the runner to the page's screen"
     ...menu(500, 300, 1),              // Refresh...
     act.move(620, 10),
   ]);
-  const shown = await web.readScreen(page);
+  const shown = await web.readShown(page);
   await page.click("#record");
   await page.waitForSelector("#stage[data-recording=off]");
   const recording = await page.evaluate(() => new TextDecoder("latin1").decode(
@@ -351,6 +367,11 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   // Something to see: window 1's checkbox ticked with a click held as a person holds it.
   const actions = [act.click(67, 80)];
   await play(page, actions);
+  // The video records the canvas, which holds the pointer meanwhile.
+  const runner = web.runRunner(script(actions));
+  assert.equal((await web.readCursor(page)).style, "none", "a cursor shows over the picture being recorded");
+  assert.equal(web.differences(await web.readScreen(page), web.withPointer(runner.screen, runner.state.mouse)), "",
+               "the picture being recorded");
   await hold(1500);
   await page.click("#video");
   const deadline = Date.now() + 10000;
@@ -362,7 +383,8 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
-  await assertSameScreen(page, web.runRunner(script(actions)), "the desktop did not go on while the video was made");
+  await web.handToPointer(page, runner.state.mouse);
+  await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -373,7 +395,7 @@ test("the picture is presented at most once per display frame however fast keys 
   await page.evaluate(() => {
     window.counted = { frames: 0, presents: 0 };
     const show = Module.egadeskShow;
-    Module.egadeskShow = (picture) => { ++window.counted.presents; show(picture); };
+    Module.egadeskShow = (...rows) => { ++window.counted.presents; show(...rows); };
     const frame = () => { ++window.counted.frames; requestAnimationFrame(frame); };
     requestAnimationFrame(frame);
   });
@@ -411,6 +433,104 @@ test("the tour named by the link plays from the working folder and snaps what th
     const written = web.decodePalettePng(Buffer.from(bytes)).pixels;
     assert.equal(web.differences(Int8Array.from(written), Int8Array.from(runner.snaps[name])), "", name);
   }
+});
+
+// ---- the desktop's pointer as the canvas's cursor --------------------------
+
+// The usual page, 1.5 device pixels a CSS pixel, and a small wide window
+// whose picture leaves bars left and right; then the window resized.
+test("the canvas's cursor is the desktop's arrow at the picture's size, its hot spot at the tip", async () => {
+  const cases = [
+    { scale: 1, viewport: { width: 1280, height: 1000 } },
+    { scale: 1.5, viewport: { width: 1280, height: 1000 } },
+    { scale: 1, viewport: { width: 900, height: 420 } },
+  ];
+  let page;
+  const sizes = [];
+  for (const { scale, viewport } of cases) {
+    page = await web.openPage(await browser.createBrowserContext(), server.url, scale, viewport);
+    await play(page, [act.move(300, 100)]);
+    const cursor = await web.readCursor(page);
+    const what = `${viewport.width} x ${viewport.height} at ${scale}`;
+    assert.equal(web.cursorDifference(cursor), "", what);
+    sizes.push([cursor.width, cursor.height]);
+    await assertSameScreen(page, web.runRunner(act.move(300, 100).script), what);
+  }
+  assert.deepEqual(sizes[1], sizes[0], "the same CSS size at 1.5 device pixels a CSS pixel made another cursor");
+  assert.notDeepEqual(sizes[2], sizes[0], "the small picture kept the large one's cursor");
+  // Beside the picture (the bar left of it in a wide, low window) the page's ordinary cursor.
+  const bar = await page.evaluate(() => {
+    const s = document.getElementById("stage").getBoundingClientRect();
+    const c = document.getElementById("screen").getBoundingClientRect();
+    const beside = document.elementFromPoint((s.left + c.left) / 2, (c.top + c.bottom) / 2);
+    return { beside: beside.closest("#stage") !== null && beside.id !== "screen", cursor: getComputedStyle(beside).cursor };
+  });
+  assert.deepEqual(bar, { beside: true, cursor: "auto" });
+
+  // A larger picture makes the cursor again at the new size.
+  const before = await page.$eval("#screen", (c) => c.getBoundingClientRect().width);
+  await page.setViewport({ width: 1000, height: 900, deviceScaleFactor: 1 });
+  await page.waitForFunction((w) => document.getElementById("screen").getBoundingClientRect().width !== w, {}, before);
+  await web.settle(page);
+  const resized = await web.readCursor(page);
+  assert.equal(web.cursorDifference(resized), "", "after the resize");
+  assert.notDeepEqual([resized.width, resized.height], sizes[2], "the cursor was not made again");
+});
+
+// A picture 3300 CSS pixels tall would need an arrow 132 pixels tall, more
+// than Chromium takes for a cursor (128): the picture carries the pointer.
+test("where the cursor would be larger than the browser takes, the picture carries the pointer", async () => {
+  const page = await web.openPage(await browser.createBrowserContext(), server.url, 0.5, { width: 4400, height: 3400 });
+  await play(page, [act.move(300, 100)]);
+  assert.equal((await web.readCursor(page)).style, "none");
+  const runner = web.runRunner(act.move(300, 100).script);
+  assert.equal(web.differences(await web.readScreen(page), web.withPointer(runner.screen, runner.state.mouse)), "");
+});
+
+test("the cursor is none while the driver hides the pointer for a drag's outline, and comes back after", async () => {
+  const page = await freshPage();
+  const from = await web.pagePoint(page, 250, 107), to = await web.pagePoint(page, 300, 60);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await hold(clickMs);
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await web.settle(page);
+  const held = web.runRunner("move 250 107\npress left\nidle 2\nmove 300 60\nidle 2\n");
+  assert.ok(!held.state.mouse.visible, "the runner shows the pointer during the drag");
+  assert.equal((await web.readCursor(page)).style, "none", "the cursor shows over the outline");
+  await assertSameScreen(page, held, "the outline during the drag");
+
+  await page.mouse.up();
+  await web.settle(page);
+  const dropped = web.runRunner("move 250 107\npress left\nidle 2\nmove 300 60\nidle 2\nrelease left\nidle 2\n");
+  assert.ok(dropped.state.mouse.visible, "the runner hides the pointer after the drop");
+  assert.equal(web.cursorDifference(await web.readCursor(page)), "", "after the drop");
+  await assertSameScreen(page, dropped, "after the drop");
+});
+
+test("a replay paints the pointer into the picture with no cursor over it, and hands the cursor back", async () => {
+  // The wait holds the replay at the first move for four seconds.
+  const script = "move 300 200\nidle 2\nwait 4000\nmove 310 150\nidle 2\n";
+  const during = web.runRunner("move 300 200\nidle 2\n"), end = web.runRunner(script);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  fs.writeFileSync(path.join(folder, "paced.txt"), script);
+  const page = await freshPage();
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
+  await chooser.accept([path.join(folder, "paced.txt")]);
+  await page.waitForSelector("#stage[data-replay=playing]");
+  await hold(1500);
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.replay), "playing", "the replay did not wait");
+  assert.equal((await web.readCursor(page)).style, "none", "a cursor shows during the replay");
+  assert.equal(web.differences(await web.readScreen(page), web.withPointer(during.screen, during.state.mouse)), "",
+               "the picture during the replay");
+
+  await page.waitForSelector("#stage[data-replay=done]");
+  await web.settle(page);
+  assert.equal(web.differences(await web.readScreen(page), Int8Array.from(end.screen)), "",
+               "the picture still holds the pointer after the replay");
+  await web.handToPointer(page, end.state.mouse);
+  await assertSameScreen(page, end, "after the replay");
+  fs.rmSync(folder, { recursive: true, force: true });
 });
 
 test("a second mouse button pressed while one is held reaches the desktop", async () => {

@@ -44,8 +44,8 @@ test("a page visited once starts without a network, the tour of its folder inclu
     stopServing(server);
     await page.reload();
     await web.settle(page);
-    const shown = await web.readScreen(page);
     const runner = web.runRunner("");
+    const shown = await web.readShown(page, await web.handToPointer(page, runner.state.mouse));
     assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "", "offline start");
 
     await page.goto(server.url + "?script=tour.txt");

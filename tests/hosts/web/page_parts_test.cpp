@@ -95,6 +95,11 @@ TEST_F(PictureTest, GraphicsPixelsInTheCanvasOrderWithThePointerOverThem) {
   EXPECT_EQ(At(301, 203), Canvas(0xFFFFFF));  // inside the arrow
   EXPECT_EQ(At(299, 200), Canvas(machine::kPalette[3]));
   EXPECT_EQ(machine::machine.pixels[200 * 640 + 300], 3) << "the pointer reached the screen itself";
+
+  // With the canvas's cursor as the pointer the picture is the screen alone.
+  FillPicture(picture_, false);
+  EXPECT_EQ(At(300, 200), Canvas(machine::kPalette[3])) << "the pointer painted under the cursor";
+  EXPECT_EQ(At(301, 203), Canvas(machine::kPalette[3]));
 }
 
 TEST_F(PictureTest, TheTextScreenInLightGreyOnBlackCellByCell) {

@@ -75,7 +75,8 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   await other.goto(link);
   await other.waitForSelector("#stage[data-replay=done]", { timeout: 30000 });
   await web.settle(other);
-  assert.equal(web.differences(await web.readScreen(other), web.withPointer(runner.screen, runner.state.mouse)), "",
+  assert.equal(web.differences(await web.readShown(other, await web.handToPointer(other, runner.state.mouse)),
+                              web.withPointer(runner.screen, runner.state.mouse)), "",
                "after the link's replay");
   assert.match(await other.$eval("#status", (s) => s.textContent), /desktop is yours/);
   // Handed over: Esc, with no field being edited, shuts the desktop down.
@@ -92,7 +93,8 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   await web.settle(other);
   const ticked = web.runRunner(tick);
   assert.equal(ticked.state.checkboxes[0].checked, 1);
-  assert.equal(web.differences(await web.readScreen(other), web.withPointer(ticked.screen, ticked.state.mouse)), "",
+  assert.equal(web.differences(await web.readShown(other, await web.handToPointer(other, ticked.state.mouse)),
+                              web.withPointer(ticked.screen, ticked.state.mouse)), "",
                "after the second link");
 });
 
@@ -152,7 +154,8 @@ test("a broken link, or one that is not a script or writes files, says so and th
     const status = await page.$eval("#status", (s) => s.textContent);
     assert.ok(status.includes(c.says), `${c.fragment}: "${status}"`);
     assert.equal(await page.$eval("#stage", (s) => s.dataset.replay), undefined, `${c.fragment} replayed`);
-    assert.equal(web.differences(await web.readScreen(page), web.withPointer(first.screen, first.state.mouse)), "",
+    assert.equal(web.differences(await web.readShown(page, await web.handToPointer(page, first.state.mouse)),
+                                 web.withPointer(first.screen, first.state.mouse)), "",
                  `${c.fragment}: the first screen`);
     const kept = await page.evaluate(() => new TextDecoder("latin1").decode(Module.FS.readFile("/desk/KAV.CFG")));
     assert.equal(kept, config, `${c.fragment} changed KAV.CFG`);

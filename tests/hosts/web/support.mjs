@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for build-web/, Debian's
 // chromium driven through puppeteer-core, the page's picture read back as
-// colour numbers, and the headless runner's pictures for comparison.
+// colour numbers with the canvas's cursor over it, and the headless
+// runner's pictures for comparison.
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -99,10 +100,11 @@ export async function launch() {
 
 // A page of 1280 x 1000 CSS pixels, by default at one device pixel each:
 // the stage below the bar then holds a 4:3 picture of whole columns.
-export async function openPage(browser, url, deviceScaleFactor = 1) {
+export async function openPage(browser, url, deviceScaleFactor = 1, viewport = { width: 1280, height: 1000 }) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor });
+  await page.setViewport({ ...viewport, deviceScaleFactor });
   page.on("pageerror", (error) => { page.lastError = error; });
+  await trackMouse(page);
   await page.goto(url);
   await page.waitForSelector("#stage[data-state=running][data-idle='1']");
   return page;
@@ -129,6 +131,137 @@ export async function readScreen(page) {
     screen[i] = byColour.has(rgb) ? byColour.get(rgb) : -1;
   }
   return screen;
+}
+
+// Where the person's mouse is on the page, kept across reloads, so a test
+// can tell where the canvas's cursor stands.
+export async function trackMouse(page) {
+  await page.evaluateOnNewDocument(() => {
+    // Pointer events: the page's press keeps the mouse's own events from coming during a drag.
+    window.addEventListener("pointermove", (e) => { window.egadeskTestMouse = [e.clientX, e.clientY]; }, true);
+  });
+}
+
+// The canvas's cursor: { style: "none" } or another keyword, or { style:
+// "image", hot: [x, y], width, height, rgba } with the image decoded, and
+// `edge`, the image it falls back on at the page's edges, decoded too (or
+// null); and the canvas's size in CSS pixels.
+export async function readCursor(page) {
+  return page.evaluate(async () => {
+    const canvas = document.getElementById("screen");
+    const style = getComputedStyle(canvas).cursor;
+    const r = canvas.getBoundingClientRect();
+    const images = [];
+    let rest = style;
+    for (let m; (m = /^url\("(data:image\/png;base64,[^"]*)"\) (-?\d+) (-?\d+), /.exec(rest)); rest = rest.slice(m[0].length))
+      images.push({ url: m[1], hot: [Number(m[2]), Number(m[3])] });
+    if (images.length === 0 || rest !== "auto") return { style, canvas: [r.width, r.height] };
+    const decoded = await Promise.all(images.map(async ({ url, hot }) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const c = document.createElement("canvas");
+      c.width = image.width;
+      c.height = image.height;
+      const context = c.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return { hot, width: c.width, height: c.height, rgba: Array.from(context.getImageData(0, 0, c.width, c.height).data) };
+    }));
+    return { style: "image", ...decoded[0], edge: decoded[1] || null, images: decoded.length, canvas: [r.width, r.height] };
+  });
+}
+
+// The arrow enlarged as a picture of w x h pixels enlarges the 640 x 350
+// screen: screen column c covers columns c * w / 640 up to (c + 1) * w / 640.
+// RGBA, clear around the arrow.
+export function scaledArrow(w, h) {
+  const edge = (cell, shown, screen) => Math.floor(cell * shown / screen);
+  const out = { width: edge(10, w, width), height: edge(14, h, height) };
+  out.rgba = new Array(out.width * out.height * 4).fill(0);
+  arrow.forEach((row, cy) => [...row].forEach((cell, cx) => {
+    if (cell === " ") return;
+    const v = cell === "X" ? 0 : 255;
+    for (let y = edge(cy, h, height); y < edge(cy + 1, h, height); ++y)
+      for (let x = edge(cx, w, width); x < edge(cx + 1, w, width); ++x) out.rgba.splice(4 * (y * out.width + x), 4, v, v, v, 255);
+  }));
+  return out;
+}
+
+// Chromium drops cursor images over 32 pixels where they would stick out
+// of the page, and takes the next: then the arrow of a picture 800 CSS
+// pixels tall.
+const largestAtEdge = 32, pictureForEdge = 800;
+
+function imageDifference(image, want, what) {
+  if (image.hot[0] !== 0 || image.hot[1] !== 0) return `${what}: the hot spot is at ${image.hot}, not at the tip`;
+  if (image.width !== want.width || image.height !== want.height)
+    return `${what} is ${image.width} x ${image.height}, the arrow at its size ${want.width} x ${want.height}`;
+  for (let i = 0; i < want.rgba.length; i += 4) {
+    const got = image.rgba.slice(i, i + 4), wanted = want.rgba.slice(i, i + 4);
+    if (got.join() !== wanted.join())
+      return `${what}: pixel ${(i / 4) % want.width},${Math.floor(i / 4 / want.width)} is ${got}, the arrow's is ${wanted}`;
+  }
+  return "";
+}
+
+// "" when the cursor is the desktop's arrow at the canvas's size with its
+// hot spot at the tip, followed where that is too large for the page's
+// edges by the smaller arrow; otherwise what is wrong.
+export function cursorDifference(cursor) {
+  if (cursor.style !== "image") return `the canvas's cursor is ${cursor.style}, not the desktop's pointer`;
+  const [w, h] = cursor.canvas.map(Math.round);
+  const want = scaledArrow(w, h);
+  const wrong = imageDifference(cursor, want, "the cursor");
+  if (wrong) return wrong;
+  const needsEdge = want.width > largestAtEdge || want.height > largestAtEdge;
+  if (!needsEdge) return cursor.images === 1 ? "" : `${cursor.images} cursor images for a cursor that fits everywhere`;
+  if (!cursor.edge) return `no smaller cursor for the page's edges beside one of ${want.width} x ${want.height}`;
+  return imageDifference(cursor.edge, scaledArrow(Math.round(w * pictureForEdge / h), pictureForEdge), "the edge's cursor");
+}
+
+// The screen pixel under the person's mouse, or null when the mouse is not
+// over the canvas (or never came to the page).
+async function mouseOnScreen(page) {
+  const r = await page.evaluate(() => {
+    const at = window.egadeskTestMouse, canvas = document.getElementById("screen");
+    if (!at || document.elementFromPoint(at[0], at[1]) !== canvas) return null;
+    const s = document.getElementById("stage").getBoundingClientRect(), c = canvas.getBoundingClientRect();
+    return { px: Math.floor(at[0] - s.left), py: Math.floor(at[1] - s.top), cx: c.left - s.left, cy: c.top - s.top,
+             w: c.width, h: c.height };
+  });
+  if (!r) return null;
+  const back = (p, origin, size, cells) => Math.floor((p + 0.5 - origin) * cells / size);
+  return { x: back(r.px, r.cx, r.w, width), y: back(r.py, r.cy, r.h, height) };
+}
+
+// What a person sees, as colour numbers: the picture, and over it the
+// canvas's cursor where the mouse is, once the cursor is checked to be the
+// desktop's arrow at the picture's size (it throws otherwise). While the
+// cursor is none (a replay paints the pointer into the picture) or the
+// page's own (the desktop has ended), the picture alone.
+// `at`, the screen pixel the mouse was put on, stands in for a page that
+// does not track the mouse.
+export async function readShown(page, at = undefined) {
+  const screen = await readScreen(page);
+  const cursor = await readCursor(page);
+  if (cursor.style === "none" || cursor.style === "auto") return screen;
+  const wrong = cursorDifference(cursor);
+  if (wrong) throw new Error(wrong);
+  if (at === undefined) at = await mouseOnScreen(page);
+  return at ? withPointer(screen, { visible: true, ...at }) : screen;
+}
+
+// The person's hand comes to the desktop's pointer (`mouse` as the runner's
+// state gives it), as after a replay or a start, where the pointer stands
+// and the mouse is elsewhere (on a button): the desktop does not move, and
+// the cursor is where the pointer stands. The screen pixel the mouse is
+// on, or null while the pointer is hidden.
+export async function handToPointer(page, mouse) {
+  if (!mouse.visible) return null;
+  const p = await pagePoint(page, mouse.x, mouse.y);
+  await page.mouse.move(p.x, p.y);
+  await settle(page);
+  return { x: mouse.x, y: mouse.y };
 }
 
 // Page coordinates of the middle of screen pixel (x, y), chosen so that the
@@ -210,7 +343,7 @@ export function runRunner(script, extra = {}, snaps = []) {
 }
 
 // The driver's arrow, tip at the top-left: X outline (black), o body (white).
-const arrow = [
+export const arrow = [
   "X         ", "XX        ", "XoX       ", "XooX      ", "XoooX     ", "XooooX    ", "XoooooX   ",
   "XooooooX  ", "XoooooooX ", "XooooXXXXX", "XooXooX   ", "XoX XooX  ", "XX   XooX ", "      XX  ",
 ];

@@ -1,6 +1,7 @@
-// Fixtures for the program-file, context-menu and load-dialog tests: a
-// scratch folder as the current directory, a fresh machine and desktop, and
-// a scripted mouse that plays one step per poll.
+// Helpers of the program-file, context-menu and load-dialog tests: a
+// scratch folder as the current directory, the count of raster operations,
+// and a scripted mouse that plays one step per poll. The desktop they start
+// from is start-up's own (support/startup.h).
 #pragma once
 
 #include <unistd.h>
@@ -17,10 +18,9 @@
 
 #include "machine/machine.h"
 #include "model/model.h"
-#include "render/render.h"
-#include "services/state.h"
+#include "support/startup.h"
 
-namespace programs_test {
+namespace testsupport {
 
 using Screen = decltype(machine::machine.pixels);
 
@@ -51,23 +51,6 @@ class ScratchFolder {
 inline void WriteFile(const std::filesystem::path& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Colours of the test desktop: active title, inactive title, background.
-constexpr int kActiveTitle = 1, kInactiveTitle = 8, kDesktop = 3;
-
-// The machine at power-on in graphics mode, the tables empty, and the
-// desktop painted; with `demo`, the four demo windows too, window 1 active.
-inline void FreshDesktop(bool demo) {
-  machine::ResetMachine();
-  egadesk::ResetState();
-  egadesk::SetGraphicsMode();
-  egadesk::g.activeTitleColour = kActiveTitle;
-  egadesk::g.inactiveTitleColour = kInactiveTitle;
-  egadesk::g.desktopColour = kDesktop;
-  egadesk::g.activeWindow = demo ? 1 : egadesk::NoWindow;
-  if (demo) egadesk::BuildDemoDesktop();
-  egadesk::RedrawAll();
 }
 
 // The count of raster operations that `work` performs. Each operation
@@ -116,4 +99,4 @@ class ScriptedMouse {
   size_t next_ = 0;
 };
 
-}  // namespace programs_test
+}  // namespace testsupport

@@ -21,7 +21,7 @@ constexpr int kDesktop = 3, kActive = 1, kInactive = 4;
 constexpr int kLeft = 100, kTop = 50, kRight = 220, kBottom = 140;
 constexpr int kCx = kLeft + 3, kCy = kTop + 16;
 
-class WindowTest : public RenderTest {
+class WindowDrawingTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
@@ -38,7 +38,7 @@ class WindowTest : public RenderTest {
 const Rows kCloseBox = {"fffffffff", "f77777778", "f70777078", "f77070778",
                         "f77707778", "f77070778", "f70777078", "f88888888"};
 
-TEST_F(WindowTest, DrawsBodyBorderTitleBarTitleAndCloseBox) {
+TEST_F(WindowDrawingTest, DrawsBodyBorderTitleBarTitleAndCloseBox) {
   DrawWindow(1);
   // Top-left corner: the three-pixel border, the title bar's own border, its
   // inside in the active colour from (L+3, T+3), and the title's first cell
@@ -56,7 +56,7 @@ TEST_F(WindowTest, DrawsBodyBorderTitleBarTitleAndCloseBox) {
 
 // The title is not cut: it runs under the close box, which covers it, and
 // on past the window's edge.
-TEST_F(WindowTest, LongTitleRunsUnderTheCloseBoxAndPastTheEdge) {
+TEST_F(WindowDrawingTest, LongTitleRunsUnderTheCloseBoxAndPastTheEdge) {
   g.windowTitles[1] = std::string(30, 'L');  // cells from L+5, five apart: the last at L+150
   DrawWindow(1);
   EXPECT_EQ(Art(kRight - 12, kTop + 4, 9, 8), kCloseBox);
@@ -64,7 +64,7 @@ TEST_F(WindowTest, LongTitleRunsUnderTheCloseBoxAndPastTheEdge) {
   EXPECT_EQ(machine::PixelAt(kLeft + 151, kTop + 5), kDesktop);
 }
 
-TEST_F(WindowTest, TitleBarColourFollowsTheActiveWindow) {
+TEST_F(WindowDrawingTest, TitleBarColourFollowsTheActiveWindow) {
   egadesk::CreateWindow(2, 300, 50, 100, 60, 1, "L");
   struct Case {
     int active, colour1, colour2;
@@ -87,7 +87,7 @@ struct ClampCase {
 };
 void PrintTo(const ClampCase& c, std::ostream* os) { *os << "window at " << c.x << ", " << c.y; }
 
-class ClampTest : public WindowTest, public ::testing::WithParamInterface<ClampCase> {};
+class ClampTest : public WindowDrawingTest, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(ClampTest, KeepsTheLeftAndTopEdgesOnTheScreen) {
   const ClampCase& c = GetParam();
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Window, ClampTest,
 // its close box and border paints nothing else (its title is one letter,
 // well inside). Drawn over noise, it looks as it does over its
 // own rectangle filled beforehand, and the noise around it stays.
-TEST_F(WindowTest, NothingUnderTheWindowShowsThroughOrAroundIt) {
+TEST_F(WindowDrawingTest, NothingUnderTheWindowShowsThroughOrAroundIt) {
   struct Case {
     int x, y, width, height;
   } cases[] = {{100, 50, 120, 90}, {100, 50, 120, 17}, {100, 50, 120, 16}, {100, 50, 120, 15}, {100, 50, 120, 14},
@@ -161,7 +161,7 @@ void PrintTo(const FieldCase& c, std::ostream* os) {
   *os << "enabled " << c.enabled << ", password " << c.password << ", \"" << c.content << '"';
 }
 
-class TextFieldTest : public WindowTest, public ::testing::WithParamInterface<FieldCase> {};
+class TextFieldTest : public WindowDrawingTest, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(TextFieldTest, DrawsBoxBevelAndShownText) {
   const FieldCase& c = GetParam();
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{-2, 0, "LLL", 7, {{&kL, 0, 0, 0}, {&kL, 5, 0, 0}, {&kL, 10, 0, 0}}},
         FieldCase{0, 1, "", 7, {}}));
 
-TEST_F(WindowTest, TextFieldContentIsNotCutToTheBox) {
+TEST_F(WindowDrawingTest, TextFieldContentIsNotCutToTheBox) {
   egadesk::AddTextField(10, 10, 20, 10, 1, 1, -2, 1, 25, "LLLL", -2);  // box to x 123; cells 116 .. 131
   DrawWindow(1);
   EXPECT_EQ(machine::PixelAt(131, kCy + 10 + 3), 0);
@@ -203,7 +203,7 @@ struct RadioCase {
 };
 void PrintTo(const RadioCase& c, std::ostream* os) { *os << "selected " << c.selected << ", enabled " << c.enabled; }
 
-class RadioTest : public WindowTest, public ::testing::WithParamInterface<RadioCase> {};
+class RadioTest : public WindowDrawingTest, public ::testing::WithParamInterface<RadioCase> {};
 
 TEST_P(RadioTest, DrawsDiscDotAndCaption) {
   const RadioCase& c = GetParam();
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Window, RadioTest,
 
 // ---- group frames -------------------------------------------------------
 
-TEST_F(WindowTest, FrameCaptionSitsInAGapOfTheTopEdge) {
+TEST_F(WindowDrawingTest, FrameCaptionSitsInAGapOfTheTopEdge) {
   egadesk::AddFrame(4, 10, 80, 40, 1, "AB", 1);
   DrawWindow(1);
   // Dark outline (107, 76)-(183, 106), white one a pixel up and left; the gap
@@ -237,7 +237,7 @@ TEST_F(WindowTest, FrameCaptionSitsInAGapOfTheTopEdge) {
   EXPECT_EQ(Art(182, 104, 3, 4), (Rows{"f87", "f87", "887", "777"}));  // bottom-right: white inside dark
 }
 
-TEST_F(WindowTest, FrameWithoutCaptionKeepsItsTopEdgeWhole) {
+TEST_F(WindowDrawingTest, FrameWithoutCaptionKeepsItsTopEdgeWhole) {
   egadesk::AddFrame(4, 10, 80, 40, 1, "", 1);
   DrawWindow(1);
   EXPECT_EQ(Art(106, 75, 77, 1)[0], std::string(77, 'f'));
@@ -257,7 +257,7 @@ void PrintTo(const ButtonCase& c, std::ostream* os) {
   *os << "x1 " << c.x1 << ", x2 " << c.x2 << ", \"" << c.caption << "\", enabled " << c.enabled;
 }
 
-class ButtonCaptionTest : public WindowTest, public ::testing::WithParamInterface<ButtonCase> {};
+class ButtonCaptionTest : public WindowDrawingTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 // Each "I" has its stem one pixel right of its cell origin; the second row
 // of the caption shows nothing else.
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Window, ButtonCaptionTest,
                                            ButtonCase{10, 75, "IIIIII", 0, 16, 8},
                                            ButtonCase{10, 75, "IIIIII", -2, 16, 8}));
 
-TEST_F(WindowTest, ButtonStyleTwoAddsAnInnerBevel) {
+TEST_F(WindowDrawingTest, ButtonStyleTwoAddsAnInnerBevel) {
   struct Case {
     int16_t style;
     int innerTopLeft, innerBottomRight;
@@ -307,7 +307,7 @@ struct CheckboxCase {
 };
 void PrintTo(const CheckboxCase& c, std::ostream* os) { *os << "checked " << c.checked << ", enabled " << c.enabled; }
 
-class CheckboxTest : public WindowTest, public ::testing::WithParamInterface<CheckboxCase> {};
+class CheckboxTest : public WindowDrawingTest, public ::testing::WithParamInterface<CheckboxCase> {};
 
 TEST_P(CheckboxTest, DrawsSquareCrossAndBlackCaption) {
   const CheckboxCase& c = GetParam();
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Window, CheckboxTest,
 
 // ---- labels -------------------------------------------------------------
 
-TEST_F(WindowTest, LabelTakesColourAndScaleFromItsRecord) {
+TEST_F(WindowDrawingTest, LabelTakesColourAndScaleFromItsRecord) {
   egadesk::AddLabel(1, "L", 10, 10, 4, 1, 2);
   egadesk::AddLabel(1, "/c12L", 40, 10, 0, 2, 1);
   DrawWindow(1);
@@ -341,7 +341,7 @@ TEST_F(WindowTest, LabelTakesColourAndScaleFromItsRecord) {
 
 // Created in the reverse of the pass order, so only the passes can put them
 // in the right order: text field, radio, frame, button, checkbox, label.
-TEST_F(WindowTest, PassesPaintKindOverKind) {
+TEST_F(WindowDrawingTest, PassesPaintKindOverKind) {
   egadesk::AddLabel(1, "L", 24, 30, 4, 1, 1);             // cell (cx+25, cy+30)
   egadesk::AddCheckbox(1, 20, 30, -2, 1, "", 1);           // square (cx+20, cy+28)-(cx+27, cy+35)
   egadesk::AddButton(20, 20, 60, 32, 1, 1, 1, 1, "");      // bottom edge in row cy+32
@@ -367,7 +367,7 @@ struct SlotCase {
   bool drawn;
 };
 
-class SlotTest : public WindowTest, public ::testing::WithParamInterface<SlotCase> {};
+class SlotTest : public WindowDrawingTest, public ::testing::WithParamInterface<SlotCase> {};
 
 TEST_P(SlotTest, DrawsOnlyLiveWidgetsOfThisWindow) {
   const SlotCase& c = GetParam();

@@ -9,16 +9,16 @@
 
 #include "interact/interact.h"
 #include "programs/programs.h"
-#include "support.h"
+#include "support/scripted_mouse.h"
 #include "support/desktop_fixture.h"
 
 namespace {
 
 using egadesk::g;
 using egadesk::kDialogSlot;
-using programs_test::MouseStep;
-using programs_test::Screen;
-using programs_test::ScriptedMouse;
+using testsupport::MouseStep;
+using testsupport::Screen;
+using testsupport::ScriptedMouse;
 
 // Closes window `slot` as its close box does, the left button already up.
 void CloseWith(int slot) {
@@ -27,7 +27,7 @@ void CloseWith(int slot) {
 }
 
 TEST(LoadDialog, OpensOnceWithItsFieldAndButton) {
-  programs_test::FreshDesktop(true);
+  testsupport::StartDesktop();
   egadesk::OpenLoadDialog();
   egadesk::OpenLoadDialog();  // the last window created is the dialog: nothing more
 
@@ -71,7 +71,7 @@ TEST(LoadDialog, OpensOnceWithItsFieldAndButton) {
 }
 
 TEST(LoadDialog, NoFreeWindowSlot) {
-  programs_test::FreshDesktop(false);
+  testsupport::StartEmptyDesktop();
   for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) egadesk::CreateWindow(slot, 0, 0, 10, 10, 1, "W");
   egadesk::OpenLoadDialog();
   EXPECT_EQ(g.loadWindow, 0);
@@ -83,14 +83,14 @@ TEST(LoadDialog, NoFreeWindowSlot) {
 // covers; closing the dialog must take them too, or the next window in the
 // dialog's slot would show them.
 TEST(LoadDialog, WindowInTheClosedDialogsSlotShowsNoDialogWidgets) {
-  programs_test::FreshDesktop(true);
+  testsupport::StartDesktop();
   egadesk::OpenLoadDialog();
   CloseWith(g.loadWindow);
   ASSERT_EQ(egadesk::CreateWindow(-1, 80, 80, 105, 65, 1, "Other"), 5);
   egadesk::RedrawAll();
   Screen after = machine::machine.pixels;
 
-  programs_test::FreshDesktop(true);
+  testsupport::StartDesktop();
   egadesk::CreateWindow(5, 80, 80, 105, 65, 1, "Other");
   g.activeWindow = egadesk::NoWindow;  // as closing leaves it
   egadesk::RedrawAll();
@@ -123,8 +123,8 @@ TEST_F(LoadThroughTheDesktop, DialogOpensInFrontWithItsFieldTakingKeys) {
   EXPECT_EQ(g.activeWindow, 5);
   EXPECT_EQ(g.fieldHasFocus, 1);
   EXPECT_EQ(g.focusField, kDialogSlot);
-  EXPECT_EQ(machine::PixelAt(120, 83), programs_test::kActiveTitle) << "the dialog's title bar, over window 1's body";
-  EXPECT_EQ(machine::PixelAt(100, 53), programs_test::kInactiveTitle) << "window 1's title bar";
+  EXPECT_EQ(machine::PixelAt(120, 83), testsupport::kActiveTitle) << "the dialog's title bar, over window 1's body";
+  EXPECT_EQ(machine::PixelAt(100, 53), testsupport::kInactiveTitle) << "window 1's title bar";
   EXPECT_EQ(machine::PixelAt(150, 110), 15) << "the field, over window 1's body";
   EXPECT_EQ(machine::PixelAt(97, 113), 0) << "the caret in the field's first cell";
 }
@@ -175,7 +175,7 @@ TEST_F(LoadThroughTheDesktop, RunLoadsTheNamedProgram) {
   Screen loaded = machine::machine.pixels;
 
   // The same desktop built directly: the demo and the loaded window, none active.
-  programs_test::FreshDesktop(true);
+  testsupport::StartDesktop();
   egadesk::CreateWindow(5, 80, 80, 105, 65, 1, "Hello");
   g.activeWindow = egadesk::NoWindow;
   egadesk::RedrawAll();
@@ -247,7 +247,7 @@ TEST_F(LoadThroughTheDesktop, TheLoadStepEndsTheTurnThatEndsTheName) {
     EXPECT_EQ(after["globals"]["clickedButton"], 0);
     EXPECT_EQ(after["windows"][4]["title"], "Hello");
     EXPECT_EQ(g.activeWindow, 1) << "the next poll's press focused window 1";
-    EXPECT_EQ(machine::PixelAt(60, 54), programs_test::kActiveTitle) << "window 1's title bar";
+    EXPECT_EQ(machine::PixelAt(60, 54), testsupport::kActiveTitle) << "window 1's title bar";
   }
 }
 

@@ -8,18 +8,18 @@
 
 #include "interact/interact.h"
 #include "mainloop/mainloop.h"
-#include "support.h"
+#include "support/scripted_mouse.h"
 
 namespace {
 
 using egadesk::g;
 using machine::kScreenHeight;
 using machine::kScreenWidth;
-using programs_test::kLeft;
-using programs_test::kRight;
-using programs_test::MouseStep;
-using programs_test::Screen;
-using programs_test::ScriptedMouse;
+using testsupport::kLeft;
+using testsupport::kRight;
+using testsupport::MouseStep;
+using testsupport::Screen;
+using testsupport::ScriptedMouse;
 
 constexpr int kMenuSize = 60;  // the menu spans menuX..menuX + 60, menuY..menuY + 30
 constexpr int kMenuRows = 30;
@@ -49,7 +49,7 @@ MenuRun PollWith(std::vector<MouseStep> steps) {
 
 class Menu : public testing::Test {
  protected:
-  void SetUp() override { programs_test::FreshDesktop(true); }
+  void SetUp() override { testsupport::StartDesktop(); }
 };
 
 // The menu opened at the pointer (x, y) lies at (menuX, menuY): where the
@@ -170,7 +170,7 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
         outcome = Outcome::ShutDown;
       } else if (g.loadWindow != 0) {
         outcome = Outcome::Load;
-      } else if (machine::machine.pixels[0] == programs_test::kDesktop) {
+      } else if (machine::machine.pixels[0] == testsupport::kDesktop) {
         outcome = Outcome::Refresh;
       }
       EXPECT_EQ(outcome, c.outcome);
@@ -193,7 +193,7 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
         // Drawn as soon as "Load" is chosen: in front, the caret in its field.
         ASSERT_GT(run.screens.size(), pollsToAct + 1);
         const Screen& held = run.screens[pollsToAct + 1];
-        EXPECT_EQ(At(held, 120, 83), programs_test::kActiveTitle) << "the dialog's title bar";
+        EXPECT_EQ(At(held, 120, 83), testsupport::kActiveTitle) << "the dialog's title bar";
         EXPECT_EQ(At(held, 97, 113), 0) << "the caret";
         EXPECT_EQ(g.activeWindow, g.loadWindow);
         EXPECT_EQ(g.fieldHasFocus, 1);
@@ -243,7 +243,7 @@ TEST_F(Menu, RightPressOverAWindowDoesNotFocusIt) {
   EXPECT_TRUE(run.allStepsPlayed);
   EXPECT_EQ(g.activeWindow, 1);
   EXPECT_TRUE(machine::machine.pixels == before);
-  EXPECT_EQ(At(before, 330, 108), programs_test::kInactiveTitle);
+  EXPECT_EQ(At(before, 330, 108), testsupport::kInactiveTitle);
   EXPECT_EQ(At(run.screens[1], 330, 108), 15) << "the menu lay over window 2";
 }
 

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The scripts where people meet them: the count lines scripts/test.sh prints
+# (CI reads the last; the README shows them), and web.sh's answer to a port
+# it cannot have. Usage: scripts_test.sh SOURCE_FOLDER
+set -euo pipefail
+root="$1"
+# shellcheck source=../../scripts/test-counts.sh
+source "$root/scripts/test-counts.sh"
+work="$(mktemp -d)"
+holder=""
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect() { # DESCRIPTION GOT WANTED
+  [ "$2" = "$3" ] || fail "$1: got '$2', wanted '$3'"
+}
+
+# --- count lines: each runner's closing lines, a failing run, a run that
+# never reached its summary (a crash), and the sum over them.
+# Rows: function, label, the runner's output (\n between lines), the line.
+rows=(
+  "count_ctest|normal build|100% tests passed, 0 tests failed out of 428|normal build: 428 passed, 0 failed, 428 tests"
+  "count_ctest|sanitizer build|95% tests passed, 2 tests failed out of 40|sanitizer build: 38 passed, 2 failed, 40 tests"
+  "count_ctest|normal build|Start 1: A\nSegmentation fault|normal build: 0 passed, 1 failed, no test summary from ctest"
+  "count_node|browser tests|# tests 12\n# suites 0\n# pass 11\n# fail 1|browser tests: 11 passed, 1 failed, 12 tests"
+  "count_node|browser tests|not ok 1 - the page\n|browser tests: 0 passed, 1 failed, no test summary from node"
+)
+: >"$work/counts"
+for row in "${rows[@]}"; do
+  IFS='|' read -r fn label text wanted <<<"$row"
+  printf '%b\n' "$text" >"$work/output"
+  got="$("$fn" "$label" "$work/output")"
+  expect "$fn on '$text'" "$got" "$wanted"
+  echo "$got" >>"$work/counts"
+done
+expect "count_runs" "$(count_runs "fuzz runs" 4 1)" "fuzz runs: 4 passed, 1 failed, 5 runs"
+count_runs "fuzz runs" 4 1 >>"$work/counts"
+total="$(count_total "$work/counts")"
+expect "the sum's first line" "$(head -n 1 <<<"$total")" \
+  "total over the 6 runs above, each test counted once per run:"
+expect "the sum's last line" "$(tail -n 1 <<<"$total")" "481 passed, 6 failed"
+
+# --- the README's example lines are what test.sh prints when all passes:
+# one for each run test.sh counts (the label and the function it counts the
+# run with are read from test.sh), with N for each number of tests.
+printf '100%% tests passed, 0 tests failed out of 7\n' >"$work/ctest"
+printf '# pass 7\n# fail 0\n' >"$work/node"
+printed=()
+while read -r fn label; do
+  case "$fn" in
+    run_ctest) printed+=("$(count_ctest "$label" "$work/ctest")") ;;
+    count_node) printed+=("$(count_node "$label" "$work/node")") ;;
+    count_runs) printed+=("$(count_runs "$label" 7 0)") ;;
+  esac
+done < <(grep -o -E '(run_ctest|count_node|count_runs) "[^"]+"' "$root/scripts/test.sh" | tr -d '"')
+examples="$(awk '/counts each run on a line of its own/ { on = 1 } on && /^    / { print } on && /^and then/ { exit }' \
+  "$root/README.md")"
+expect "the README's example lines" "$(grep -c . <<<"$examples")" "${#printed[@]}"
+for line in "${printed[@]}"; do
+  matched=0
+  while IFS= read -r example; do
+    grep -q -E "^$(sed -E 's/^ +//; s/N/[0-9]+/g' <<<"$example")\$" <<<"$line" && matched=1
+  done <<<"$examples"
+  [ "$matched" -eq 1 ] || fail "test.sh prints '$line'; no example line in the README has its shape"
+done
+# The README's last-line example and what CI reads: "N passed, N failed"
+# alone on a line.
+grep -q 'on its last line, the sum over them.*("N passed, 0 failed")' <(tr '\n' ' ' <"$root/README.md") ||
+  fail "the README no longer shows the last line as \"N passed, 0 failed\""
+grep -q -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$(tail -n 1 <<<"$total")" || fail "the last line is not CI's shape"
+
+# --- web.sh serve on a port that is taken: one line, no traceback, exit 1,
+# told before any build; a free port is taken; a port that is no port is
+# refused before anything is installed.
+python3 -c 'import socket, sys, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+print(s.getsockname()[1], flush=True); time.sleep(60)' >"$work/port" &
+holder=$!
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port="$(cat "$work/port")"
+status=0
+python3 "$root/scripts/web-serve.py" check "$port" 2>"$work/err" || status=$?
+expect "a taken port's exit" "$status" 1
+expect "a taken port's message" "$(cat "$work/err")" \
+  "web.sh: port $port is taken; choose another: scripts/web.sh serve $((port + 1))"
+kill "$holder"; wait "$holder" 2>/dev/null || true; holder=""
+status=0
+python3 "$root/scripts/web-serve.py" check "$port" 2>"$work/err" || status=$?
+expect "a free port's exit" "$status" 0
+for bad in 0 08 65536 eighty; do
+  status=0
+  "$root/scripts/web.sh" serve "$bad" >"$work/out" 2>&1 || status=$?
+  expect "web.sh serve $bad" "$status:$(cat "$work/out")" \
+    "2:web.sh: the port must be a number from 1 to 65535, not \"$bad\""
+done
+
+[ "$failures" -eq 0 ] && echo "scripts: all checks passed"
+[ "$failures" -eq 0 ]
