@@ -58,7 +58,7 @@ Cost CostOf(std::string_view script) {
     } else if (name == "snap" || name == "state") {
       ++cost.captures;
       const std::string_view file = NextWord(rest);
-      if (file.find('/') != std::string_view::npos) cost.outside = true;
+      if (file.find('/') != std::string_view::npos || file == "-") cost.outside = true;  // "-" is standard output
     } else if (!name.empty()) {
       ++cost.ticks;
     }

@@ -155,19 +155,31 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// The working folder's full name, for messages.
+std::string CurrentFolder() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::current_path(ec);
+  return ec ? std::string("the working folder") : folder.string();
+}
+
+// Says why `name` cannot be read, in machine.fileProblem and on standard
+// error; false, for the caller to return.
+bool CannotRead(const std::string& name, const std::string& problem) {
+  machine.fileProblem = name + ": " + problem;
+  std::fprintf(stderr, "%s: cannot read %s\n", program_invocation_short_name, machine.fileProblem.c_str());
+  return false;
+}
+
 }  // namespace
 
-bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links) {
+bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links, IfMissing missing) {
   machine.fileProblem.clear();
   if (!PlainName(name)) return false;
   std::filesystem::path found = FindInFolder(name);
+  if (found.empty() && missing == IfMissing::Said) return CannotRead(std::string(name), "no such file in " + CurrentFolder());
   if (found.empty()) return false;
   std::string problem = ReadFolderFile(found, links, file.data);
-  if (!problem.empty()) {
-    machine.fileProblem = found.filename().string() + ": " + problem;
-    std::fprintf(stderr, "%s: cannot read %s\n", program_invocation_short_name, machine.fileProblem.c_str());
-    return false;
-  }
+  if (!problem.empty()) return CannotRead(found.filename().string(), problem);
   if (file.data.starts_with(kByteOrderMark)) file.data.erase(0, kByteOrderMark.size());
   file.pos = 0;
   return true;

@@ -230,6 +230,11 @@ struct TextFile {
 // the folder or a folder below it (a name someone typed).
 enum class LinksLead { Anywhere, IntoFolder };
 
+// Whether a name that matches nothing is said on standard error too: a file
+// the desktop cannot start without is named there with the folder it was
+// looked for in, a name someone typed is answered on the screen alone.
+enum class IfMissing { Quiet, Said };
+
 // Opens the file of that name in the current directory, matched without
 // regard to case, and reads up to its first MiB; a leading UTF-8 byte-order
 // mark is dropped. Names holding a path separator, "..", NUL or nothing are
@@ -237,8 +242,10 @@ enum class LinksLead { Anywhere, IntoFolder };
 // outside the folder, so a name can never reach outside it. When a file of
 // that name is there but cannot be read, machine.fileProblem says why
 // ("KAV.CFG: permission denied") and the same goes to standard error; a name
-// that matches nothing leaves it "".
-bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links = LinksLead::IntoFolder);
+// that matches nothing leaves it "", unless IfMissing::Said asks for "KAV.CFG:
+// no such file in /the/folder" there and on standard error.
+bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links = LinksLead::IntoFolder,
+                  IfMissing missing = IfMissing::Quiet);
 // True when nothing but an end-of-file mark (byte 26) or nothing at all is left.
 bool AtEndOfFile(const TextFile& file);
 // Reads one item as a DOS INPUT# into a string would: leading blanks skipped;

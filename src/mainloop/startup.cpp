@@ -14,7 +14,7 @@ namespace {
 // The three colours of KAV.CFG, in order; each must be a number.
 void ReadConfiguration() {
   TextFile file;
-  if (!OpenTextFile("KAV.CFG", file, LinksLead::Anywhere)) StopProgram("File not found");
+  if (!OpenTextFile("KAV.CFG", file, LinksLead::Anywhere, IfMissing::Said)) StopProgram("File not found");
   double* colours[3] = {&g.activeTitleColour, &g.inactiveTitleColour, &g.desktopColour};
   for (double* colour : colours) {
     std::string word;

@@ -83,6 +83,7 @@ inline void ReplayDrawing(const KeptDrawing& drawing) {
 // Keyboard and files. ReadNumberField reads a field as INPUT# into a number
 // does; IsWholeNumber checks it; PrintableWord echoes it in a message.
 using machine::AtEndOfFile;
+using machine::IfMissing;
 using machine::IsWholeNumber;
 using machine::LinksLead;
 using machine::NumberValue;

@@ -114,13 +114,36 @@ bool ClaimName(const std::string& temporary, const std::string& name) {
   return false;
 }
 
+// Standard output takes the bytes where it is, as a device does.
+bool WriteStandardOutput(std::string_view bytes, std::string& error) {
+  if (WriteAll(STDOUT_FILENO, bytes)) return true;
+  error = "cannot write standard output: " + machine::ErrorReason(errno);
+  return false;
+}
+
 }  // namespace
+
+std::string CheckWritable(const std::string& path) {
+  if (path == kStandardOutput) return "";
+  struct stat existing;
+  bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (!exists && (errno != ENOENT || DeviceName(path))) return CannotWrite(path, errno);
+  if (exists && S_ISDIR(existing.st_mode)) return CannotWrite(path, EISDIR);
+  if (exists && ::access(path.c_str(), W_OK) != 0) return CannotWrite(path, errno);
+  if (exists && (!S_ISREG(existing.st_mode) || DeviceName(path))) return "";  // written in place
+  // A regular file, or a name not yet taken, needs a new file beside it.
+  std::string temporary;
+  if (!WriteTemporary(exists ? LinkTarget(path) : path, "", nullptr, temporary)) return CannotWrite(path, errno);
+  ::unlink(temporary.c_str());
+  return "";
+}
 
 std::string CannotWrite(const std::string& path, int errnum) {
   return "cannot write " + path + ": " + machine::ErrorReason(errnum);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+  if (path == kStandardOutput) return WriteStandardOutput(bytes, error);
   if (DeviceName(path)) return WriteInPlace(path, bytes, error);  // never created or replaced there
   struct stat existing;
   bool exists = ::stat(path.c_str(), &existing) == 0;

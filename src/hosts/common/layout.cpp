@@ -72,4 +72,10 @@ Size DefaultWindowSize(Size usable) {
   return {kBaseWidth * steps / 2, kBaseHeight * steps / 2};
 }
 
+int ScaleThatFits(int scale, Size usable) {
+  if (usable.w <= 0 || usable.h <= 0) return scale;
+  int fits = std::min(usable.w / kBaseWidth, usable.h / kBaseHeight);
+  return std::clamp(fits, 1, std::max(scale, 1));
+}
+
 }  // namespace hosts

@@ -55,4 +55,8 @@ bool OverPicture(Point windowPoint, Size window, Size drawable, Rect destination
 // never below 640 x 480. An unknown area (0 x 0) gives 960 x 720.
 Size DefaultWindowSize(Size usable);
 
+// The largest whole scale of 640 x 480 no larger than `scale` that fits the
+// usable area, at least 1; `scale` itself when the area is unknown (0 x 0).
+int ScaleThatFits(int scale, Size usable);
+
 }  // namespace hosts

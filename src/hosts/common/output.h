@@ -8,7 +8,8 @@
 // when every byte arrived. Anything else (a device such as /dev/full or
 // /dev/stdout, a pipe, a terminal) cannot be replaced by renaming: it is
 // written in place, every write and the close checked. A symbolic link is
-// followed, so the file it leads to is the one replaced.
+// followed, so the file it leads to is the one replaced. The name "-" stands
+// for standard output, as everywhere on the command line.
 #pragma once
 
 #include <string>
@@ -18,6 +19,16 @@ namespace hosts {
 
 // "cannot write PATH: no space left on device" and the like.
 std::string CannotWrite(const std::string& path, int errnum);
+
+// The name that stands for standard output.
+constexpr std::string_view kStandardOutput = "-";
+
+// Says before a run whether WriteWholeFile could write `path`: its folder
+// exists and takes a new file (one is made there and removed again), and a
+// file already of that name may be written. "" when it can, else the
+// message WriteWholeFile would give ("cannot write x/y.json: no such file or
+// directory"). A device or pipe must exist and be writable.
+std::string CheckWritable(const std::string& path);
 
 // Writes `bytes` as the whole content of `path`; false with a message in
 // `error` when that fails, the earlier file (if any) then left as it was.

@@ -1,6 +1,7 @@
 #include "hosts/common/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,27 @@ std::string StartLine() {
          "; play it with egadesk-headless --script or egadesk --replay\n";
 }
 
+// A new file, claimed exclusively: an earlier recording is never lost to a
+// new one. A device or pipe (/dev/stdout, a named pipe) takes the recording
+// where it is.
+int OpenNew(const std::string& path, std::string& error) {
+  bool device = path.starts_with("/dev/") || path.starts_with("/proc/");
+  int fd = device ? open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)
+                  : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat existing {};
+    bool found = stat(path.c_str(), &existing) == 0;
+    if (found && S_ISREG(existing.st_mode)) {
+      error = "cannot write " + path + ": it exists, and a recording never replaces a file (name a new one)";
+      return -1;
+    }
+    if (found && S_ISDIR(existing.st_mode)) errno = EISDIR;
+    else fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);  // a named pipe, say
+  }
+  if (fd < 0) error = CannotWrite(path, errno);
+  return fd;
+}
+
 }  // namespace
 
 bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
@@ -119,11 +141,8 @@ bool EndRecording(Recorder& r, std::string& error) {
 bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
   r = Recorder{};
   r.path = path;
-  r.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (r.fd < 0) {
-    error = CannotWrite(path, errno);
-    return false;
-  }
+  r.fd = OpenNew(path, error);
+  if (r.fd < 0) return false;
   const machine::PointerPlace mouse = machine::PointerAt();
   r.x = mouse.x, r.y = mouse.y, r.buttons = machine::MouseButtons(), r.keyTail = machine::KeyBufferTail();
   r.paced = Clock::now();

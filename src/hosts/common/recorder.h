@@ -35,8 +35,9 @@ struct Recorder {
   std::string error;              // why the recording stopped early ("" while it goes on)
 };
 
-// Creates (or empties) the file and writes its first line, naming the
-// version. Call it once the machine is reset and before the system runs.
+// Creates the file and writes its first line, naming the version. A file
+// already of that name is never replaced: that is refused, and `error`
+// says so. Call it once the machine is reset and before the system runs.
 bool StartRecording(Recorder& recorder, const std::string& path, std::string& error);
 
 // One poll, after the host handed its input over. False when the file could

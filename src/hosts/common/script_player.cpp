@@ -1,6 +1,7 @@
 #include "hosts/common/script_player.h"
 
 #include <algorithm>
+#include <set>
 
 #include "hosts/common/output.h"
 #include "hosts/common/state_dump.h"
@@ -30,6 +31,18 @@ bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
   next_ = 0, idleLeft_ = 0, typed_ = 0, ticks_ = 0, waited_ = 0;
   error_.clear();
   return ParseScript(scriptText, entries_, error);
+}
+
+bool ScriptPlayer::CheckCaptures(std::string& error) const {
+  std::set<std::string> checked;  // each name once
+  for (const Entry& e : entries_) {
+    if ((e.kind != Entry::Kind::Snap && e.kind != Entry::Kind::State) || !checked.insert(e.text).second) continue;
+    if (std::string problem = CheckWritable(e.text); !problem.empty()) {
+      error = "script line " + std::to_string(e.line) + ": " + problem;
+      return false;
+    }
+  }
+  return true;
 }
 
 uint64_t ScriptPlayer::BeginTick() {

@@ -29,6 +29,12 @@ class ScriptPlayer {
   // set for a bad line.
   bool Load(std::string_view scriptText, std::string& error);
 
+  // Before a host plays the loaded script onto its own files: false with
+  // `error` set ("script line 2: cannot write nowhere/a.png: ...") when a
+  // capture entry's file cannot be had where it is asked for
+  // (CheckWritable), so a run is not played through only to lose it.
+  bool CheckCaptures(std::string& error) const;
+
   // A host that keeps the recorded pace plays each tick in two halves:
   // BeginTick carries out the capture entries that stand next and returns
   // the milliseconds of the wait entries passed with them; then, after any

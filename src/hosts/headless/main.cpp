@@ -11,6 +11,7 @@
 #include "hosts/common/command_line.h"
 #include "hosts/common/gif_movie.h"
 #include "hosts/common/home_folder.h"
+#include "hosts/common/output.h"
 #include "hosts/common/script_file.h"
 #include "hosts/headless/runner.h"
 #include "machine/host.h"
@@ -19,8 +20,8 @@ namespace {
 
 constexpr hosts::OptionRule kOptions[] = {
     {"script", "FILE", "play the input script FILE; - reads it from standard input"},
-    {"snap", "FILE.png", "write the screen at the end of the run"},
-    {"state", "FILE.json", "write the state dump at the end of the run"},
+    {"snap", "FILE.png", "write the screen at the end of the run; - for standard output"},
+    {"state", "FILE.json", "write the state dump at the end of the run; - for standard output"},
     {"gif", "FILE.gif", "write the run as an animated GIF, a frame for each change of the screen"},
     {"gif-tick", "MS", "milliseconds each tick lasts in the GIF (default 100, or 0 for a recording)"},
     {"gif-pointer", nullptr, "draw the mouse pointer into the GIF's frames"},
@@ -110,6 +111,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // The end files come only after the run: a name that cannot take one is
+  // said now, before the run is played through.
+  for (const std::string& path : {options.snapPath, options.statePath, options.gifPath}) {
+    if (path.empty()) continue;
+    if (std::string problem = hosts::CheckWritable(path); !problem.empty()) {
+      std::cerr << "egadesk-headless: " << problem << '\n';
+      return 2;
+    }
+  }
+
   headless::Result result = headless::RunScript(script, options);
   // The closing lines count as written only when standard output took them.
   errno = 0;

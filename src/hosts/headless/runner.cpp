@@ -44,7 +44,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   Result result;
   Run run;
   hosts::ScriptPlayer& player = run.player;
-  if (!player.Load(scriptText, result.error)) {
+  if (!player.Load(scriptText, result.error) || !player.CheckCaptures(result.error)) {
     result.exitCode = 2;
     return result;
   }

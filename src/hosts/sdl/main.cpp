@@ -20,10 +20,10 @@ constexpr int kLargestScale = 8;
 constexpr hosts::OptionRule kOptions[] = {
     {"fullscreen", nullptr, "start in fullscreen (Alt+Enter switches)"},
     {"scale", "N", "open the window at N times 640 x 480 (N from 1 to 8)"},
-    {"record", "FILE", "write the session to FILE as a script for egadesk-headless"},
+    {"record", "FILE", "write the session to FILE (a new file) as a script for egadesk-headless"},
     {"replay", "FILE", "play the script FILE at its recorded pace, then hand over"},
     {"fast", nullptr, "with --replay: play as fast as possible"},
-    {"state", "FILE.json", "write the state dump at the end, as egadesk-headless does"},
+    {"state", "FILE.json", "write the state dump at the end, as egadesk-headless does; - for standard output"},
     {"gif", "FILE.gif", "with --replay: write the replay as an animated GIF; with --record: the session"},
     {"gif-tick", "MS", "with --gif and --replay: milliseconds each tick lasts in the GIF"},
     {"gif-pointer", nullptr, "with --gif: draw the mouse pointer into the GIF's frames"},
@@ -47,7 +47,7 @@ int Refuse(const std::string& message) {
 // A path from the command line, made absolute before the working folder is
 // entered so it still names what the person meant.
 std::string FromStartFolder(const std::string& path) {
-  if (path.empty()) return path;
+  if (path.empty() || path == "-") return path;
   std::error_code ignored;
   std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
   return absolute.empty() ? path : absolute.string();
@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
   options.fullscreen = line.Has("fullscreen");
   if (line.Has("scale") && !ParseScale(line.Value("scale"), options.scale))
     return Refuse("--scale needs a whole number from 1 to " + std::to_string(kLargestScale));
+  // The closing lines go to standard output; a recording there would end in
+  // lines no replay takes.
+  if (line.Value("record") == "-") return Refuse("--record needs a file: standard output takes the closing lines");
   options.recordPath = FromStartFolder(line.Value("record"));
   options.replayPath = FromStartFolder(line.Value("replay"));
   options.statePath = FromStartFolder(line.Value("state"));

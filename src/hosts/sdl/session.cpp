@@ -28,6 +28,7 @@ struct Session {
   uint64_t ticks = 0;
   bool tickRecorded = false;
   std::string recordingLost;  // why the recording stopped early, for the exit code
+  std::string freshStart;     // a dropped script to play from a fresh start ("" for none)
   // The GIF: of the replay in the script's time (written when the replay
   // ends), or with --record of the whole session in real time.
   hosts::MoviePointer movie;
@@ -50,7 +51,7 @@ bool StartReplay(const std::string& path, bool fast, std::string& error) {
   }
   auto player = std::make_unique<hosts::ScriptPlayer>();
   std::string why;
-  if (!player->Load(text, why)) {
+  if (!player->Load(text, why) || !player->CheckCaptures(why)) {
     error = path + ": " + why;
     return false;
   }
@@ -102,6 +103,10 @@ std::string RecordingFailed() {
 bool StartSession(const WindowOptions& options, std::string& error) {
   session = Session{};
   session.statePath = options.statePath;
+  // The dump and the GIF come only at the end: a name that cannot take one
+  // is said now, before the session it would hold is played through.
+  for (const std::string& path : {options.statePath, options.gifPath})
+    if (!path.empty() && !(error = hosts::CheckWritable(path)).empty()) return false;
   if (!options.replayPath.empty() && !StartReplay(options.replayPath, options.fast, error)) return false;
   if (!options.recordPath.empty() && !hosts::StartRecording(session.recorder, options.recordPath, error)) return false;
   if (!options.gifPath.empty()) {
@@ -153,11 +158,33 @@ std::string SessionDrop(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   if (extension == ".txt" || extension == ".TXT") {
     if (Replaying()) return file + " is not played: a replay is under way";
-    std::string error;
-    if (!StartReplay(path, false, error)) return error;
-    return "replaying " + file;
+    // Read and checked now, so a script that cannot play leaves the desktop
+    // as it is; it plays once the desktop has started afresh.
+    std::string text, why;
+    if (std::string problem = hosts::ReadScript(path, text); !problem.empty())
+      return "cannot read script " + path + ": " + problem;
+    if (hosts::ScriptPlayer trial; !trial.Load(text, why) || !trial.CheckCaptures(why)) return path + ": " + why;
+    session.freshStart = path;
+    return file + " dropped: the desktop starts afresh to play it";
   }
   return file + " is neither a program file (.ZEP) nor a script (.txt)";
+}
+
+bool FreshStartAsked() { return !session.freshStart.empty(); }
+
+// The desktop starts again from the machine's reset, as --replay starts it.
+// A recording cannot follow it there (a script has no entry for a reset):
+// it ends whole where the old desktop ended, and standard error says so.
+std::string StartAfresh() {
+  std::string path = std::move(session.freshStart), error;
+  session.freshStart.clear();
+  session.ticks = 0;
+  if (hosts::Recording(session.recorder)) {
+    if (!hosts::StopRecording(session.recorder)) RecordingFailed();
+    else Say("recording " + session.recorder.path + " ended: the dropped script starts the desktop afresh");
+  }
+  if (!StartReplay(path, false, error)) return error;
+  return "replaying " + session.replayName;
 }
 
 bool EndSession(std::string_view end, std::string& error) {

@@ -42,8 +42,16 @@ void SessionPollBegins();
 std::string SessionSnap(std::string_view name);
 
 // A file dropped onto the window: a program file is copied into the working
-// folder, a script is replayed. Returns what to tell the person.
+// folder; a script is read and checked, and FreshStartAsked then says the
+// desktop must start afresh to play it. Returns what to tell the person.
 std::string SessionDrop(const std::string& path);
+
+// True once a dropped script waits for the desktop to start afresh.
+bool FreshStartAsked();
+
+// Call once the machine is reset for the fresh start: the dropped script's
+// replay begins (a recording ends there). Returns what to tell the person.
+std::string StartAfresh();
 
 // The run ended (`end` as in the state dump): the pending idle ticks are
 // written, the recording closed and the state dump written. False with

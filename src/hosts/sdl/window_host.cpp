@@ -1,11 +1,13 @@
 #include "hosts/sdl/window_host.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/screenshot.h"
 #include "hosts/sdl/session.h"
+#include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/x11_window.h"
 #include "machine/host.h"
 
@@ -371,7 +374,7 @@ void OnPoll(void*) {
   SessionPollBegins();
   Clock::time_point now = Clock::now();
   if (now - host.lastPump >= kPumpGap) Pump();
-  if (host.quit) machine::EndProgram(machine::EndReason::HostEnd, 0);
+  if (host.quit || FreshStartAsked()) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
   bool news = machine::KeyWaiting();
   if (Replaying())
@@ -414,10 +417,60 @@ bool ShowsOnADisplay() {
   return !invisible || (asked && *asked);
 }
 
+// Wayland's library says on standard error that it has no folder to find
+// its display in, before egadesk could say anything, when SDL tries it with
+// nothing to reach. So SDL is offered only the displays the environment
+// names: X with DISPLAY, Wayland with WAYLAND_DISPLAY as a full path or a
+// runtime folder (where its default socket lies). A driver named in
+// SDL_VIDEODRIVER is left to SDL. False when no display is named at all.
+bool OfferOnlyNamedDisplays() {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return true;
+  auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value && *value;
+  };
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  bool waylandNamed = (wayland && *wayland == '/') || named("XDG_RUNTIME_DIR");
+  if (!waylandNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  return waylandNamed || named("DISPLAY");
+}
+
+// The size --scale asks for, held to what the display can show; the person
+// is told when it had to be.
+Size ScaledSize(int scale, Size usable) {
+  int fits = hosts::ScaleThatFits(scale, usable);
+  auto text = [](int n) {
+    return "--scale " + std::to_string(n) + " (" + std::to_string(hosts::kBaseWidth * n) + " x " +
+           std::to_string(hosts::kBaseHeight * n) + ")";
+  };
+  if (fits < scale)
+    std::fprintf(stderr, "egadesk: %s is larger than the display shows (%d x %d); the window opens at %s\n",
+                 text(scale).c_str(), usable.w, usable.h, text(fits).c_str());
+  return Size{hosts::kBaseWidth * fits, hosts::kBaseHeight * fits};
+}
+
+// The built-in icon for the window manager's title bar and task list; a
+// window without one is only the poorer, so a failure is passed over.
+void SetIcon() {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, kWindowIconPng, kWindowIconPngSize)) return;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(host.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool CreateWindowAndRenderer(Size size) {
   host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!host.window) return false;
+  SetIcon();
   SDL_SetWindowMinimumSize(host.window, kMinimumWidth, kMinimumHeight);
   host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
@@ -430,6 +483,10 @@ bool CreateWindowAndRenderer(Size size) {
 bool OpenWindow(const WindowOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (!OfferOnlyNamedDisplays()) {
+    error = "no display found";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -438,9 +495,9 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
     error = "no display found";
     return false;
   }
-  SDL_Rect usable{};
-  Size size = DefaultWindowSize(SDL_GetDisplayUsableBounds(0, &usable) == 0 ? Size{usable.w, usable.h} : Size{});
-  if (options.scale > 0) size = Size{hosts::kBaseWidth * options.scale, hosts::kBaseHeight * options.scale};
+  SDL_Rect bounds{};
+  Size usable = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? Size{bounds.w, bounds.h} : Size{};
+  Size size = options.scale > 0 ? ScaledSize(options.scale, usable) : DefaultWindowSize(usable);
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
     SDL_DestroyRenderer(host.renderer);
@@ -514,6 +571,13 @@ void ShowStopUntilDismissed() {
   }
 }
 
+// One run of the system in the window, from the machine's reset to its end.
+machine::ProgramEnd RunDesktop() {
+  host.presenting.quietPolls = 0;
+  Present();
+  return hosts::RunSystemUnderHook(OnPoll);
+}
+
 }  // namespace
 
 // Closes the session's files; a file that could not be written turns the
@@ -541,8 +605,16 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
-  Present();
-  const machine::ProgramEnd end = hosts::RunSystemUnderHook(OnPoll);
+  machine::ProgramEnd end = RunDesktop();
+  // A dropped script ends the desktop that runs and plays on a fresh one.
+  while (end.reason == machine::EndReason::HostEnd && !host.quit && FreshStartAsked()) {
+    machine::ResetMachine();
+    host.input = InputQueue{};
+    host.pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
+    host.presenting.mustPresent = true;
+    if (std::string note = StartAfresh(); !note.empty()) ShowInTitle(note);
+    end = RunDesktop();
+  }
   int code = 0;
   switch (end.reason) {
     case machine::EndReason::Exit:

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -242,6 +243,9 @@ void Rest(Clock::time_point now) {
 void StartRecordingRun() {
   host.recordNext = false;
   std::string error;
+  // The page's own scratch file: the last recording went to the page when it
+  // stopped, so it is removed here, as the recorder never replaces a file.
+  std::remove(kRecording);
   if (hosts::StartRecording(host.recorder, kRecording, error))
     RecordingChanged(1, kRecording, "");
   else

@@ -102,5 +102,25 @@ TEST(DefaultWindowSize, HalfStepsOf640x480InNineTenthsOfTheDisplay) {
     EXPECT_EQ(DefaultWindowSize(c.usable), c.expected) << c.usable.w << "x" << c.usable.h;
 }
 
+TEST(ScaleThatFits, TheScaleAskedForHeldToTheDisplay) {
+  struct Case {
+    int scale;
+    Size usable;
+    int expected;
+  };
+  const Case cases[] = {
+      {8, {1280, 1024}, 2},  // 5120 x 3840 held to 1280 x 960
+      {2, {1280, 1024}, 2},  // fits as asked
+      {1, {1280, 1024}, 1},
+      {3, {1920, 1440}, 3},  // exactly the display
+      {3, {1919, 1440}, 2},  // one column short
+      {3, {2560, 1439}, 2},  // one row short
+      {2, {600, 400}, 1},    // never below one
+      {8, {0, 0}, 8},        // display size unknown
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScaleThatFits(c.scale, c.usable), c.expected) << c.scale << " on " << c.usable.w << "x" << c.usable.h;
+}
+
 }  // namespace
 }  // namespace hosts

@@ -1,6 +1,9 @@
 // Recording: a session played in-process, written down by the recorder as
 // the window host does it, then played by the runner to the same end.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -100,7 +103,12 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
     const char* path;
     const char* reason;
   };
-  for (const Case& c : {Case{"/dev/full", "no space left on device"}, Case{"no/such/folder/rec.txt", "no such file or directory"}}) {
+  // An earlier recording is never replaced: it is refused and kept.
+  WriteFile("keep.txt", "an earlier recording\n");
+  std::filesystem::create_directory(Dir() / "folder");
+  for (const Case& c : {Case{"/dev/full", "no space left on device"}, Case{"no/such/folder/rec.txt", "no such file or directory"},
+                        Case{"keep.txt", "it exists, and a recording never replaces a file (name a new one)"},
+                        Case{"folder", "is a directory"}}) {
     SCOPED_TRACE(c.path);
     hosts::Recorder recorder;
     std::string error;
@@ -108,15 +116,32 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(error, std::string("cannot write ") + c.path + ": " + c.reason);
     EXPECT_FALSE(hosts::Recording(recorder));
   }
+  EXPECT_EQ(ReadFile("keep.txt"), "an earlier recording\n");
+}
+
+// A named pipe is no file to keep: the recording goes into it where it is.
+TEST_F(RecordTest, ANamedPipeTakesTheRecording) {
+  ASSERT_EQ(::mkfifo((Dir() / "pipe").c_str(), 0600), 0);
+  int reader = ::open((Dir() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  hosts::Recorder recorder;
+  std::string error;
+  ASSERT_TRUE(hosts::StartRecording(recorder, (Dir() / "pipe").string(), error)) << error;
+  char first[10] = {};
+  EXPECT_EQ(::read(reader, first, 9), 9);
+  EXPECT_STREQ(first, "# egadesk");
+  EXPECT_TRUE(hosts::StopRecording(recorder));
+  ::close(reader);
 }
 
 // A disk that fills during the session stops the recording with the reason,
 // and what is on disk still ends in a whole entry the runner plays.
 TEST_F(RecordTest, ADiskThatFillsUpStopsTheRecordingAtAWholeEntry) {
-  // The file's one page is freed by the recording's start and taken again
+  // A file's one page is freed before the recording starts and taken again
   // by its first lines: the session fills it and then finds no room.
-  testsupport::FullFolder full(Dir() / "full", {{"rec.txt", "x"}});
+  testsupport::FullFolder full(Dir() / "full", {{"room.txt", "x"}});
   if (!full.Mounted()) GTEST_SKIP() << full.Why();
+  std::filesystem::remove(full.Path() / "room.txt");
   std::string path = (full.Path() / "rec.txt").string(), error;
   machine::ResetMachine();
   hosts::Recorder recorder;

@@ -42,10 +42,10 @@ TEST(Replay, WaitsAddUpFromTheStart) {
 TEST(Replay, FastKeepsNoWaitAndAFailedCaptureIsTheEnd) {
   machine::ResetMachine();
   Replay replay;
-  StartReplay(replay, Loaded("wait 1000\nsnap /no/such/folder/a.png\nmove 1 1\n"), true);
+  StartReplay(replay, Loaded("wait 1000\nsnap /dev/full\nmove 1 1\n"), true);
   EXPECT_EQ(ReplayBeginTick(replay), Clock::time_point::min());
   EXPECT_FALSE(ReplayFinishTick(replay));
-  EXPECT_EQ(EndReplay(replay).rfind("script line 2: cannot write /no/such/folder/a.png", 0), 0u);
+  EXPECT_EQ(EndReplay(replay).rfind("script line 2: cannot write /dev/full", 0), 0u);
   EXPECT_EQ(machine::PointerAt().x, 320) << "the move after the failed capture is not played";
 }
 

@@ -17,6 +17,11 @@
 
 namespace {
 
+// Every `name` in `text` replaced by `value`.
+void Replace(std::string& text, std::string_view name, const std::string& value) {
+  for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), value);
+}
+
 class CommandLineTest : public testsupport::DesktopFixture {
  protected:
   struct Outcome {
@@ -28,9 +33,11 @@ class CommandLineTest : public testsupport::DesktopFixture {
   // may carry redirections and pipes.
   Outcome Run(const std::string& arguments) {
     std::string binary = std::string(EGADESK_BINARY_DIR) + "/egadesk-headless";
+    std::string window = std::string(EGADESK_BINARY_DIR) + "/egadesk";
     std::string command = "cd '" + Dir().string() + "' && " + arguments;
-    size_t at;
-    while ((at = command.find("$BIN")) != std::string::npos) command.replace(at, 4, "'" + binary + "'");
+    Replace(command, "$BIN", "'" + binary + "'");
+    Replace(command, "$WIN", "'" + window + "'");
+    Replace(command, "$DIR", Dir().string());
     command += " >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("out.txt"), ReadFile("err.txt")};
@@ -333,6 +340,110 @@ TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
     EXPECT_EQ(state["windows"][slot - 1]["title"], c.title);
   }
   std::filesystem::remove(outside);
+}
+
+// The end files come only after the run, so both programs check at start
+// that each can be written where it is asked for, and refuse with exit 2
+// and the reason before the run: the runner's script shuts the desktop down
+// (its closing lines would reach standard output), and the window program
+// runs without a display (it would end with 1, "cannot open a window").
+TEST_F(CommandLineTest, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
+  WriteFile("esc.txt", "key Esc\n");
+  WriteFile("keep.txt", "an earlier recording\n");
+  WriteFile("captures.txt", "move 5 5\nsnap nowhere/a.png\n");
+  std::filesystem::create_directory(Dir() / "folder");
+  const std::string runner = "$BIN --script esc.txt ";
+  const std::string window = "env -u DISPLAY -u WAYLAND_DISPLAY $WIN ";
+  struct Case {
+    std::string arguments;
+    std::string message;  // after the program's name
+  };
+  std::vector<Case> cases;
+  for (const auto& [program, name] : {std::pair{runner, "egadesk-headless"}, {window, "egadesk"}}) {
+    for (const char* option : {"--state", "--snap", "--record"}) {
+      bool takes = std::string(name) == "egadesk" ? std::string(option) != "--snap" : std::string(option) != "--record";
+      if (!takes) continue;
+      std::string prefix = std::string(name) + ": ";
+      cases.push_back({program + option + " /nonexistent/x.out", prefix + "cannot write /nonexistent/x.out: no such file or directory"});
+      cases.push_back({program + option + " $DIR/esc.txt/x.out", prefix + "cannot write $DIR/esc.txt/x.out: not a directory"});
+      cases.push_back({program + option + " $DIR/folder", prefix + "cannot write $DIR/folder: is a directory"});
+    }
+  }
+  cases.push_back({runner + "--gif /nonexistent/x.gif", "egadesk-headless: cannot write /nonexistent/x.gif: no such file or directory"});
+  cases.push_back({window + "--replay esc.txt --gif /nonexistent/x.gif", "egadesk: cannot write /nonexistent/x.gif: no such file or directory"});
+  cases.push_back({"$BIN --script captures.txt", "egadesk-headless: script line 2: cannot write nowhere/a.png: no such file or directory"});
+  cases.push_back({window + "--replay captures.txt",
+                   "egadesk: $DIR/captures.txt: script line 2: cannot write nowhere/a.png: no such file or directory"});
+  // A recording never replaces a file; standard output takes the closing lines.
+  cases.push_back({window + "--record keep.txt",
+                   "egadesk: cannot write $DIR/keep.txt: it exists, and a recording never replaces a file (name a new one)"});
+  cases.push_back({window + "--record -", "egadesk: --record needs a file: standard output takes the closing lines"});
+  // A folder that takes no new file from this user.
+  std::string unprivileged = Unprivileged(Dir());
+  if (unprivileged != "-") {
+    cases.push_back({unprivileged + runner + "--state end.json", "egadesk-headless: cannot write end.json: permission denied"});
+    cases.push_back({unprivileged + window + "--state end.json", "egadesk: cannot write $DIR/end.json: permission denied"});
+  }
+  for (Case& c : cases) {
+    Replace(c.message, "$DIR", Dir().string());
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), c.message + "\n");
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(ReadFile("keep.txt"), "an earlier recording\n");
+  EXPECT_EQ(NamesIn(Dir()), (std::vector<std::string>{"KAV.CFG", "captures.txt", "err.txt", "esc.txt", "folder", "keep.txt", "out.txt"}));
+  EXPECT_TRUE(std::filesystem::is_empty(Dir() / "folder"));
+}
+
+// "-" names standard output for the end files, as it names standard input
+// for the script: no file called "-" is made. The window program runs on a
+// driver that shows nothing, asked for by name, until told to quit.
+TEST_F(CommandLineTest, ADashWritesTheEndFilesToStandardOutput) {
+  struct Case {
+    const char* arguments;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"printf 'move 7 7\\n' | $BIN --script - --state -", "script"},
+      {"$BIN --state=-", "script"},
+      {"SDL_VIDEODRIVER=dummy timeout -s TERM 2 $WIN --state -", "closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    nlohmann::json state = nlohmann::json::parse(o.out, nullptr, false);
+    ASSERT_TRUE(state.is_object()) << o.out << o.err;
+    EXPECT_EQ(state["end"], c.end);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "-"));
+  }
+  Outcome picture = Run("$BIN --snap -");
+  EXPECT_EQ(picture.exitCode, 0) << picture.err;
+  EXPECT_EQ(picture.out.substr(1, 3), "PNG");
+  EXPECT_FALSE(std::filesystem::exists(Dir() / "-"));
+}
+
+// Without KAV.CFG the desktop stops with its own "File not found"; standard
+// error names the file and the folder it was looked for in.
+TEST_F(CommandLineTest, AMissingConfigurationIsNamedWithItsFolder) {
+  std::filesystem::remove(Dir() / "KAV.CFG");
+  std::filesystem::create_directory(Dir() / "desk");
+  struct Case {
+    const char* arguments;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"$BIN", Dir().string()},
+      {"$BIN --folder desk", (Dir() / "desk").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, "File not found\n");
+    EXPECT_EQ(o.err, "egadesk-headless: cannot read KAV.CFG: no such file in " + c.folder + "\n");
+  }
 }
 
 }  // namespace

@@ -302,11 +302,13 @@ TEST_F(RunnerTest, EndFilesAreWrittenHoweverTheRunEnds) {
   }
 }
 
+// A capture that fails during the run (a full device takes no picture) ends
+// it there; the end files are still written.
 TEST_F(RunnerTest, CaptureThatCannotBeWrittenEndsTheRunWithExitTwo) {
-  headless::Result r = RunDesktop("move 1 1\nsnap missing/a.png\nmove 2 2\n", testsupport::RunOptions("", "end.json"));
+  headless::Result r = RunDesktop("move 1 1\nsnap /dev/full\nmove 2 2\n", testsupport::RunOptions("", "end.json"));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.end, "script");
-  EXPECT_EQ(r.error, "script line 2: cannot write missing/a.png: no such file or directory");
+  EXPECT_EQ(r.error, "script line 2: cannot write /dev/full: no space left on device");
   EXPECT_EQ(r.ticks, 2u);  // the second move is never applied
   EXPECT_EQ(g.mouseX, 1);
   EXPECT_EQ(ReadJson("end.json")["ticks"], 2);  // the end files are still written
@@ -314,6 +316,35 @@ TEST_F(RunnerTest, CaptureThatCannotBeWrittenEndsTheRunWithExitTwo) {
   r = RunDesktop("", testsupport::RunOptions("", "missing/end.json"));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.error, "cannot write missing/end.json: no such file or directory");
+}
+
+// A capture whose name cannot take a file is refused before the run, as a
+// bad line is: nothing runs and nothing is written. Each name is checked
+// where it stands, also one named twice.
+TEST_F(RunnerTest, CapturesThatCannotBeHadAreRefusedBeforeTheRun) {
+  WriteFile("plain.txt", "x");
+  std::filesystem::create_directory(Dir() / "folder");
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"move 1 1\nsnap missing/a.png\nmove 2 2\n", "script line 2: cannot write missing/a.png: no such file or directory"},
+      {"state ok.json\nidle 3\nstate plain.txt/b.json\n", "script line 3: cannot write plain.txt/b.json: not a directory"},
+      {"snap folder\n", "script line 1: cannot write folder: is a directory"},
+      {"snap /dev/egadesk-none.png\n", "script line 1: cannot write /dev/egadesk-none.png: no such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    headless::Result r = RunDesktop(c.script, testsupport::RunOptions("", "end.json"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.end, "");
+    EXPECT_EQ(r.ticks, 0u);
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "end.json"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() / "ok.json"));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Dir() / "folder"));
 }
 
 // ---- the formats ----------------------------------------------------------

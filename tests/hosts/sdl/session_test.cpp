@@ -32,25 +32,27 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   std::string error;
   ASSERT_TRUE(StartSession(options, error)) << error;
 
+  // A script is read and checked at the drop and waits for the fresh start
+  // that plays it; while it plays, another is refused.
   struct Case {
     const char* file;
-    const char* answer;
-    bool replaying;
+    std::string answer;
+    bool freshStart, replaying;
   };
   const Case cases[] = {
-      {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false},
-      {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false},
-      {"Demo.zep", "Demo.zep is not copied: the folder already holds Demo.zep", false},
-      {"tour.txt", "replaying tour.txt", true},
-      {"tour.txt", "tour.txt is not played: a replay is under way", true},
+      {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false, false},
+      {"nowhere.txt", "cannot read script " + (Dir() / "nowhere.txt").string() + ": no such file or directory", false, false},
+      {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false, false},
+      {"Demo.zep", "Demo.zep is not copied: the folder already holds Demo.zep", false, false},
+      {"tour.txt", "tour.txt dropped: the desktop starts afresh to play it", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::string answer = SessionDrop((Dir() / c.file).string());
     EXPECT_NE(answer.find(c.answer), std::string::npos) << answer;
+    EXPECT_EQ(FreshStartAsked(), c.freshStart);
     EXPECT_EQ(Replaying(), c.replaying);
   }
-
   // A program file from elsewhere lands in the folder, and the recording
   // says so for whoever replays it.
   std::filesystem::create_directory(Dir() / "elsewhere");
@@ -60,6 +62,16 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   EXPECT_EQ(ReadFile("NEW.ZEP"), "CREATEWINDOW 2 2 9 9 N\r\n");
   EXPECT_NE(ReadFile("rec.txt").find("\n# the person dropped new.zep into the folder as NEW.ZEP\n"), std::string::npos)
       << ReadFile("rec.txt");
+
+  // The fresh start plays the script and ends the recording, which cannot
+  // follow it there.
+  machine::ResetMachine();
+  EXPECT_EQ(StartAfresh(), "replaying tour.txt");
+  EXPECT_FALSE(FreshStartAsked());
+  EXPECT_TRUE(Replaying());
+  EXPECT_EQ(SessionDrop((Dir() / "tour.txt").string()), "tour.txt is not played: a replay is under way");
+  EXPECT_FALSE(FreshStartAsked());
+  EXPECT_TRUE(ReadFile("rec.txt").ends_with("\n")) << ReadFile("rec.txt");
 }
 
 }  // namespace

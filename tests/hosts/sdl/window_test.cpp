@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/sdl/x_drop.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,6 +170,7 @@ bool Near(uint32_t a, uint32_t b) {
 
 struct Geometry {
   int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Geometry&) const = default;
 };
 
 class WindowTest : public ::testing::Test {
@@ -360,6 +363,18 @@ TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
   EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
 }
 
+// A scale larger than the 1280 x 1024 display is held to the largest that
+// fits, and standard error says so.
+TEST_F(WindowTest, AScaleLargerThanTheDisplayIsHeldToIt) {
+  Start(true, {"--scale", "8"});
+  EXPECT_EQ(geometry_.w, 1280);
+  EXPECT_EQ(geometry_.h, 960);
+  EXPECT_EQ(Read(dir_ / "stderr.txt"),
+            "egadesk: --scale 8 (5120 x 3840) is larger than the display shows (1280 x 1024); the window opens at "
+            "--scale 2 (1280 x 960)\n");
+  EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
+}
+
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
   Start();
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -473,6 +488,29 @@ TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
   EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
 }
 
+// The window carries the installed 64 x 64 icon, pixel for pixel, for the
+// window manager's title bar and task list.
+TEST_F(WindowTest, TheWindowCarriesTheIcon) {
+  Start();
+  std::istringstream property(Capture("xprop -id " + window_ + " -notype 32c _NET_WM_ICON"));
+  std::string name, equals;
+  property >> name >> equals;
+  ASSERT_EQ(name, "_NET_WM_ICON") << property.str();
+  std::vector<uint32_t> icon;
+  for (std::string number; std::getline(property, number, ',');) icon.push_back(std::stoul(number));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, EGADESK_SOURCE_DIR "/data/icons/egadesk-64.png"));
+  image.format = PNG_FORMAT_ARGB;
+  std::vector<uint8_t> argb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, argb.data(), 0, nullptr));
+  std::vector<uint32_t> expected = {image.width, image.height};
+  for (size_t i = 0; i < argb.size(); i += 4)
+    expected.push_back(uint32_t{argb[i]} << 24 | uint32_t{argb[i + 1]} << 16 | uint32_t{argb[i + 2]} << 8 | argb[i + 3]);
+  EXPECT_EQ(expected[0], 64u);
+  EXPECT_TRUE(icon == expected) << "the icon has " << icon.size() << " numbers, " << expected.size() << " expected";
+}
+
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
   Start();
   Shot shot;
@@ -507,11 +545,14 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
     return WaitUntil([&] { return PointerAt(Screenshot(), sx, sy); }, 5s);
   };
 
+  // The host moves the window and sizes it in two requests, which the server
+  // may carry out apart: each wait is for the whole place, corner and size.
+  auto placed = [&](const Geometry& wanted) {
+    return WaitUntil([&] { return ReadGeometry() && geometry_ == wanted; }, 5s);
+  };
   Keys("alt+Return");
-  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s))
-      << "the window stayed " << geometry_.w << "x" << geometry_.h;
-  EXPECT_EQ(geometry_.x, 0);
-  EXPECT_EQ(geometry_.y, 0);
+  ASSERT_TRUE(placed({0, 0, 1280, 1024})) << "the window stayed at " << geometry_.x << "," << geometry_.y << " "
+                                          << geometry_.w << "x" << geometry_.h;
   // 4:3 across the full width, black bands above and below.
   geometry_ = {0, 32, 1280, 960};
   Shot shot;
@@ -521,10 +562,8 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
   EXPECT_TRUE(pointerFollows(560, 300)) << "the pointer does not land where the picture shows it";
 
   Keys("alt+Return");
-  ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == windowed.w && geometry_.h == windowed.h; }, 5s))
-      << "the window stayed " << geometry_.w << "x" << geometry_.h;
-  EXPECT_EQ(geometry_.x, windowed.x);
-  EXPECT_EQ(geometry_.y, windowed.y);
+  ASSERT_TRUE(placed(windowed)) << "the window stayed at " << geometry_.x << "," << geometry_.y << " " << geometry_.w
+                                << "x" << geometry_.h << ", not " << windowed.x << "," << windowed.y;
   EXPECT_TRUE(WaitUntil([&] { return cornersShowDesktop(shot = Screenshot(), geometry_); }, 5s));
   EXPECT_TRUE(pointerFollows(560, 300));
 }
@@ -554,7 +593,8 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
       << "no message in the window";
   auto [black, total] = Count(shot, kBlack, 0, 20, 639, 349);
   EXPECT_EQ(black, total);
-  EXPECT_EQ(Read(dir_ / "stderr.txt"), "File not found\n");
+  EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: no such file in " + fs::canonical(dir_).string() +
+                                           "\nFile not found\n");
 
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(WaitForExit(pid_, 0ms).has_value()) << "ended before a key was pressed";
@@ -704,8 +744,11 @@ TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
     const char* name;
     std::vector<std::string> environment;
   };
+  // Only egadesk's own lines: a display library has nothing to add before them.
   for (const Case& c : {Case{"as started by a person", {"SDL_VIDEODRIVER"}},
-                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}}}) {
+                        Case{"with the X driver asked for", {"SDL_VIDEODRIVER=x11"}},
+                        Case{"without a runtime folder", {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}},
+                        Case{"with an X display that does not answer", {"SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "DISPLAY=:97"}}}) {
     SCOPED_TRACE(c.name);
     fs::path dir = MakeTempFolder();
     ASSERT_FALSE(dir.empty());
@@ -721,7 +764,7 @@ TEST(NoDisplay, SaysSoAndNamesTheHeadlessRunner) {
     EXPECT_TRUE(code.has_value()) << "egadesk kept running without a display";
     EXPECT_EQ(code.value_or(-1), 1);
     std::string err = Read(dir / "stderr.txt");
-    EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
+    EXPECT_EQ(err.rfind("egadesk: cannot open a window", 0), 0u) << err;
     EXPECT_NE(err.find("egadesk-headless"), std::string::npos) << err;
     EXPECT_EQ(Read(dir / "stdout.txt"), "");
     fs::remove_all(dir);
@@ -934,19 +977,68 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, 1200ms) << "the replay did not keep its wait";
   EXPECT_TRUE(fs::exists(dir_ / "replayed.png")) << "the script's own capture was not carried out";
   SaveScreen("egadesk-0001.png");
-  Shot shot = Screenshot();
-  auto [desktop, total] = Count(shot, kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
-  EXPECT_EQ(desktop, total) << "the display does not show window 2 closed";
+  auto windowTwoGone = [&] {
+    auto [desktop, total] = Count(Screenshot(), kDesktopRgb, 300, 102, 398, 115);  // where window 2's title bar was
+    return total > 0 && desktop == total;
+  };
+  EXPECT_TRUE(WaitUntil(windowTwoGone, 5s)) << "the display does not show window 2 closed";
 
   ASSERT_EQ(RunHeadless(dir_, "--script s.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
   std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
   ASSERT_FALSE(runner.empty());
   EXPECT_TRUE(ColourNumbers(dir_ / "egadesk-0001.png") == runner) << "the window's screen differs from the runner's";
 
-  // The person's own click now reaches the desktop: window 1 comes to the front.
+  // The person's own click now reaches the desktop: window 1 comes to the
+  // front, which its title bar shows before the dump is asked for.
   Click(100, 55);
+  auto windowOneActive = [&] {
+    auto [active, total] = Count(Screenshot(), kActiveRgb, 52, 52, 148, 63);
+    return active > total / 2;
+  };
+  EXPECT_TRUE(WaitUntil(windowOneActive, 5s)) << "window 1 did not come to the front";
   ASSERT_TRUE(Close().has_value());
   EXPECT_EQ(ReadDump(dir_ / "end.json")["globals"]["activeWindow"], 1);
+}
+
+// A script dropped onto the window plays from a fresh start, as --replay
+// does: what the person did before is gone (window 2 closed, a field typed
+// into), and the script ends on the runner's screen. A recording cannot
+// follow a fresh start: it ends whole where the old desktop ended.
+TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
+  std::ofstream(dir_ / "tour2.txt") << "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
+                                       "type ok\nidle 20\nsnap dropped.png\n";
+  Start(true, {"--record", "rec.txt"});
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(392, 107);  // window 2's close box: the first press focuses
+  Click(392, 107);  // the second closes it
+  Click(60, 180);   // window 4's first field
+  Click(60, 180);
+  Type("x y");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("key y") != std::string::npos; }, 5s))
+      << Read(dir_ / "rec.txt");
+
+  ASSERT_TRUE(testsupport::DropFile(xvfb_.display, std::stoul(window_), DisplayX(320), DisplayY(175), dir_ / "tour2.txt"))
+      << "the window did not take the drop; stderr: " << Read(dir_ / "stderr.txt");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
+      << Read(dir_ / "stderr.txt");
+  std::string err = Read(dir_ / "stderr.txt");
+  EXPECT_NE(err.find("egadesk: recording " + (dir_ / "rec.txt").string() +
+                     " ended: the dropped script starts the desktop afresh\n"),
+            std::string::npos)
+      << err;
+  ASSERT_TRUE(Close().has_value());
+
+  ASSERT_EQ(RunHeadless(dir_, "--script tour2.txt --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+  std::vector<uint8_t> runner = ColourNumbers(dir_ / "headless.png");
+  ASSERT_FALSE(runner.empty());
+  EXPECT_TRUE(ColourNumbers(dir_ / "dropped.png") == runner) << "the dropped script did not play on a fresh desktop";
+
+  // The recording holds what came before the drop, and plays to it.
+  std::string recording = Read(dir_ / "rec.txt");
+  EXPECT_EQ(recording.find("key o"), std::string::npos) << recording;
+  ASSERT_EQ(RunHeadless(dir_, "--script rec.txt --state before.json"), 0) << Read(dir_ / "headless-err.txt");
+  EXPECT_EQ(ReadDump(dir_ / "before.json")["textFields"][0]["text"], "Textfield 1xy");
 }
 
 // A replay's GIF from the window is the runner's GIF of the same script,
