@@ -4,8 +4,9 @@
 # package" that and what `cpack -G DEB` needs, "install-deps.sh web" what
 # scripts/web.sh needs to build and serve the page; without an argument the
 # tests, the benchmarks, the fuzz targets and the browser tests get what they
-# need as well. Everything comes from Debian's own packages, so that a fresh
-# Debian 12 (scripts/fresh-check.sh makes one) passes the tests.
+# need as well; "install-deps.sh release" adds to those what
+# scripts/release.sh needs. Everything comes from Debian's own packages, so
+# that a fresh Debian 12 (scripts/fresh-check.sh makes one) passes the tests.
 set -euo pipefail
 
 run_packages=(
@@ -18,21 +19,28 @@ package_packages=(dpkg-dev file)
 # acorn; web.sh serves it with Python's http.server.
 web_packages=(cmake make nlohmann-json3-dev emscripten node-acorn python3)
 # npm fetches puppeteer-core for the browser tests from the npm registry,
-# over TLS (ca-certificates); Debian's nodejs only suggests npm.
+# over TLS (ca-certificates); Debian's nodejs only suggests npm. appstream:
+# the install test checks the AppStream entry with appstreamcli.
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick libxfixes-dev
   desktop-file-utils groff-base xfonts-base
   chromium nodejs npm ca-certificates
+  appstream
 )
+# scripts/release.sh clones the checkout, checks the package with lintian
+# and zips the page.
+release_packages=(git lintian zip)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
   test) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: install-deps.sh [run|package|web|test]" >&2; exit 2 ;;
+  release) packages=("${run_packages[@]}" "${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
+                     "${release_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [run|package|web|test|release]" >&2; exit 2 ;;
 esac
 
 # A Node.js installed from elsewhere (NodeSource's package) brings npm inside

@@ -4,6 +4,9 @@
 
 #include "services/state.h"
 
+// The closing screen's two addresses are settings of the build (cmake
+// -DEGADESK_CONTACT_EMAIL=... -DEGADESK_WEB_ADDRESS=...); left unset, the
+// closing screen shows these placeholders.
 #ifndef EGADESK_CONTACT_EMAIL
 #define EGADESK_CONTACT_EMAIL "mail@example.org"
 #endif

@@ -34,27 +34,103 @@ files_under() {
 
 window=0
 [ -x "$build/egadesk" ] && window=1
+# The build's settings of who answers for it; empty when unset.
+setting() {  # NAME
+  sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"
+}
+contact_email="$(setting EGADESK_CONTACT_EMAIL)"
+web_address="$(setting EGADESK_WEB_ADDRESS)"
+maintainer_name="$(setting EGADESK_MAINTAINER_NAME)"
+if [ -n "$contact_email" ]; then
+  maintainer="$maintainer_name <$contact_email>"
+else
+  maintainer="$maintainer_name <maintainer-not-set@egadesk.invalid>"
+fi
 
 echo "-- cmake --install with DESTDIR"
 root="$scratch/root"
 DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
 {
   echo usr/bin/egadesk-headless
-  echo usr/share/man/man1/egadesk-headless.1
+  echo usr/share/man/man1/egadesk-headless.1.gz
   echo usr/share/doc/egadesk/README.md
+  echo usr/share/doc/egadesk/changelog.gz
+  echo usr/share/doc/egadesk/copyright
   echo usr/share/doc/egadesk/docs/desktop.png
   echo usr/share/doc/egadesk/docs/window.png
   for f in "$source_dir"/examples/*; do echo "usr/share/egadesk/$(basename "$f")"; done
   if [ $window -eq 1 ]; then
     echo usr/bin/egadesk
-    echo usr/share/man/man1/egadesk.1
+    echo usr/share/man/man1/egadesk.1.gz
     echo usr/share/applications/egadesk.desktop
     for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/egadesk.png"; done
+    echo usr/share/icons/hicolor/scalable/apps/egadesk.svg
+    echo usr/share/metainfo/egadesk.metainfo.xml
   fi
 } | sort >"$scratch/expected"
 files_under "$root" >"$scratch/installed"
 diff -u "$scratch/expected" "$scratch/installed" >&2 || fail "the installed files differ from the expected list (- expected, + installed)"
 diff -r "$source_dir/examples" "$root/usr/share/egadesk" >&2 || fail "the installed examples differ from examples/"
+
+echo "-- manual pages, copyright and changelog"
+# gzip -9n: the header holds no file name (flag bit 3) and no time (bytes 4
+# to 7), so that two builds give the same bytes.
+gzip_header() {  # FILE: the flags and the time stamp, in hex
+  od -An -tx1 -j3 -N5 "$1" | tr -d ' \n'
+}
+version="$("$root/usr/bin/egadesk-headless" --version | sed 's/.* //')"
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  name="$(basename "$page" .gz)"
+  expect_eq "$(gzip_header "$page")" 0000000000 "the gzip header of $name (no name, no time)"
+  cmp -s <(zcat "$page") "$source_dir/data/man/$name" || fail "$name.gz does not unpack to data/man/$name"
+done
+doc="$root/usr/share/doc/egadesk"
+expect_eq "$(gzip_header "$doc/changelog.gz")" 0000000000 "the gzip header of changelog.gz"
+zcat "$doc/changelog.gz" >"$scratch/changelog"
+expect_eq "$(head -n 1 "$scratch/changelog")" "egadesk ($version) unstable; urgency=medium" \
+  "the changelog's newest entry (a release needs its entry)"
+expect_eq "$(grep -m 1 '^ -- ' "$scratch/changelog" | sed 's/^ -- //; s/  .*//')" "$maintainer" \
+  "the changelog entry's maintainer"
+copyright="$doc/copyright"
+expect_eq "$(head -n 1 "$copyright")" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+  "the copyright file's format"
+# The licence paragraph (the one that starts with its License line) is
+# LICENSE without its copyright line, indented, its empty lines as " .".
+awk 'previous == "" && $0 == "License: Expat" { inside = 1; previous = $0; next }
+     inside { print } { previous = $0 }' "$copyright" | sed 's/^ //; s/^\.$//' >"$scratch/licence"
+cmp -s "$scratch/licence" <(tail -n +3 "$source_dir/LICENSE") || fail "the copyright file's licence text is not LICENSE's"
+if [ -n "$contact_email" ]; then
+  grep -qxF "Upstream-Contact: $maintainer" "$copyright" || fail "the copyright file lacks Upstream-Contact: $maintainer"
+else
+  grep -q "^Upstream-Contact:" "$copyright" && fail "the copyright file names a contact that is not set"
+fi
+
+echo "-- the closing screen"
+# Unset, the settings leave the closing lines as the desktop has always had them.
+printf 'key Esc\n' >"$scratch/esc.txt"
+(cd "$scratch" && "$root/usr/bin/egadesk-headless" --folder "$source_dir/examples" --script "$scratch/esc.txt" \
+  >"$scratch/closing" 2>&1)
+expect_eq "$?" 0 "a shut-down with Esc"
+expect_eq "$(cat "$scratch/closing")" \
+  "Email ${contact_email:-mail@example.org} for suggestions and comments. Or visit our web page!
+${web_address:-https://www.example.org/}" "the closing lines"
+
+if [ $window -eq 1 ]; then
+  metainfo="$root/usr/share/metainfo/egadesk.metainfo.xml"
+  # The entry's id is no reverse domain name: the desktop has no domain of
+  # its own to name it by (see CMakeLists.txt), so that hint is lowered to
+  # information; everything else must pass.
+  appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$metainfo" >"$scratch/appstream" 2>&1 ||
+    { cat "$scratch/appstream" >&2; fail "appstreamcli refuses the AppStream metadata"; }
+  expect_eq "$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)" "$version" \
+    "the AppStream entry's newest release"
+  if [ -n "$web_address" ]; then
+    grep -qF "<image>${web_address}docs/window.png</image>" "$metainfo" || fail "the AppStream entry lacks the screenshot"
+  else
+    grep -q "<url\|<screenshot" "$metainfo" && fail "the AppStream entry names a web address that is not set"
+  fi
+  expect_contains "$(file -b "$root/usr/share/icons/hicolor/scalable/apps/egadesk.svg")" "SVG" "the scalable icon"
+fi
 
 if [ $window -eq 1 ]; then
   entry="$root/usr/share/applications/egadesk.desktop"
@@ -136,6 +212,8 @@ deb="${debs[0]}"
 if [ -f "$deb" ]; then
   expect_eq "$(dpkg-deb -f "$deb" Package)" egadesk "the package name"
   expect_eq "$(dpkg-deb -f "$deb" Version)" "$("$runner" --version | sed 's/.* //')" "the package version"
+  expect_eq "$(dpkg-deb -f "$deb" Maintainer)" "$maintainer" "the package's maintainer"
+  expect_eq "$(dpkg-deb -f "$deb" Homepage)" "$web_address" "the package's home page (none when unset)"
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort >"$scratch/packaged"
   diff -u "$scratch/expected" "$scratch/packaged" >&2 || fail "the package's files differ from the installed ones (- installed, + packaged)"
   depends="$(dpkg-deb -f "$deb" Depends)"
