@@ -57,6 +57,8 @@ DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cm
   echo usr/share/doc/egadesk/changelog.gz
   echo usr/share/doc/egadesk/copyright
   echo usr/share/doc/egadesk/docs/desktop.png
+  echo usr/share/doc/egadesk/docs/tour.gif
+  echo usr/share/doc/egadesk/docs/web.png
   echo usr/share/doc/egadesk/docs/window.png
   for f in "$source_dir"/examples/*; do echo "usr/share/egadesk/$(basename "$f")"; done
   if [ $window -eq 1 ]; then
@@ -71,6 +73,10 @@ DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cm
 files_under "$root" >"$scratch/installed"
 diff -u "$scratch/expected" "$scratch/installed" >&2 || fail "the installed files differ from the expected list (- expected, + installed)"
 diff -r "$source_dir/examples" "$root/usr/share/egadesk" >&2 || fail "the installed examples differ from examples/"
+# The installed README shows its pictures from beside it.
+for picture in $(grep -o '(docs/[^)]*\.\(png\|gif\))' "$source_dir/README.md" | tr -d '()' | sort -u); do
+  [ -f "$root/usr/share/doc/egadesk/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done
 
 echo "-- manual pages, copyright and changelog"
 # gzip -9n: the header holds no file name (flag bit 3) and no time (bytes 4
