@@ -16,11 +16,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 if [ "$(id -u)" -ne 0 ]; then exec sudo --preserve-env=NODE_EXTRA_CA_CERTS "$0" "$@"; fi
 target="${1:-$(mktemp -d /var/tmp/egadesk-fresh.XXXXXX)}"
+mkdir -p "$target"
 # The system's root is open to every user, as a real one is: mktemp makes its
 # folder for root alone, and the tests that run the programs as another user
 # could then reach nothing in it.
 chmod 755 "$target"
-mkdir -p "$target"
 target="$(cd "$target" && pwd)"
 [ -z "$(ls -A "$target")" ] || { echo "fresh-check.sh: $target is not empty" >&2; exit 2; }
 commit="$(git -C "$root" rev-parse HEAD)"
