@@ -378,11 +378,14 @@ TEST_F(CommandLineTest, OutputsThatCannotBeWrittenAreRefusedAtTheStart) {
   cases.push_back({window + "--record keep.txt",
                    "egadesk: cannot write $DIR/keep.txt: it exists, and a recording never replaces a file (name a new one)"});
   cases.push_back({window + "--record -", "egadesk: --record needs a file: standard output takes the closing lines"});
-  // A folder that takes no new file from this user.
+  // A folder that takes no new file from this user, where that user may run
+  // the programs at all (a checkout in root's own home is closed to others).
   std::string unprivileged = Unprivileged(Dir());
   if (unprivileged != "-") {
-    cases.push_back({unprivileged + runner + "--state end.json", "egadesk-headless: cannot write end.json: permission denied"});
-    cases.push_back({unprivileged + window + "--state end.json", "egadesk: cannot write $DIR/end.json: permission denied"});
+    if (Run(unprivileged + "$BIN --version").exitCode == 0)
+      cases.push_back({unprivileged + runner + "--state end.json", "egadesk-headless: cannot write end.json: permission denied"});
+    if (Run(unprivileged + "env $WIN --version").exitCode == 0)
+      cases.push_back({unprivileged + window + "--state end.json", "egadesk: cannot write $DIR/end.json: permission denied"});
   }
   for (Case& c : cases) {
     Replace(c.message, "$DIR", Dir().string());
