@@ -896,6 +896,16 @@ class SessionTest : public WindowTest {
     if (code) pid_ = -1;
     return code;
   }
+  // What a person does first in several sessions: window 2 closed by its
+  // close box, then `keys` typed into window 4's first field.
+  void CloseWindow2AndTypeIntoField1(const std::string& keys) {
+    Capture("xdotool windowfocus --sync " + window_);
+    Click(392, 107);  // window 2's close box: the first press focuses
+    Click(392, 107);  // the second closes it
+    Click(60, 180);   // window 4's first field
+    Click(60, 180);
+    Type(keys);
+  }
   // Ctrl+F5 in the window, waiting for the file it saves.
   void SaveScreen(const char* name) {
     Capture("xdotool windowfocus --sync " + window_);
@@ -1039,12 +1049,7 @@ TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
                                        "type ok\nidle 20\nsnap dropped.png\n";
   Start(true, {"--record", "rec.txt"});
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
-  Capture("xdotool windowfocus --sync " + window_);
-  Click(392, 107);  // window 2's close box: the first press focuses
-  Click(392, 107);  // the second closes it
-  Click(60, 180);   // window 4's first field
-  Click(60, 180);
-  Type("x y");
+  CloseWindow2AndTypeIntoField1("x y");
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("key y") != std::string::npos; }, 5s))
       << Read(dir_ / "rec.txt");
 
@@ -1122,12 +1127,7 @@ TEST_F(SessionTest, ARecordedSessionsGifEndsOnTheRecordingsScreen) {
   auto started = std::chrono::steady_clock::now();
   Start(true, {"--record", "rec.txt", "--gif", "live.gif"});
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
-  Capture("xdotool windowfocus --sync " + window_);
-  Click(392, 107);  // window 2's close box: the first press focuses
-  Click(392, 107);  // the second closes it
-  Click(60, 180);   // window 4's first field
-  Click(60, 180);
-  Type("g i f");
+  CloseWindow2AndTypeIntoField1("g i f");
   std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(Close().has_value());
   auto lasted = std::chrono::steady_clock::now() - started;

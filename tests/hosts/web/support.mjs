@@ -264,14 +264,19 @@ export async function handToPointer(page, mouse) {
   return { x: mouse.x, y: mouse.y };
 }
 
-// Page coordinates of the middle of screen pixel (x, y), chosen so that the
-// page maps them back onto that pixel.
-export async function pagePoint(page, x, y) {
-  const r = await page.evaluate(() => {
+// Where the stage stands on the page, and the picture within it.
+function pictureBox(page) {
+  return page.evaluate(() => {
     const s = document.getElementById("stage").getBoundingClientRect();
     const c = document.getElementById("screen").getBoundingClientRect();
     return { sx: s.left, sy: s.top, cx: c.left - s.left, cy: c.top - s.top, w: c.width, h: c.height };
   });
+}
+
+// Page coordinates of the middle of screen pixel (x, y), chosen so that the
+// page maps them back onto that pixel.
+export async function pagePoint(page, x, y) {
+  const r = await pictureBox(page);
   const back = (p, origin, size, cells) => Math.floor((p + 0.5 - origin) * cells / size);
   const near = (want, origin, size, cells) => {
     const guess = Math.floor(origin + (want + 0.5) * size / cells);
@@ -402,11 +407,7 @@ export async function openPhone(browser, url, width = 390, height = 844) {
 // the screen pixel the page maps it back onto: on a phone a CSS pixel is
 // more than one screen pixel wide, so not every pixel can be touched.
 export async function touchPoint(page, x, y) {
-  const r = await page.evaluate(() => {
-    const s = document.getElementById("stage").getBoundingClientRect();
-    const c = document.getElementById("screen").getBoundingClientRect();
-    return { sx: s.left, sy: s.top, cx: c.left - s.left, cy: c.top - s.top, w: c.width, h: c.height };
-  });
+  const r = await pictureBox(page);
   const back = (p, origin, size, cells) => Math.floor((p + 0.5 - origin) * cells / size);
   const near = (want, origin, size, cells) => {
     const guess = Math.round(origin + (want + 0.5) * size / cells - 0.5);
