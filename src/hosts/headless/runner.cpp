@@ -19,15 +19,20 @@ struct Run {
 
 uint64_t RunMs(const Run& run) { return hosts::ScriptMs(run.player, run.tickMs); }
 
-// The poll hook: the screen as the tick begins into the GIF, then one tick
-// of the script; with no input entry left, the host ends the run.
+// The poll hook: one tick of the script; with no input entry left, the
+// host ends the run.
 void OnTick(void* user) {
-  Run& run = *static_cast<Run*>(user);
-  if (run.movie) hosts::MovieTick(*run.movie, hosts::MachineScreen(), RunMs(run));
-  if (!run.player.Tick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
+  if (!static_cast<Run*>(user)->player.Tick()) throw machine::ProgramEnd{machine::EndReason::HostEnd, 0};
 }
 
-
+// The same for a run filmed as a GIF: the screen as the tick begins goes
+// into the movie first. A hook of its own keeps the test off the ticks of a
+// run without one.
+void OnFilmedTick(void* user) {
+  Run& run = *static_cast<Run*>(user);
+  hosts::MovieTick(*run.movie, hosts::MachineScreen(), RunMs(run));
+  OnTick(user);
+}
 
 const char* EndName(machine::EndReason reason) {
   switch (reason) {
@@ -55,7 +60,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
 
   machine::ResetMachine();
   if (options.noMouse) machine::UnplugMouse();
-  const machine::EndReason reason = hosts::RunSystemUnderHook(&OnTick, &run).reason;
+  const machine::EndReason reason = hosts::RunSystemUnderHook(run.movie ? &OnFilmedTick : &OnTick, &run).reason;
 
   result.end = EndName(reason);
   result.ticks = player.Ticks();
