@@ -238,10 +238,11 @@ void Rest(Clock::time_point now) {
   int woke = WaitForPage(timeout, frame);
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();
-  if (woke == WokeForInput) {
-    hosts::Woken(host.presenting);
-    ShowIdle(false);
-  }
+  // Input wakes the desktop within the page's task that received it, and
+  // the desktop rests again, saying whether it is idle, before that task
+  // ends: nothing else in the page can look in between, so the stage's
+  // idle mark is not written twice for each move of the mouse.
+  if (woke == WokeForInput) hosts::Woken(host.presenting);
 }
 
 // ---- recording --------------------------------------------------------
@@ -313,13 +314,20 @@ void OnPoll(void*) {
     ReplayTick();
     return;
   }
-  Clock::time_point now = Clock::now();
   bool news = machine::KeyWaiting();
-  if (!host.input.steps.empty()) news |= ApplySteps(host.input, now, host.points, host.pixels);
+  if (!host.input.steps.empty()) news |= ApplySteps(host.input, Clock::now(), host.points, host.pixels);
   RecordPoll();
   UpdateCursor();
   ShowFieldFocus(egadesk::g.fieldHasFocus == 1);
-  if (hosts::CountQuiet(host.presenting, news, NowShowing()) || now - host.lastRest >= kLongestBusy) Rest(now);
+  // The browser's clock is slow to read beside a poll, so the quiet polls
+  // after a move do not read it: a busy desktop finds news at each poll,
+  // and that is where its share of the page's time is judged.
+  bool quiet = hosts::CountQuiet(host.presenting, news, NowShowing());
+  if (quiet || host.presenting.quietPolls > 0) {
+    if (quiet) Rest(Clock::now());
+    return;
+  }
+  if (Clock::time_point now = Clock::now(); now - host.lastRest >= kLongestBusy) Rest(now);
 }
 
 // ---- scripts from links ----------------------------------------------------
