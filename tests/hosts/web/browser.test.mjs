@@ -602,6 +602,46 @@ test("the cursor is none while the driver hides the pointer for a drag's outline
   await assertSameScreen(page, dropped, "after the drop");
 });
 
+// Moves of the mouse are the desktop's to answer: over the resting desktop
+// they draw nothing and leave the page as it is; over the open menu,
+// which draws its items again at every turn, only a change of the item
+// under the pointer is presented.
+test("moving the mouse presents only what the desktop draws: nothing at rest, the menu's highlight when it changes", async () => {
+  const page = await freshPage();
+  await play(page, [act.move(300, 200)]);
+  await page.evaluate(() => {
+    const show = Module.egadeskShow;
+    Module.egadeskShow = (...rows) => { ++window.counted.presents; show(...rows); };
+    new MutationObserver((records) => window.counted.changes.push(
+      ...records.map((r) => `${r.target.id || r.target.nodeName} ${r.attributeName || r.type}`)))
+      .observe(document.documentElement, { attributes: true, childList: true, characterData: true, subtree: true });
+  });
+  const count = () => page.evaluate(() => { window.counted = { presents: 0, changes: [] }; });
+  const counted = () => page.evaluate(() => window.counted);
+  const moveThrough = async (points) => {
+    for (const [x, y] of points) {
+      const p = await web.pagePoint(page, x, y);
+      await page.mouse.move(p.x, p.y);
+      await hold(20);
+    }
+    await web.settle(page);
+  };
+
+  await count();
+  await moveThrough(Array.from({ length: 20 }, (_, i) => [300 + 12 * i, 200 - 6 * i]));
+  assert.deepEqual(await counted(), { presents: 0, changes: [] }, "moving over the resting desktop");
+
+  // The menu opens at (500, 200); its first item is under the pointer on rows 203 to 209.
+  await play(page, [act.click(500, 200, "right"), act.move(505, 208)]);
+  await count();
+  await moveThrough([[510, 205], [520, 207], [530, 209], [515, 206]]);
+  assert.equal((await counted()).presents, 0, "moving within the highlighted item");
+  await moveThrough([[515, 216]]);
+  assert.ok((await counted()).presents >= 1, "the second item's highlight was not presented");
+  await assertSameScreen(page, web.runRunner(script([act.click(500, 200, "right"), act.move(515, 216)])),
+                         "the second item highlighted");
+});
+
 test("a replay paints the pointer into the picture with no cursor over it, and hands the cursor back", async () => {
   // The wait holds the replay at the first move for four seconds.
   const script = "move 300 200\nidle 2\nwait 4000\nmove 310 150\nidle 2\n";
