@@ -20,8 +20,10 @@
   const folder = "/desk";
   let waker = null;      // resolves the module's wait when input arrives
   let heldButtons = 0;   // buttons this page saw go down and not yet up
+  let stageOrigin = null;  // where the stage begins on the page, once read (stagePoint)
 
   function say(text, isError) {
+    forgetStageOrigin();  // the status line may now take more or fewer rows
     statusLine.textContent = text;
     statusLine.classList.toggle("error", !!isError);
   }
@@ -232,16 +234,40 @@
     module._web_layout(w, h, Math.round(w * ratio), Math.round(h * ratio));
     wake();
   }
-  new ResizeObserver(layout).observe(stage);
+  new ResizeObserver(() => {
+    forgetStageOrigin();
+    layout();
+  }).observe(stage);
 
   // ---- the pointer: positions relative to the stage, in CSS pixels ---------
   // Pointer Events bring mouse, pen and touch along one path; a mouse or
   // pen reports its buttons as they are, a finger through the gestures
   // below.
 
+  // Where the stage begins on the page. Reading it makes the browser bring
+  // its layout up to date, which every move of the mouse would pay for, so
+  // moves use the place last read; it is read again after anything that
+  // may have moved the stage (its size or the bar's changed, the page
+  // scrolled or was resized, the status line changed) and at every press
+  // and release, which must land where the person pressed.
+  function forgetStageOrigin() {
+    stageOrigin = null;
+  }
+  new ResizeObserver(forgetStageOrigin).observe(document.getElementById("bar"));
+  window.addEventListener("scroll", forgetStageOrigin, { capture: true, passive: true });
+  window.addEventListener("resize", forgetStageOrigin);
+
   function stagePoint(event) {
-    const r = stage.getBoundingClientRect();
-    return [Math.floor(event.clientX - r.left), Math.floor(event.clientY - r.top)];
+    if (stageOrigin === null) {
+      const r = stage.getBoundingClientRect();
+      stageOrigin = [r.left, r.top];
+    }
+    return [Math.floor(event.clientX - stageOrigin[0]), Math.floor(event.clientY - stageOrigin[1])];
+  }
+
+  function pressPoint(event) {
+    forgetStageOrigin();
+    return stagePoint(event);
   }
 
   function buttonBit(event) {
@@ -287,7 +313,7 @@
     focusStage();
     if (!module.calledRun || bit === 0 || event.target.closest("#ended")) return;
     event.preventDefault();
-    sendButton(stagePoint(event), bit, true);
+    sendButton(pressPoint(event), bit, true);
   });
   // Moves and releases are followed beyond the stage while a button is
   // held, so a drag that leaves it ends where the pointer let go. A second
@@ -300,7 +326,7 @@
     }
     const bit = buttonBit(event);
     if (!module.calledRun || (heldButtons & bit) === 0) return;
-    sendButton(stagePoint(event), bit, false);
+    sendButton(pressPoint(event), bit, false);
   });
   window.addEventListener("pointermove", (event) => {
     if (event.pointerType === "touch") {
@@ -313,7 +339,7 @@
     const bit = buttonBit(event);
     if (bit !== 0) {
       const down = (event.buttons & (bit === leftBit ? 1 : 2)) !== 0;
-      if (down !== ((heldButtons & bit) !== 0)) sendButton(stagePoint(event), bit, down);
+      if (down !== ((heldButtons & bit) !== 0)) sendButton(pressPoint(event), bit, down);
     }
     sendMove(stagePoint(event));
   });
@@ -357,7 +383,7 @@
     lastTouched = true;
     inputFromFinger(true);
     showKeyboardControl();
-    const point = stagePoint(event);
+    const point = pressPoint(event);
     if (touch === null) {
       touch = { state: "pending", fingers: new Map(), start: point, last: point, timer: 0 };
       touch.fingers.set(event.pointerId, { start: point, moved: false });
@@ -406,7 +432,7 @@
   function touchUp(event) {
     if (!touch || !touch.fingers.has(event.pointerId)) return;
     touch.fingers.delete(event.pointerId);
-    const point = stagePoint(event);
+    const point = pressPoint(event);
     if (touch.state === "pending") {
       clearTimeout(touch.timer);
       sendButton(touch.start, leftBit, true);

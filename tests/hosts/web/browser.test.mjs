@@ -642,6 +642,23 @@ test("moving the mouse presents only what the desktop draws: nothing at rest, th
                          "the second item highlighted");
 });
 
+// The page reads where the stage begins only when something may have moved
+// it; a status line grown by a file choice moves it down.
+test("moves land where the pointer is after the status line has grown and moved the picture", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  const names = ["one.doc", "two.doc", "three.doc"];
+  for (const name of names) fs.writeFileSync(path.join(folder, name), "x");
+  const page = await freshPage();
+  await play(page, [act.click(500, 200, "right"), act.move(505, 206)]);
+  const before = await page.$eval("#stage", (s) => s.getBoundingClientRect().top);
+  assert.equal((await choose(page, folder, names)).lines.length, names.length);
+  assert.ok(await page.$eval("#stage", (s) => s.getBoundingClientRect().top) > before, "the picture did not move");
+  await play(page, [act.move(515, 216)]);
+  await assertSameScreen(page, web.runRunner(script([act.click(500, 200, "right"), act.move(515, 216)])),
+                         "the menu's second item under the pointer");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
 test("a replay paints the pointer into the picture with no cursor over it, and hands the cursor back", async () => {
   // The wait holds the replay at the first move for four seconds.
   const script = "move 300 200\nidle 2\nwait 4000\nmove 310 150\nidle 2\n";
