@@ -41,4 +41,9 @@ CursorImage ScaledPointer(int screenWidth, int screenHeight);
 // pointer into the picture as before.
 constexpr int kLargestCursor = 128;
 
+// Whether `image` can be a cursor no larger than `largest` either way.
+inline bool FitsAsCursor(const CursorImage& image, int largest = kLargestCursor) {
+  return image.width >= 1 && image.height >= 1 && image.width <= largest && image.height <= largest;
+}
+
 }  // namespace hosts

@@ -287,9 +287,7 @@ void MakeDesktopCursor() {
   host.desktopCursor = nullptr;
   host.cursorShown = Host::Cursor::Unset;
   hosts::CursorImage image = hosts::ScaledPointer(d.w, d.h);
-  if (image.width < 1 || image.height < 1 || image.width > hosts::kLargestCursor ||
-      image.height > hosts::kLargestCursor)
-    return;
+  if (!hosts::FitsAsCursor(image)) return;
   SDL_Surface* shape = SDL_CreateRGBSurfaceWithFormatFrom(image.argb.data(), image.width, image.height, 32,
                                                           image.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (shape) host.desktopCursor = SDL_CreateColorCursor(shape, 0, 0);  // the hot spot is the tip

@@ -175,10 +175,6 @@ void Present() {
 // then the arrow for a picture this many CSS pixels tall, which fits.
 constexpr int kLargestCursorAtEdge = 32, kPictureForEdgeCursor = 800;
 
-bool FitsAsCursor(const hosts::CursorImage& image, int largest) {
-  return image.width >= 1 && image.height >= 1 && image.width <= largest && image.height <= largest;
-}
-
 // The cursor at the picture's size in CSS pixels, and the smaller one for
 // the page's edges where that one is too large there, made again when the
 // size changes.
@@ -188,11 +184,11 @@ void MakeDesktopCursor(hosts::Rect d) {
   if (css == host.cursorMadeFor) return;
   host.cursorMadeFor = css;
   hosts::CursorImage image = hosts::ScaledPointer(css.w, css.h);
-  host.haveCursor = FitsAsCursor(image, hosts::kLargestCursor);
+  host.haveCursor = hosts::FitsAsCursor(image);
   MakeCursor(0, host.haveCursor ? image.argb.data() : nullptr, host.haveCursor ? image.width : 0,
              host.haveCursor ? image.height : 0);
   hosts::CursorImage atEdge;
-  if (host.haveCursor && !FitsAsCursor(image, kLargestCursorAtEdge))
+  if (host.haveCursor && !hosts::FitsAsCursor(image, kLargestCursorAtEdge))
     atEdge = hosts::ScaledPointer(static_cast<int>(std::lround(double(css.w) * kPictureForEdgeCursor / css.h)),
                                   kPictureForEdgeCursor);
   MakeCursor(1, atEdge.argb.data(), atEdge.width, atEdge.height);
@@ -322,11 +318,11 @@ void OnPoll(void*) {
   // The browser's clock is slow to read beside a poll, so the quiet polls
   // after a move do not read it: a busy desktop finds news at each poll,
   // and that is where its share of the page's time is judged.
-  bool quiet = hosts::CountQuiet(host.presenting, news, NowShowing());
-  if (quiet || host.presenting.quietPolls > 0) {
-    if (quiet) Rest(Clock::now());
+  if (hosts::CountQuiet(host.presenting, news, NowShowing())) {
+    Rest(Clock::now());
     return;
   }
+  if (host.presenting.quietPolls > 0) return;  // a quiet poll, on the way to resting
   if (Clock::time_point now = Clock::now(); now - host.lastRest >= kLongestBusy) Rest(now);
 }
 
