@@ -5,23 +5,15 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import * as web from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = web.servedBrowser();
 
 // Each test gets a context of its own, so its IndexedDB starts empty.
 async function freshPage(deviceScaleFactor = 1) {
-  const context = await browser.createBrowserContext();
-  return web.openPage(context, server.url, deviceScaleFactor);
+  const context = await shared.browser.createBrowserContext();
+  return web.openPage(context, shared.server.url, deviceScaleFactor);
 }
 
 // ---- the same input, as real events and as a runner script ----------------
@@ -165,11 +157,11 @@ test("the press in the poll after Enter in the Load dialog reaches the desktop",
   const runner = web.runRunner(script);
   assert.equal(runner.state.globals.activeWindow, 1, "the runner's press after Enter did not focus window 1");
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
-  const page = await (await browser.createBrowserContext()).newPage();
+  const page = await (await shared.browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
   await web.trackMouse(page);
-  server.extra.set("/scripts/load-then-press.txt", script);
-  await page.goto(server.url + "?script=scripts/load-then-press.txt");
+  shared.server.extra.set("/scripts/load-then-press.txt", script);
+  await page.goto(shared.server.url + "?script=scripts/load-then-press.txt");
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
   const shown = await web.readScreen(page);
@@ -256,7 +248,7 @@ test("each file of a choice is taken or refused on its own, by the window's rule
 });
 
 test("opened from the file system, the page says it must be served and how", async () => {
-  const page = await (await browser.createBrowserContext()).newPage();
+  const page = await (await shared.browser.createBrowserContext()).newPage();
   await page.goto("file://" + path.join(web.pageDir, "index.html"));
   await page.waitForSelector("#stage[data-state=failed]", { timeout: 10000 });
   const shown = await page.evaluate(() => [getComputedStyle(document.getElementById("stage"), "::before").content,
@@ -265,12 +257,12 @@ test("opened from the file system, the page says it must be served and how", asy
 });
 
 test("the page has the desktop's icon and asks for nothing that is missing", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
   const missing = [];
   page.on("response", (r) => { if (r.status() >= 400) missing.push(r.status() + " " + r.url()); });
   const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 10000 });
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await web.settle(page);
   const response = await icon;
   assert.equal(response.status(), 200, response.url());
@@ -349,11 +341,11 @@ test("a script replayed in the page, chosen or named by a link, ends on the runn
   await web.settle(page, "ended");
 
   // A link that names a script plays it the same way.
-  const linked = await (await browser.createBrowserContext()).newPage();
+  const linked = await (await shared.browser.createBrowserContext()).newPage();
   await linked.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
   await web.trackMouse(linked);
-  server.extra.set("/scripts/tour.txt", script);
-  await linked.goto(server.url + "?script=scripts/tour.txt");
+  shared.server.extra.set("/scripts/tour.txt", script);
+  await linked.goto(shared.server.url + "?script=scripts/tour.txt");
   await linked.waitForSelector("#stage[data-replay=done]");
   await web.settle(linked);
   await web.handToPointer(linked, runner.state.mouse);
@@ -414,11 +406,11 @@ test("a session recorded in the page replays in the runner to the page's screen"
 // folder, and the one file of a kind that arrives there.
 async function pageWithDownloads() {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
-  const context = await browser.createBrowserContext();
-  const session = await browser.target().createCDPSession();
+  const context = await shared.browser.createBrowserContext();
+  const session = await shared.browser.target().createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
                                                      browserContextId: context.id });
-  return { page: await web.openPage(context, server.url), downloads };
+  return { page: await web.openPage(context, shared.server.url), downloads };
 }
 
 async function downloaded(downloads, ending) {
@@ -509,9 +501,9 @@ test("the tour named by the link plays step by step, snaps what the runner snaps
   const snaps = ["tour-password.png", "tour-checkbox.png"];
   const runner = web.runRunner(tour, {}, snaps);
   assert.equal(runner.state.end, "shutdown");
-  const page = await (await browser.createBrowserContext()).newPage();
+  const page = await (await shared.browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
-  await page.goto(server.url + "?script=tour.txt");
+  await page.goto(shared.server.url + "?script=tour.txt");
   await page.waitForSelector("#stage[data-replay=playing]");
   const started = Date.now();
   assert.match(await page.$eval("#status", (s) => s.textContent), /^Replaying tour\.txt, a step every 200 ms/);
@@ -542,7 +534,7 @@ test("the canvas's cursor is the desktop's arrow at the picture's size, its hot 
   let page;
   const sizes = [];
   for (const { scale, viewport } of cases) {
-    page = await web.openPage(await browser.createBrowserContext(), server.url, scale, viewport);
+    page = await web.openPage(await shared.browser.createBrowserContext(), shared.server.url, scale, viewport);
     await play(page, [act.move(300, 100)]);
     const cursor = await web.readCursor(page);
     const what = `${viewport.width} x ${viewport.height} at ${scale}`;
@@ -574,7 +566,7 @@ test("the canvas's cursor is the desktop's arrow at the picture's size, its hot 
 // A picture 3300 CSS pixels tall would need an arrow 132 pixels tall, more
 // than Chromium takes for a cursor (128): the picture carries the pointer.
 test("where the cursor would be larger than the browser takes, the picture carries the pointer", async () => {
-  const page = await web.openPage(await browser.createBrowserContext(), server.url, 0.5, { width: 4400, height: 3400 });
+  const page = await web.openPage(await shared.browser.createBrowserContext(), shared.server.url, 0.5, { width: 4400, height: 3400 });
   await play(page, [act.move(300, 100)]);
   assert.equal((await web.readCursor(page)).style, "none");
   const runner = web.runRunner(act.move(300, 100).script);

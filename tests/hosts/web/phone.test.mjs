@@ -2,22 +2,14 @@
 // set through DevTools, fingers held for as long as fingers are, and the
 // page's picture held against the headless runner's for the same input.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import * as web from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = web.servedBrowser();
 
 async function freshPhone(width = 390, height = 844) {
-  const context = await browser.createBrowserContext();
-  return web.openPhone(context, server.url, width, height);
+  const context = await shared.browser.createBrowserContext();
+  return web.openPhone(context, shared.server.url, width, height);
 }
 
 const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

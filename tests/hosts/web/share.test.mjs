@@ -6,24 +6,16 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import * as web from "./support.mjs";
 
-let server, browser;
-before(async () => {
-  server = await web.serve();
-  browser = await web.launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = web.servedBrowser();
 
 const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const linkLimit = 8192;
 
 async function freshPage() {
-  return web.openPage(await browser.createBrowserContext(), server.url);
+  return web.openPage(await shared.browser.createBrowserContext(), shared.server.url);
 }
 
 async function click(page, x, y, button = "left") {
@@ -64,13 +56,13 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   await page.click("#share");                 // stops the recording and shares it
   await page.waitForSelector("#stage[data-recording=off]");
   const link = await page.waitForSelector("#status a#shared").then((a) => a.evaluate((e) => e.href));
-  assert.ok(link.startsWith(server.url + "#script="), link);
+  assert.ok(link.startsWith(shared.server.url + "#script="), link);
   assert.ok(link.length <= linkLimit, `${link.length} characters`);
   const script = await recording(page);
 
   const runner = web.runRunner(script);
   assert.equal(runner.state.textFields[0].text, "Textfield 1LINK", "the recording did not type into the field");
-  const other = await (await browser.createBrowserContext()).newPage();
+  const other = await (await shared.browser.createBrowserContext()).newPage();
   await other.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
   await other.goto(link);
   await other.waitForSelector("#stage[data-replay=done]", { timeout: 30000 });
@@ -101,11 +93,11 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
 test("Share without a recording says to record first; a recording too long for a link is saved as a file", async () => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
   try {
-    const context = await browser.createBrowserContext();
-    const session = await browser.target().createCDPSession();
+    const context = await shared.browser.createBrowserContext();
+    const session = await shared.browser.target().createCDPSession();
     await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
                                                        browserContextId: context.id });
-    const page = await web.openPage(context, server.url);
+    const page = await web.openPage(context, shared.server.url);
     await page.click("#share");
     assert.match(await page.$eval("#status", (s) => s.textContent), /Record a session first/);
 
@@ -145,10 +137,10 @@ test("a broken link, or one that is not a script or writes files, says so and th
   const first = web.runRunner("");
   const config = fs.readFileSync(path.join(web.root, "examples", "KAV.CFG"), "latin1");
   for (const c of cases) {
-    const page = await (await browser.createBrowserContext()).newPage();
+    const page = await (await shared.browser.createBrowserContext()).newPage();
     await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
     page.on("pageerror", (error) => { page.lastError = error; });
-    await page.goto(server.url + c.fragment);
+    await page.goto(shared.server.url + c.fragment);
     await page.waitForFunction(() => document.getElementById("status").classList.contains("error"), { timeout: 20000 });
     await web.settle(page);
     const status = await page.$eval("#status", (s) => s.textContent);

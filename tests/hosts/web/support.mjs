@@ -9,6 +9,7 @@ import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import { after, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -96,6 +97,21 @@ export async function launch() {
     }
   };
   return browser;
+}
+
+// The built page served and a browser, shared by the cases of one test
+// file: started before the first, closed after the last.
+export function servedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
 }
 
 // A page of 1280 x 1000 CSS pixels, by default at one device pixel each:
