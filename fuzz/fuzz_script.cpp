@@ -17,7 +17,7 @@
 
 #include "fuzz_support.h"
 #include "support/invariants.h"
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 #include "hosts/headless/runner.h"
 
 namespace {

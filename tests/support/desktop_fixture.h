@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/common/state_dump.h"  // the dumps the runs write, read back by the tests
+#include "hosts/script/state_dump.h"  // the dumps the runs write, read back by the tests
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
 #include "services/state.h"

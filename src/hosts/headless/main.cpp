@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "hosts/common/command_line.h"
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/common/output.h"
-#include "hosts/common/script_file.h"
+#include "hosts/script/script_file.h"
 #include "hosts/headless/runner.h"
 #include "machine/host.h"
 

@@ -1,10 +1,10 @@
 #include "hosts/headless/runner.h"
 
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 #include "hosts/common/output.h"
 #include "hosts/common/run_system.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/state_dump.h"
+#include "hosts/script/script_player.h"
+#include "hosts/script/state_dump.h"
 #include "machine/host.h"
 
 namespace headless {

@@ -1,4 +1,4 @@
-// The headless runner: plays an input script (hosts/common/script_player.h)
+// The headless runner: plays an input script (hosts/script/script_player.h)
 // against the system on the emulated machine from the poll hook, capturing
 // PNG screens and JSON state dumps, and at the end of the run the screen and
 // the dump its options ask for.

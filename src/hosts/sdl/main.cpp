@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosts/common/command_line.h"
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/sdl/window_host.h"
 #include "machine/host.h"

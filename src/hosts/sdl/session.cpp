@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 #include "hosts/common/output.h"
 #include "hosts/common/program_drop.h"
-#include "hosts/common/recorder.h"
-#include "hosts/common/replay.h"
-#include "hosts/common/script_file.h"
-#include "hosts/common/state_dump.h"
+#include "hosts/script/recorder.h"
+#include "hosts/script/replay.h"
+#include "hosts/script/script_file.h"
+#include "hosts/script/state_dump.h"
 #include "hosts/sdl/window_host.h"
 #include "machine/host.h"
 

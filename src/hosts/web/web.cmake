@@ -1,12 +1,13 @@
 # The page's module, built with Debian's emscripten: egadesk.js and
 # egadesk.wasm with the example files built in. scripts/web.sh puts them
 # beside index.html, page.js and page.css.
-file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp)
+file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/hosts/script/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs
 list(FILTER web_common_sources EXCLUDE REGEX ".*/gif_movie\\.cpp$")  # the page records video with the browser's own encoder
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/web/*.cpp)
 file(GLOB web_bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/web/*.cpp)
-# The state dump's JSON library (hosts/common) is header-only, reached here
+# The state dump's JSON library (hosts/script) is header-only, reached here
 # without the rest of /usr/include.
 add_executable(egadesk ${web_sources} ${web_common_sources} ${web_bench_sources})
 target_link_libraries(egadesk PRIVATE egadesk_mainloop)

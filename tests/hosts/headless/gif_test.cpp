@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 #include "hosts/common/pointer.h"
 #include "machine/machine.h"
 #include "support/desktop_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/script_file.h"
+#include "hosts/script/script_file.h"
 #include "support/desktop_fixture.h"
 #include "support/full_folder.h"
 

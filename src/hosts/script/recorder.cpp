@@ -1,4 +1,4 @@
-#include "hosts/common/recorder.h"
+#include "hosts/script/recorder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

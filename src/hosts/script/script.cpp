@@ -1,6 +1,6 @@
 // Parsing the input script: each line into its entries, checked in full
 // before anything plays.
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 
 #include <cctype>
 #include <charconv>

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/common/script_player.h"
+#include "hosts/script/script_player.h"
 
 namespace hosts {
 

@@ -1,6 +1,6 @@
 // The state dump: the system's tables and globals and the machine's mouse
 // and screen, as JSON.
-#include "hosts/common/state_dump.h"
+#include "hosts/script/state_dump.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The movie's frames go through giflib's encoder into memory: each frame is
 // held back until the next change says how long it lasts.
-#include "hosts/common/gif_movie.h"
+#include "hosts/script/gif_movie.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/common/replay.h"
+#include "hosts/script/replay.h"
 
 namespace hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/common/script_file.h"
+#include "hosts/script/script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "hosts/common/state_dump.h"
+#include "hosts/script/state_dump.h"
 #include "services/state.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/common/script.h"
+#include "hosts/script/script.h"
 
 namespace hosts {
 

@@ -1,10 +1,10 @@
-#include "hosts/common/script_player.h"
+#include "hosts/script/script_player.h"
 
 #include <algorithm>
 #include <set>
 
 #include "hosts/common/output.h"
-#include "hosts/common/state_dump.h"
+#include "hosts/script/state_dump.h"
 #include "machine/host.h"
 
 namespace hosts {

@@ -2,7 +2,7 @@
 // the page.
 #include <gtest/gtest.h>
 
-#include "hosts/common/replay_pace.h"
+#include "hosts/script/replay_pace.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "hosts/common/input_queue.h"
-#include "hosts/common/replay_pace.h"
-#include "hosts/common/script_player.h"
+#include "hosts/script/replay_pace.h"
+#include "hosts/script/script_player.h"
 
 namespace hosts {
 

@@ -1,6 +1,6 @@
 // A replay's pace: its waits kept against the replay's start, a step pause
 // when it has none, no pause when it plays fast, and its end with why a capture failed.
-#include "hosts/common/replay.h"
+#include "hosts/script/replay.h"
 
 #include <gtest/gtest.h>
 

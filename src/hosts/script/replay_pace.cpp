@@ -1,4 +1,4 @@
-#include "hosts/common/replay_pace.h"
+#include "hosts/script/replay_pace.h"
 
 namespace hosts {
 

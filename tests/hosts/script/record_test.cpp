@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "hosts/common/command_line.h"
-#include "hosts/common/recorder.h"
+#include "hosts/script/recorder.h"
 #include "hosts/common/run_system.h"
-#include "hosts/common/script_player.h"
-#include "hosts/common/state_dump.h"
+#include "hosts/script/script_player.h"
+#include "hosts/script/state_dump.h"
 #include "support/desktop_fixture.h"
 #include "support/full_folder.h"
 

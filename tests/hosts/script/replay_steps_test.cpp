@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hosts/common/run_system.h"
-#include "hosts/common/script_player.h"
+#include "hosts/script/script_player.h"
 #include "support/desktop_fixture.h"
 
 namespace {
