@@ -6,7 +6,7 @@
 # to each size. The scalable icon is the same cut, pixel for pixel: one
 # path per colour, made of each row's runs of that colour, stretched to a
 # square as the PNG sizes are. Needs a build (scripts/run.sh or the
-# README's build) and ImageMagick's convert.
+# build of docs/installing.md) and ImageMagick's convert.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runner="${1:-$root/build/egadesk-headless}"

@@ -4,7 +4,7 @@
 # in, each tick a tenth of a second. It plays in a copy of examples/, so the
 # tour's own snapshots land there and not in the checkout. The runner draws
 # the same frames every time, so the file comes out byte for byte the same.
-# Needs a build (scripts/run.sh or the README's build).
+# Needs a build (scripts/run.sh or the build of docs/installing.md).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runner="${1:-$root/build/egadesk-headless}"

@@ -10,7 +10,7 @@
 # runs them, so that the tarball is known to build on its own.
 #
 # Who answers for the release comes from the environment, as the build
-# settings of the same names (see the README's Installing section):
+# settings of the same names (see docs/installing.md):
 #   EGADESK_CONTACT_EMAIL=... EGADESK_WEB_ADDRESS=... EGADESK_MAINTAINER_NAME=... scripts/release.sh
 # Unset, the package names no home page and a maintainer under .invalid.
 #

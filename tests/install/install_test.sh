@@ -60,6 +60,7 @@ DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cm
   echo usr/share/doc/egadesk/docs/tour.gif
   echo usr/share/doc/egadesk/docs/web.png
   echo usr/share/doc/egadesk/docs/window.png
+  for f in "$source_dir"/docs/*.md; do echo "usr/share/doc/egadesk/docs/$(basename "$f")"; done
   for f in "$source_dir"/examples/*; do echo "usr/share/egadesk/$(basename "$f")"; done
   if [ $window -eq 1 ]; then
     echo usr/bin/egadesk
@@ -73,9 +74,14 @@ DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cm
 files_under "$root" >"$scratch/installed"
 diff -u "$scratch/expected" "$scratch/installed" >&2 || fail "the installed files differ from the expected list (- expected, + installed)"
 diff -r "$source_dir/examples" "$root/usr/share/egadesk" >&2 || fail "the installed examples differ from examples/"
-# The installed README shows its pictures from beside it.
-for picture in $(grep -o '(docs/[^)]*\.\(png\|gif\))' "$source_dir/README.md" | tr -d '()' | sort -u); do
-  [ -f "$root/usr/share/doc/egadesk/$picture" ] || fail "the installed README shows $picture, which is not installed"
+# The installed README and its pages show their pictures and lead to each
+# other from where they are installed: every link to a page or a picture
+# (its #anchor aside) names an installed file.
+for page in "$root"/usr/share/doc/egadesk/README.md "$root"/usr/share/doc/egadesk/docs/*.md; do
+  for target in $(grep -o '](\([^)#:]*\.\(md\|png\|gif\)\)\(#[^)]*\)\?)' "$page" | sed 's/^](//; s/[#)].*//' | sort -u); do
+    [ -f "$(dirname "$page")/$target" ] ||
+      fail "the installed ${page#"$root"/} leads to $target, which is not installed beside it"
+  done
 done
 
 echo "-- manual pages, copyright and changelog"

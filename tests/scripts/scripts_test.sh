@@ -69,6 +69,38 @@ grep -q 'on its last line, the sum over them.*("N passed, 0 failed")' <(tr '\n' 
   fail "the README no longer shows the last line as \"N passed, 0 failed\""
 grep -q -E '^[0-9]+ passed, [0-9]+ failed$' <<<"$(tail -n 1 <<<"$total")" || fail "the last line is not CI's shape"
 
+# --- the README and its pages in docs/: every link within them leads to a
+# file of the checkout, and every #anchor to a heading of its page (named
+# as the web's Markdown viewers name them: lower case, punctuation dropped,
+# blanks as hyphens, a repeated heading numbered).
+while IFS= read -r problem; do fail "$problem"; done < <(python3 - "$root" <<'PY'
+import os, re, sys
+root = sys.argv[1]
+pages = ["README.md"] + sorted("docs/" + f for f in os.listdir(os.path.join(root, "docs")) if f.endswith(".md"))
+def anchors(path):
+    seen, names = {}, set()
+    for line in open(path, encoding="utf-8"):
+        heading = re.match(r"#{1,6} (.*)", line)
+        if not heading:
+            continue
+        slug = re.sub(r"[^\w\- ]", "", heading.group(1).strip().lower()).replace(" ", "-")
+        names.add(slug if slug not in seen else f"{slug}-{seen[slug]}")
+        seen[slug] = seen.get(slug, 0) + 1
+    return names
+for page in pages:
+    text = open(os.path.join(root, page), encoding="utf-8").read()
+    for link in re.findall(r"\]\(([^)\s]+)\)", text):
+        if re.match(r"[a-z]+:", link):
+            continue
+        target, _, anchor = link.partition("#")
+        path = os.path.normpath(os.path.join(root, os.path.dirname(page), target)) if target else os.path.join(root, page)
+        if not os.path.exists(path):
+            print(f"{page} links to {link}: no such file")
+        elif anchor and path.endswith(".md") and anchor not in anchors(path):
+            print(f"{page} links to {link}: no such heading")
+PY
+)
+
 # --- web.sh serve on a port that is taken: one line, no traceback, exit 1,
 # told before any build; a free port is taken; a port that is no port is
 # refused before anything is installed.

@@ -1,7 +1,7 @@
 // The input script, as all three hosts read it: one entry a line (move,
 // press, release, key, type, idle, wait, snap, state, and "+ ENTRY" joining
-// the tick of the entry before), '#' starting a comment. The README gives
-// the whole format; egadesk-headless plays it, the window and the page
+// the tick of the entry before), '#' starting a comment. docs/runner.md
+// gives the whole format; egadesk-headless plays it, the window and the page
 // replay it, and the recorder writes it.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The state dump, as the runner's `state` entry and --state, the window's
 // --state and the tests take it: the end, the ticks, the system's globals
 // and tables, the program lines, the mouse and the screen, in JSON. Its
-// fields are a public interface (the README lists them): they only grow.
+// fields are a public interface (docs/runner.md lists them): they only grow.
 #pragma once
 
 #include <cstdint>

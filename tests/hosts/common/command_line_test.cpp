@@ -1,5 +1,5 @@
 // The command line both hosts share: the parser on its own, then each
-// program as a person starts it, and its --help held against the README.
+// program as a person starts it, and its --help held against the docs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -196,22 +196,18 @@ TEST_F(ProgramsTest, HeadlessRunsInTheFolderGivenWithPathsFromTheCurrentOne) {
   EXPECT_EQ(Run("egadesk-headless", "--script s.txt").exitCode, 1);
 }
 
-// Every option --help names has a row in its program's section of the
-// README, and every option row there is one --help names.
-TEST_F(ProgramsTest, HelpAndReadmeNameTheSameOptions) {
-  std::string readme = Slurp(std::filesystem::path(EGADESK_SOURCE_DIR) / "README.md");
-  struct Section {
+// Every option --help names has a row in its program's page of the docs,
+// and every option row there is one --help names.
+TEST_F(ProgramsTest, HelpAndDocsNameTheSameOptions) {
+  struct Page {
     const char* program;
-    const char* heading;
+    const char* file;
   };
-  for (const Section& s : {Section{"egadesk-headless", "## The headless runner\n"},
-                           Section{"egadesk", "## The desktop in a window\n"}}) {
+  for (const Page& s : {Page{"egadesk-headless", "docs/runner.md"}, Page{"egadesk", "docs/window.md"}}) {
     if (!Built(s.program)) continue;
     SCOPED_TRACE(s.program);
-    size_t start = readme.find(s.heading);
-    ASSERT_NE(start, std::string::npos);
-    size_t end = readme.find("\n## ", start + 1);
-    std::string section = readme.substr(start, end - start);
+    std::string section = Slurp(std::filesystem::path(EGADESK_SOURCE_DIR) / s.file);
+    ASSERT_NE(section.find("\n| option | meaning |\n"), std::string::npos) << s.file << " has no table of options";
 
     std::set<std::string> documented, helped;
     std::regex row(R"(\n\| `(--[a-z-]+(?: [A-Z.a-z]+)?)`)");
@@ -222,7 +218,7 @@ TEST_F(ProgramsTest, HelpAndReadmeNameTheSameOptions) {
     EXPECT_FALSE(helped.empty()) << help;
     EXPECT_EQ(documented, helped) << help;
     std::string synopsis = help.substr(7, help.find('\n') - 7);  // after "usage: "
-    EXPECT_NE(section.find("    " + synopsis + "\n"), std::string::npos) << "the README lacks the synopsis " << synopsis;
+    EXPECT_NE(section.find("    " + synopsis + "\n"), std::string::npos) << s.file << " lacks the synopsis " << synopsis;
   }
 }
 

@@ -163,7 +163,7 @@ TEST_F(RunnerTest, TypeTakesHashAsAKey) {
   EXPECT_EQ(r.ticks, 5u + 1u);
 }
 
-// The example script of the README does what its comments say.
+// The example script of the runner's page does what its comments say.
 TEST_F(RunnerTest, ExampleTourEditsPressesTicksAndShutsDown) {
   std::ifstream in(std::string(EGADESK_SOURCE_DIR) + "/examples/tour.txt", std::ios::binary);
   std::string tour{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

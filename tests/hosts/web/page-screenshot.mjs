@@ -1,4 +1,4 @@
-// Writes docs/web.png, the README's picture of the page in chromium:
+// Writes docs/web.png, the picture of the page in docs/web.md in chromium:
 // node tests/hosts/web/page-screenshot.mjs (after scripts/web.sh).
 import path from "node:path";
 import * as web from "./support.mjs";
