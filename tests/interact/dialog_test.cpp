@@ -222,6 +222,37 @@ TEST_F(LoadThroughTheDesktop, ThePressThatChoosesLoadIsSwallowedHoweverLongItIsH
   }
 }
 
+// Keys while the press that chose "Load" is held, as the docs tell them: a
+// key read by the poll of that press is lost (the menu's closing poll reads
+// the next in its place); Enter ends the name but the program waits for the
+// release, the dialog in front meanwhile and taking no more keys.
+TEST_F(LoadThroughTheDesktop, KeysWhileThePressThatChoseLoadIsHeld) {
+  struct Case {
+    const char* name;
+    std::string held;  // the keys from the choosing press on, the button down
+    const char* text;  // the dialog's field while the button is still down
+    int fieldHasFocus;  // then
+    const char* loaded;  // window 5's title once the button is up
+  };
+  const Case cases[] = {
+      {"a key with the press", "press left\n+ key x\nkey h\nkey i\n", "hi", 1, "Load program..."},
+      {"Enter", "press left\nidle 1\ntype hello\nkey Enter\nkey x\nkey Esc\nidle 3\n", "hello", 0, "Hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("HELLO.ZEP", "CREATEWINDOW 220 110 200 80 Hello\r\n");
+    headless::Result r = RunDesktop(std::string(kOpenMenuOverLoad) + c.held + "state held.json\nrelease left\n");
+    ASSERT_EQ(r.end, "script") << r.error;
+    nlohmann::json held = ReadDump("held.json");
+    EXPECT_EQ(held["globals"]["leftDown"], -1);
+    EXPECT_EQ(held["globals"]["activeWindow"], 5) << "the dialog in front";
+    EXPECT_EQ(held["windows"][4]["title"], "Load program...") << "nothing loaded while the button is down";
+    EXPECT_EQ(held["textFields"][kDialogSlot - 1]["text"], c.text);
+    EXPECT_EQ(held["globals"]["fieldHasFocus"], c.fieldHasFocus);
+    EXPECT_EQ(g.windowTitles[5], c.loaded);
+  }
+}
+
 // The load step is the last act of the turn in which RUN's click completes
 // or Enter ends the name: the dialog is gone and the program loaded when the
 // next poll comes, and a press in that poll is the person's: here it

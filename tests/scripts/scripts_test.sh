@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The scripts where people meet them: the count lines scripts/test.sh prints
 # (CI reads the last; the README shows them), and web.sh's answer to a port
-# it cannot have. Usage: scripts_test.sh SOURCE_FOLDER
+# it cannot have; the README's and its pages' links; and the messages and
+# figures the pages quote from the programs, against what the programs print.
+# Usage: scripts_test.sh SOURCE_FOLDER BUILD_FOLDER
 set -euo pipefail
 root="$1"
+build="$2"
 # shellcheck source=../../scripts/test-counts.sh
 source "$root/scripts/test-counts.sh"
 work="$(mktemp -d)"
@@ -125,6 +128,52 @@ for bad in 0 08 65536 eighty; do
   expect "web.sh serve $bad" "$status:$(cat "$work/out")" \
     "2:web.sh: the port must be a number from 1 to 65535, not \"$bad\""
 done
+
+# --- what the pages quote from the programs is what they print. Rows:
+# page | exit code | the words as the page has them (its lines joined) |
+# the command, run in a fresh copy of examples/ (whose path reads /home/me
+# in what it prints) | what it prints, when not the page's words. Rows of
+# the window's program are left out where it is not built, and it runs
+# without a display: each of them ends before a window would open.
+runner="$build/egadesk-headless"
+window="$build/egadesk"
+load_script() { # NAME: choose "Load" from the menu, type NAME, Enter
+  printf 'move 300 200\npress right\nrelease right\nmove 310 214\npress left\nrelease left\n'
+  [ -n "$1" ] && printf 'type %s\n' "$1"
+  printf 'key Enter\n'
+}
+bytes() { # FILE: its size as the pages write it, 9,840 bytes
+  stat -c %s "$1" | sed -E ':a; s/([0-9])([0-9]{3})($|,)/\1,\2\3/; ta; s/$/ bytes/'
+}
+while IFS='|' read -r page code words command printed; do
+  [[ "$command" == *'$window'* && ! -x "$window" ]] && continue
+  rm -rf "$work/figure" && cp -r "$root/examples" "$work/figure"
+  status=0
+  output="$(unset DISPLAY WAYLAND_DISPLAY && cd "$work/figure" && eval "$command" 2>&1)" || status=$?
+  output="${output//"$work/figure"//home/me}"
+  grep -qF -- "$words" <(tr '\n' ' ' <"$root/docs/$page" | tr -s ' ') || fail "docs/$page no longer says: $words"
+  expect "the exit code of: $command" "$status" "$code"
+  [[ "$output" == *"${printed:-$words}"* ]] || fail "$command prints '$(head -n 3 <<<"$output")', not '${printed:-$words}' as docs/$page says"
+done <<'ROWS'
+runner.md|2|script line 2: cannot write nowhere/a.png: no such file or directory|printf 'move 1 1\nsnap nowhere/a.png\n' >s.txt; "$runner" --script s.txt|
+runner.md|2|cannot read script tour.txt: no such file or directory|rm tour.txt; "$runner" --script tour.txt|
+runner.md|2|cannot write /dev/full: no space left on device|"$runner" --state /dev/full|
+runner.md|2|script line 3: unknown key 'F11'|printf 'move 1 1\nidle 1\nkey F11\n' >s.txt; "$runner" --script s.txt|
+runner.md|2|cannot read script big.txt: larger than 16 MiB|truncate -s 17M big.txt; "$runner" --script big.txt|
+runner.md|0|a script of `idle 1000000` ends after 1,000,001 ticks|"$runner" --script - --state - <<<'idle 1000000'|"ticks": 1000001,
+program-files.md|1|KAV.CFG: "blue" is not a number|echo 'blue 1 2' >KAV.CFG; "$runner"|
+window.md|1|cannot read KAV.CFG: no such file in /home/me/desk|mkdir desk; "$runner" --folder desk|
+program-files.md|0|"NOT FOUND: NAME.ZEP"|"$runner" --script - --state - <<<"$(load_script name)"|
+program-files.md|0|"NO PROGRAM NAME"|"$runner" --script - --state - <<<"$(load_script '')"|
+program-files.md|0|cannot read LINKED.ZEP: a link that leads outside the folder|echo 'CREATEWINDOW 1 1 50 50 Out' >../OUT.ZEP; ln -s ../OUT.ZEP LINKED.ZEP; "$runner" --script - <<<"$(load_script linked)"|
+recording.md|0|`docs/tour.gif`, is 9,840 bytes|"$runner" --script tour.txt --gif tour.gif --gif-pointer >/dev/null; bytes tour.gif|9,840 bytes
+window.md|2|`egadesk --state /nonexistent/x.json` says `cannot write /nonexistent/x.json: no such file or directory`|"$window" --state /nonexistent/x.json|cannot write /nonexistent/x.json: no such file or directory
+window.md|2|/keep.txt: it exists, and a recording never replaces a file (name a new one)|touch keep.txt; "$window" --record keep.txt|
+ROWS
+# The tour's picture at the top of the README is the one the runner draws
+# today (scripts/make-tour-gif.sh makes it again).
+"$runner" --folder "$work/figure" --script "$work/figure/tour.txt" --gif "$work/tour.gif" --gif-pointer >/dev/null
+cmp -s "$work/tour.gif" "$root/docs/tour.gif" || fail "docs/tour.gif is not what the runner draws for the tour: run scripts/make-tour-gif.sh"
 
 [ "$failures" -eq 0 ] && echo "scripts: all checks passed"
 [ "$failures" -eq 0 ]
