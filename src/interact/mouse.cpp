@@ -54,7 +54,7 @@ void HandleMouse() {
   int left = w.x1, top = w.y1, right = w.x1 + w.width;
   // The title bar and its close box are hit strictly inside their drawn
   // limits, the right edge taken as x1 + width like the focus tests.
-  bool inTitleBar = StrictlyInside(ScreenBox{left, top, right, top + kTitleBarBottom}, g.mouseX, g.mouseY);
+  bool inTitleBar = StrictlyInside(TitleBarOf(left, top, right), g.mouseX, g.mouseY);
   if (inTitleBar) {
     bool inCloseBox = StrictlyInside(CloseBoxOf(right, top), g.mouseX, g.mouseY);
     if (inCloseBox)

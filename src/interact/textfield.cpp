@@ -9,16 +9,16 @@ namespace egadesk {
 
 void DrawTextField(int field, int caret) {
   const TextFieldRecord& f = g.textFieldTable[field];
-  // The field's corners, from the client origin, as the window draws it.
-  const int ox = g.windowTable[g.activeWindow].x1 + kClientLeft, oy = g.windowTable[g.activeWindow].y1 + kClientTop;
+  // The box the window draws the field in, relative to the active window.
+  const ScreenBox box = TextFieldBoxOf(f, g.windowTable[g.activeWindow].x1, g.windowTable[g.activeWindow].y1);
   HideMouse();
   int background = f.enabled == kYes ? 15 : 7;
-  FillBox(ox + f.x, oy + f.y, ox + f.x2, oy + f.y + f.height, background);
-  DrawRaisedBevel(ox + f.x, oy + f.y, ox + f.x2, oy + f.y + f.height);
+  FillBox(box.left, box.top, box.right, box.bottom, background);
+  DrawRaisedBevel(box.left, box.top, box.right, box.bottom);
   const std::string& text = g.textFieldTexts[field];
   std::string shown = f.password == kYes ? std::string(text.size(), '*') : text;
   if (caret == 1) shown += '_';
-  DrawText(shown, ox + f.x + kFieldTextLeft, oy + f.y + kFieldTextTop, 0, 1);
+  DrawText(shown, box.left + kFieldTextLeft, box.top + kFieldTextTop, 0, 1);
   ShowMouse();
 }
 

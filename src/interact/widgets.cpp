@@ -18,41 +18,30 @@ void WaitForRelease() {
   while (g.leftDown != 0);
 }
 
-// Where a press hits each kind, from the window's top-left corner (left,
-// top). Push buttons and text fields are hit where they are drawn, from the
-// client origin; checkboxes and radio buttons are not, on purpose (the
-// desktop has always hit them so): an 8 x 8 band measured across from the
-// window's left edge rather than the client's, so kClientLeft pixels left of
-// where the widget is placed.
-constexpr int kButtonHeldRows = 1;    // a pressed button holds one row beyond its frame above and below
-constexpr int kTextFieldHitRows = 10; // a text field is hit in this band below its top, whatever its height
-constexpr int kTickHitSize = 8;       // a checkbox's or radio button's band
-// The band's top limit, from the window's top with the widget's y added:
-// for a checkbox the row above its square, for a radio button the row above
-// where it is placed.
-constexpr int kCheckboxHitTop = kClientTop - 3;
-constexpr int kRadioHitTop = kClientTop - 1;
+// Where a press hits each kind: strictly inside limits measured from the
+// boxes the window draws (render.h), so hitting follows the drawing.
+// A push button holds one row beyond its frame above and below: a press is
+// hit strictly inside those limits and held with the limits included.
+constexpr BoxOffsets kButtonHit = {0, -1, 0, 1};
+// A text field is hit in a band this many rows below its top, whatever its height.
+constexpr int kTextFieldHitRows = 10;
+// Checkboxes and radio buttons are not hit where they are drawn, on purpose
+// (the desktop has always hit them so): each in an 8 x 8 band measured
+// across from the window's left edge rather than the client's, so it lies
+// left of the drawn shape. A checkbox is hit on the columns two to the left
+// of its square's, but for the last, and on its rows but the bottom one.
+constexpr BoxOffsets kCheckboxHit = {-3, -1, -2, 0};
+// A radio button is hit on its disc's columns but the last two, and on the
+// rows from one above the disc to one above its bottom.
+constexpr BoxOffsets kRadioHit = {-1, -2, -1, 0};
 
-// A push button's frame as drawn, from the client origin.
-ScreenBox ButtonFrame(const ButtonRecord& b, int left, int top) {
-  const int cx = left + kClientLeft, cy = top + kClientTop;
-  return {cx + b.x1, cy + b.y1, cx + b.x2, cy + b.y2};
-}
-
-// A push button's hit rectangle: its frame and one row more above and
-// below; a press is hit strictly inside, and held with the limits included.
-ScreenBox HitArea(const ButtonRecord& b, int left, int top) {
-  const ScreenBox f = ButtonFrame(b, left, top);
-  return {f.left, f.top - kButtonHeldRows, f.right, f.bottom + kButtonHeldRows};
-}
-
-ScreenBox TickHitBand(int left, int top, int x, int y, int bandTop) {
-  return {left + x, top + y + bandTop, left + x + kTickHitSize, top + y + bandTop + kTickHitSize};
+ScreenBox ButtonHitArea(const ButtonRecord& b, int left, int top) {
+  return Offset(ButtonFrameOf(b, left, top), kButtonHit);
 }
 
 ScreenBox TextFieldHitBand(const TextFieldRecord& f, int left, int top) {
-  const int cx = left + kClientLeft, cy = top + kClientTop;
-  return {cx + f.x, cy + f.y, cx + f.x2, cy + f.y + kTextFieldHitRows};
+  const ScreenBox box = TextFieldBoxOf(f, left, top);
+  return {box.left, box.top, box.right, box.top + kTextFieldHitRows};
 }
 
 void DrawBevel(bool pressed, int x1, int y1, int x2, int y2) {
@@ -65,16 +54,19 @@ void DrawBevel(bool pressed, int x1, int y1, int x2, int y2) {
 // The outer frame, and the inner one of a double button, in the given look;
 // face and caption stay as they are.
 void DrawButtonFrame(const ButtonRecord& b, int left, int top, bool pressed) {
-  const ScreenBox f = ButtonFrame(b, left, top);
+  const ScreenBox f = ButtonFrameOf(b, left, top);
   DrawBevel(pressed, f.left, f.top, f.right, f.bottom);
-  if (b.style == kDoubleFrame) DrawBevel(pressed, f.left + 1, f.top + 1, f.right - 1, f.bottom - 1);
+  if (b.style == kDoubleFrame) {
+    const ScreenBox inner = InnerFrameOf(f);
+    DrawBevel(pressed, inner.left, inner.top, inner.right, inner.bottom);
+  }
 }
 
 // Pressed while the pointer stays on the button (its limits count as on it);
 // a click when the button comes up there, none when the pointer leaves first.
 void PressButton(int slot, int left, int top) {
   const ButtonRecord& b = g.buttonTable[slot];
-  ScreenBox area = HitArea(b, left, top);
+  const ScreenBox area = ButtonHitArea(b, left, top);
   DrawButtonFrame(b, left, top, true);
   for (;;) {
     PollMouse();
@@ -100,7 +92,7 @@ void HandleWidgetClick() {
 
   for (int slot = 1; slot <= kCheckboxSlots; ++slot) {
     CheckboxRecord& c = g.checkboxTable[slot];
-    if (!Reachable(c) || !StrictlyInside(TickHitBand(left, top, c.x, c.y, kCheckboxHitTop), mx, my)) continue;
+    if (!Reachable(c) || !StrictlyInside(Offset(CheckboxSquareOf(c, left, top), kCheckboxHit), mx, my)) continue;
     c.checked = c.checked == kYes ? kNo : kYes;
     RedrawActive();
     WaitForRelease();
@@ -109,7 +101,7 @@ void HandleWidgetClick() {
 
   for (int slot = 1; slot <= kRadioSlots; ++slot) {
     RadioRecord& r = g.radioTable[slot];
-    if (!Reachable(r) || !StrictlyInside(TickHitBand(left, top, r.x, r.y, kRadioHitTop), mx, my)) continue;
+    if (!Reachable(r) || !StrictlyInside(Offset(RadioDiscOf(r, left, top), kRadioHit), mx, my)) continue;
     r.selected = kYes;
     // The group number alone decides, across all windows.
     for (int other = 1; other <= kRadioSlots; ++other)
@@ -121,7 +113,7 @@ void HandleWidgetClick() {
 
   for (int slot = 1; slot <= kButtonSlots; ++slot) {
     const ButtonRecord& b = g.buttonTable[slot];
-    if (!Reachable(b) || !StrictlyInside(HitArea(b, left, top), mx, my)) continue;
+    if (!Reachable(b) || !StrictlyInside(ButtonHitArea(b, left, top), mx, my)) continue;
     PressButton(slot, left, top);
     return;
   }
