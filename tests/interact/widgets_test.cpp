@@ -1,6 +1,12 @@
 // Widgets under the mouse: checkboxes, radio groups, push buttons with the
 // demo's "Show password", and text-field focus.
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "desk.h"
+#include "render/render.h"
 
 namespace desk {
 namespace {
@@ -135,6 +141,65 @@ TEST_F(Widgets, SlidingOffAButtonOntoARadioButtonSelectsIt) {
   EXPECT_EQ(g.clickedButton, 0);
   EXPECT_EQ(g.radioTable[7].selected, 1);
   EXPECT_EQ(g.radioTable[5].selected, -2);
+}
+
+// Each kind in a window of its own at (437, 23): presses at the corners of
+// its hit area, as the desktop has always placed it against the box the
+// window draws (render.h; the drawing tests hold those boxes to the pixels),
+// and one pixel outside each corner across and down.
+struct HitCase {
+  const char* kind;
+  std::function<void()> add;                                   // into window 5
+  std::function<egadesk::ScreenBox(int left, int top)> drawn;  // the box the window draws
+  std::function<egadesk::ScreenBox(const egadesk::ScreenBox&)> hit;  // the pixels hit, both corners included
+  std::function<bool()> reacted;
+};
+
+TEST_F(Widgets, EachKindIsHitWhereItsAreaLiesAgainstItsDrawnBox) {
+  using egadesk::ScreenBox;
+  const std::vector<HitCase> cases = {
+      // Columns two left of the square's, but for its last; its rows but the bottom one.
+      {"checkbox", [] { egadesk::AddCheckbox(5, 40, 30, -2, 1, "", 5); },
+       [](int l, int t) { return egadesk::CheckboxSquareOf(g.checkboxTable[5], l, t); },
+       [](const ScreenBox& b) { return ScreenBox{b.left - 2, b.top, b.right - 3, b.bottom - 1}; },
+       [] { return g.checkboxTable[5].checked == 1; }},
+      // The disc's columns but its last two; from the row above it to the row above its bottom.
+      {"radio button", [] { egadesk::AddRadio(40, 30, 5, -2, 9, 9, "", 1); },
+       [](int l, int t) { return egadesk::RadioDiscOf(g.radioTable[9], l, t); },
+       [](const ScreenBox& b) { return ScreenBox{b.left, b.top - 1, b.right - 2, b.bottom - 1}; },
+       [] { return g.radioTable[9].selected == 1; }},
+      // Inside the frame across, and on its top and bottom rows too.
+      {"push button", [] { egadesk::AddButton(40, 30, 100, 48, 5, 2, 1, 5, ""); },
+       [](int l, int t) { return egadesk::ButtonFrameOf(g.buttonTable[5], l, t); },
+       [](const ScreenBox& b) { return ScreenBox{b.left + 1, b.top, b.right - 1, b.bottom}; },
+       [] { return g.clickedButton == 5; }},
+      // Inside the box across, and nine rows below its top whatever its height.
+      {"text field", [] { egadesk::AddTextField(40, 30, 140, 20, 5, 1, -2, 5, 10, "", -2); },
+       [](int l, int t) { return egadesk::TextFieldBoxOf(g.textFieldTable[5], l, t); },
+       [](const ScreenBox& b) { return ScreenBox{b.left + 1, b.top + 1, b.right - 1, b.top + 9}; },
+       [] { return g.fieldHasFocus == 1 && g.focusField == 5; }},
+  };
+  for (const HitCase& c : cases) {
+    // The demo desktop with the widget's own window; the area hit there.
+    const auto prepare = [&] {
+      SetUp();
+      egadesk::CreateWindow(5, 437, 23, 190, 120, 1, "Five");
+      c.add();
+      return c.hit(c.drawn(437, 23));
+    };
+    const ScreenBox area = prepare();
+    for (int x : {area.left, area.right})
+      for (int y : {area.top, area.bottom}) {
+        const int outX = x == area.left ? x - 1 : x + 1, outY = y == area.top ? y - 1 : y + 1;
+        for (auto [px, py, hits] : {std::tuple{x, y, true}, std::tuple{outX, y, false}, std::tuple{x, outY, false}}) {
+          SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(px) + "," + std::to_string(py));
+          prepare();
+          Play(Click(px, py));
+          EXPECT_EQ(g.activeWindow, 5);
+          EXPECT_EQ(c.reacted(), hits);
+        }
+      }
+  }
 }
 
 // "Show password", button 4 of window 4 (at 0,150): hit (163,175)-(263,192).

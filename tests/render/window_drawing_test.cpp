@@ -1,9 +1,12 @@
 // One window: its frame and title bar, the clamping of its left and top
 // edges, and each widget kind with its geometry, colours and flag tests.
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "glyphs.h"
 #include "model/model.h"
@@ -425,6 +428,64 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return name;
     });
+
+// ---- the boxes drawing and hit-testing share ----------------------------
+
+// The smallest box holding every pixel that differs between two screens and
+// (ink >= 0) reads `ink` on the second; {0, 0, -1, -1} when none does.
+using Screen = decltype(machine::machine.pixels);
+egadesk::ScreenBox ChangedBox(const Screen& before, int ink) {
+  egadesk::ScreenBox box{machine::kScreenWidth, machine::kScreenHeight, -1, -1};
+  for (int y = 0; y < machine::kScreenHeight; ++y)
+    for (int x = 0; x < machine::kScreenWidth; ++x) {
+      const int now = machine::PixelAt(x, y);
+      if (now == before[y * machine::kScreenWidth + x] || (ink >= 0 && now != ink)) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+  return box.right < 0 ? egadesk::ScreenBox{0, 0, -1, -1} : box;
+}
+
+struct DrawnBoxCase {
+  const char* kind;
+  std::function<void()> before, add;  // the window is drawn after each
+  std::function<egadesk::ScreenBox()> box;
+  int ink = -1;  // only pixels drawn in this colour count; -1 any
+};
+
+// Each widget added to a drawn window changes the screen exactly within the
+// box its function names (captions and contents empty, so that only the
+// box itself is drawn). The window stands at (100, 50): L and T below.
+TEST_F(WindowDrawingTest, EachWidgetIsDrawnWithinTheBoxItsFunctionNames) {
+  const auto& w = g.windowTable[1];
+  const std::vector<DrawnBoxCase> cases = {
+      {"text field", [] {}, [] { egadesk::AddTextField(5, 31, 77, 13, 1, 1, -2, 1, 5, "", -2); },
+       [&] { return egadesk::TextFieldBoxOf(g.textFieldTable[1], w.x1, w.y1); }},
+      {"push button", [] {}, [] { egadesk::AddButton(20, 11, 70, 30, 1, 1, 1, 1, ""); },
+       [&] { return egadesk::ButtonFrameOf(g.buttonTable[1], w.x1, w.y1); }},
+      {"double button's inner frame", [] { egadesk::AddButton(20, 11, 70, 30, 1, 1, 1, 1, ""); },
+       [] { g.buttonTable[1].style = 2; },
+       [&] { return egadesk::InnerFrameOf(egadesk::ButtonFrameOf(g.buttonTable[1], w.x1, w.y1)); }},
+      {"checkbox", [] {}, [] { egadesk::AddCheckbox(1, 13, 27, 1, 1, "", 1); },
+       [&] { return egadesk::CheckboxSquareOf(g.checkboxTable[1], w.x1, w.y1); }},
+      {"radio button", [] {}, [] { egadesk::AddRadio(41, 9, 1, -2, 1, 1, "", 1); },
+       [&] { return egadesk::RadioDiscOf(g.radioTable[1], w.x1, w.y1); }},
+      // Its white outline lies a pixel outside, to the left and above.
+      {"group frame's dark outline", [] {}, [] { egadesk::AddFrame(7, 12, 90, 60, 1, "", 1); },
+       [&] { return egadesk::GroupFrameOf(g.frameTable[1], w.x1, w.y1); }, 8},
+  };
+  for (const DrawnBoxCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    SetUp();
+    c.before();
+    DrawWindow(1);
+    const Screen before = machine::machine.pixels;
+    c.add();
+    DrawWindow(1);
+    const egadesk::ScreenBox drawn = ChangedBox(before, c.ink), named = c.box();
+    EXPECT_EQ(std::vector<int>({drawn.left, drawn.top, drawn.right, drawn.bottom}),
+              std::vector<int>({named.left, named.top, named.right, named.bottom}));
+  }
+}
 
 }  // namespace
 }  // namespace rendertest
