@@ -22,7 +22,9 @@ build() {
   rm -rf "$page"
   mkdir -p "$page"
   cp "$objects"/egadesk.js "$objects"/egadesk.wasm "$page"/
-  cp "$root"/src/hosts/web/{index.html,page.js,page.css,manifest.webmanifest,sw.js} "$page"/
+  cp "$root"/src/hosts/web/{index.html,page.css,manifest.webmanifest,sw.js} "$page"/
+  mkdir -p "$page"/page
+  cp "$root"/src/hosts/web/page/*.js "$page"/page/
   mkdir -p "$page"/icons
   cp "$root"/data/icons/egadesk-{16,32,48,64,128,256}.png "$page"/icons/
   stamp "$page"

@@ -12,8 +12,13 @@
 
 const build = "@BUILD@";
 const cacheName = "egadesk-" + build;
-const files = ["./", "index.html", "page.js", "page.css", "egadesk.js", "egadesk.wasm", "manifest.webmanifest",
-               "icons/egadesk-16.png", "icons/egadesk-32.png",
+// The page's modules are every file of page/ (a unit test holds the list to
+// the folder).
+const modules = ["border.js", "controls.js", "files.js", "keys.js", "links.js", "names.js", "offline.js",
+                 "picture.js", "pointer.js", "replay-words.js", "replays.js", "stage.js", "start.js", "touch.js",
+                 "video.js"];
+const files = ["./", "index.html", ...modules.map((name) => "page/" + name), "page.css", "egadesk.js",
+               "egadesk.wasm", "manifest.webmanifest", "icons/egadesk-16.png", "icons/egadesk-32.png",
                "icons/egadesk-48.png", "icons/egadesk-64.png", "icons/egadesk-128.png", "icons/egadesk-256.png"];
 
 self.addEventListener("install", (event) => {

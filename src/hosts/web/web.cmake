@@ -1,6 +1,6 @@
 # The page's module, built with Debian's emscripten: egadesk.js and
 # egadesk.wasm with the example files built in. scripts/web.sh puts them
-# beside index.html, page.js and page.css.
+# beside index.html, the page's modules (page/) and page.css.
 file(GLOB web_common_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/hosts/common/*.cpp
      ${CMAKE_SOURCE_DIR}/src/hosts/script/*.cpp)
 list(FILTER web_common_sources EXCLUDE REGEX ".*/png_writer\\.cpp$")  # no libpng here: web/png.cpp writes PNGs

@@ -67,7 +67,7 @@ test("a new build replaces the kept files: the page says so, the next load is th
     const firstCaches = await page.evaluate(() => caches.keys());
     assert.equal(firstCaches.length, 1);
 
-    fs.appendFileSync(path.join(dir, "page.js"), "\nwindow.egadeskBuildMark = \"second\";\n");
+    fs.appendFileSync(path.join(dir, "page", "start.js"), "\nwindow.egadeskBuildMark = \"second\";\n");
     execFileSync(path.join(web.root, "scripts", "web.sh"), ["stamp", dir]);
     await page.reload();
     await web.settle(page);
@@ -75,7 +75,7 @@ test("a new build replaces the kept files: the page says so, the next load is th
                                { timeout: 20000 });
     await page.reload();
     await web.settle(page);
-    assert.equal(await page.evaluate(() => window.egadeskBuildMark), "second", "the old build's page.js was served");
+    assert.equal(await page.evaluate(() => window.egadeskBuildMark), "second", "the old build's page/start.js was served");
     const caches = await page.evaluate(() => caches.keys());
     assert.equal(caches.length, 1, `kept caches: ${caches}`);
     assert.notEqual(caches[0], firstCaches[0]);

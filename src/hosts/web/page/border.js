@@ -1,0 +1,264 @@
+// The whole border with the WebAssembly module: every callback the module
+// makes (Module.egadesk*, from the EM_JS functions of main.cpp) and every
+// export the page calls (the web_* functions), with the conversions of
+// strings and memory. No other module of the page touches the module.
+//
+// A callback hands its work to the page's job that registers for it in
+// `on`; the start-up module loads the module once every job has.
+
+let module = null;  // the Emscripten module, once load() has made it
+let waker = null;   // resolves the module's wait when input arrives
+
+// The page's answers to the module's callbacks, set by the jobs that own
+// them (sealed: a misspelt name fails where it is set).
+export const on = Object.seal({
+  place: null,        // (x, y, w, h, prescaleW, prescaleH) in device pixels
+  show: null,         // (rgba bytes of rows first..last, first, last)
+  makeCursor: null,   // (choice, argb pixels as Uint32Array or null, w, h)
+  cursor: null,       // (0 none, 1 the desktop's pointer, 2 the page's own)
+  state: null,        // ("running" | "ended" | "stopped")
+  fieldFocus: null,   // (focused)
+  idle: null,         // (idle)
+  persisting: null,   // () the working folder is being written to the browser
+  persisted: null,    // (error or null)
+  folderRead: null,   // (error or null) the working folder came back
+  replayEnded: null,  // (error, how)
+  recording: null,    // (on, path, error)
+  ready: null,        // () the module runs
+  abort: null,        // (what)
+});
+
+// The values the module's button exports take.
+export const buttons = { left: 1, right: 2 };
+
+const folder = "/desk";  // the working folder, kept in the browser's IndexedDB
+export { folder };
+
+// The callbacks, by the names main.cpp calls them (Module.<name>).
+export const callbacks = {
+  egadeskPlace(x, y, w, h, prescaleW, prescaleH) {
+    on.place(x, y, w, h, prescaleW, prescaleH);
+  },
+  egadeskShow(pointer, first, last) {
+    const start = pointer + first * 640 * 4;
+    on.show(module.HEAPU8.subarray(start, start + (last - first + 1) * 640 * 4), first, last);
+  },
+  egadeskMakeCursor(choice, argb, w, h) {
+    on.makeCursor(choice, w > 0 && h > 0 ? new Uint32Array(module.HEAPU8.buffer, argb, w * h) : null, w, h);
+  },
+  egadeskCursor(cursor) {
+    on.cursor(cursor);
+  },
+  egadeskState(state) {
+    on.state(state);
+  },
+  egadeskFieldFocus(focused) {
+    on.fieldFocus(focused);
+  },
+  egadeskIdle(idle) {
+    on.idle(idle);
+  },
+  egadeskPersist() {
+    persist();
+  },
+  egadeskReplayEnded(error, how) {
+    on.replayEnded(error, how);
+  },
+  egadeskRecording(isOn, path, error) {
+    on.recording(isOn, path, error);
+  },
+  // Resolves with why the module woke (main.cpp's Woke): 0 the time ran
+  // out, 1 a display frame, 2 input arrived.
+  egadeskWait(timeoutMs, frame) {
+    return new Promise((resolve) => {
+      let timer = 0, request = 0;
+      const finish = (why) => {
+        if (waker === null) return;
+        waker = null;
+        if (timer) clearTimeout(timer);
+        if (request) cancelAnimationFrame(request);
+        resolve(why);
+      };
+      waker = () => finish(2);
+      if (timeoutMs >= 0) timer = setTimeout(() => finish(0), timeoutMs);
+      if (frame) request = requestAnimationFrame(() => finish(1));
+    });
+  },
+};
+
+// Sets out the module's settings (window.Module) for egadesk.js, which the
+// start-up module then loads: the callbacks, the working folder mounted before the
+// desktop starts, and, with `bench`, a module that loads without starting
+// the desktop, so a benchmark can call into it (scripts/web-speed.sh).
+export function prepare(bench) {
+  module = {
+    ...callbacks,
+    preRun: [() => {
+      // The working folder comes back from IndexedDB before the desktop starts.
+      module.FS.mkdir(folder);
+      module.FS.mount(module.IDBFS, {}, folder);
+      module.addRunDependency("desk");
+      module.FS.syncfs(true, (error) => {
+        on.folderRead(error || null);
+        module.removeRunDependency("desk");
+      });
+    }],
+    onRuntimeInitialized() {
+      on.ready();
+    },
+    onAbort(what) {
+      on.abort(what);
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  if (bench) module.noInitialRun = true;
+  window.Module = module;
+}
+
+// The module has started the desktop (its exports may be called).
+export function running() {
+  return module !== null && !!module.calledRun;
+}
+
+// Input for the desktop arrived: its wait ends.
+function wake() {
+  if (waker) waker();
+}
+
+// Calls an export with string arguments. ccall cannot be used: it takes
+// a call made while the desktop waits for the page for one that started
+// a wait of its own, and hands back a promise instead of the result.
+function callWithStrings(name, ...args) {
+  const held = [];
+  const converted = args.map((a) => {
+    if (typeof a !== "string") return a;
+    const size = module.lengthBytesUTF8(a) + 1, at = module._malloc(size);
+    module.stringToUTF8(a, at, size);
+    held.push(at);
+    return at;
+  });
+  try {
+    return module["_" + name](...converted);
+  } finally {
+    held.forEach((at) => module._free(at));
+  }
+}
+
+// ---- what the page calls; input and requests wake the desktop ------------
+
+export function layout(pointsW, pointsH, pixelsW, pixelsH) {
+  module._web_layout(pointsW, pointsH, pixelsW, pixelsH);
+  wake();
+}
+
+export function move(point) {
+  module._web_move(point[0], point[1]);
+  wake();
+}
+
+export function button(point, bit, down) {
+  module._web_button(point[0], point[1], bit, down ? 1 : 0);
+  wake();
+}
+
+export function releaseButtons() {
+  module._web_release_buttons();
+  wake();
+}
+
+// A key as KeyboardEvent.key names it; whether the desktop took it.
+export function key(name, ctrl, alt, meta) {
+  const taken = callWithStrings("web_key", name, ctrl, alt, meta);
+  wake();
+  return taken !== 0;
+}
+
+// The input on the picture now comes from a finger, or from a mouse or pen.
+export function finger(isFinger) {
+  module._web_finger(isFinger ? 1 : 0);
+}
+
+export function restart() {
+  module._web_restart();
+  wake();
+}
+
+export function record(isOn) {
+  module._web_record(isOn ? 1 : 0);
+  wake();
+}
+
+export function video(isOn) {
+  module._web_video(isOn ? 1 : 0);
+  wake();
+}
+
+export function restoreExamples() {
+  module._web_restore_examples();
+}
+
+// Starts the desktop anew playing the script `bytes`; "" when it will,
+// else why the script is refused. A script from a link may not write files.
+export function replay(bytes, fromLink) {
+  const path = "/tmp/replay.txt";
+  module.FS.writeFile(path, bytes);
+  const error = module.UTF8ToString(callWithStrings("web_replay", path, fromLink ? 1 : 0));
+  if (!error) wake();
+  return error;
+}
+
+// How the script replay() took will play, in words.
+export function replayPace() {
+  return module.UTF8ToString(module._web_replay_pace());
+}
+
+// Copies a program file into the working folder by the rule the window
+// follows too (the module's): the name the Load dialog takes, and the file
+// it would open for that name replaced. Returns what to tell the person,
+// and whether it was refused.
+export function addProgram(name, bytes) {
+  const path = "/tmp/added/" + name;
+  module.FS.mkdirTree("/tmp/added");
+  module.FS.writeFile(path, bytes);
+  const taken = module._malloc(4);
+  try {
+    const text = module.UTF8ToString(callWithStrings("web_plan_program", path, taken));
+    if (module.HEAP32[taken >> 2] === 0) return { text, refused: true };
+    const target = module.UTF8ToString(module._web_program_target());
+    if (target) module.FS.writeFile(folder + "/" + target, bytes);
+    return { text };
+  } catch (error) {
+    return { text: name + " is not copied: " + error, refused: true };
+  } finally {
+    module._free(taken);
+    module.FS.unlink(path);
+  }
+}
+
+// The screen as the runner writes it, a PNG file's bytes.
+export function screenshot() {
+  return module.FS.readFile(module.UTF8ToString(module._web_screenshot()));
+}
+
+// ---- the working folder -----------------------------------------------------
+
+// A file of the working folder or of the module's own, by its path.
+export function readFile(path) {
+  return module.FS.readFile(path);
+}
+
+export function exists(path) {
+  return module.FS.analyzePath(path).exists;
+}
+
+// Writes a file into the working folder (persist() keeps it).
+export function writeToFolder(name, bytes) {
+  module.FS.writeFile(folder + "/" + name, bytes);
+}
+
+// Writes the working folder to the browser's IndexedDB.
+export function persist() {
+  on.persisting();
+  module.FS.syncfs(false, (error) => on.persisted(error || null));
+}

@@ -1,0 +1,100 @@
+// The controls on the bar: Record and Share (the session as a script, and
+// as a link), Screenshot, Start again, Fullscreen and Restore examples.
+import * as border from "./border.js";
+import { linkFor, linkLimit } from "./links.js";
+import { download, savedName } from "./names.js";
+import { endReplayForNewStart } from "./replays.js";
+import { hideEnd, say, sayMore, stage } from "./stage.js";
+
+const recordButton = document.getElementById("record");
+let recordingPath = "";      // the last recording, in the module's files
+let shareWhenStopped = false;  // Share pressed while recording: the stopped recording becomes a link
+
+function restart() {
+  hideEnd();
+  endReplayForNewStart();
+  border.restart();
+  stage.focus();
+}
+document.getElementById("restart").addEventListener("click", restart);
+document.getElementById("again").addEventListener("click", restart);
+
+document.getElementById("fullscreen").addEventListener("click", () => {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
+});
+
+document.getElementById("screenshot").addEventListener("click", () => {
+  download(border.screenshot(), "image/png", savedName(".png"));
+  stage.focus();
+});
+
+document.getElementById("restore").addEventListener("click", () => {
+  border.restoreExamples();
+  say("KAV.CFG and the example programs are back; they count from the next start.");
+});
+
+// ---- Record: a new start, the session written as a script ------------------
+
+recordButton.addEventListener("click", () => {
+  const on = stage.dataset.recording !== "on";
+  if (on) endReplayForNewStart();
+  border.record(on);
+  stage.focus();
+});
+
+border.on.recording = (on, path, error) => {
+  stage.dataset.recording = on ? "on" : "off";
+  recordButton.textContent = on ? "Stop recording" : "Record";
+  if (error) say("The recording stopped: " + error, true);
+  if (on) say("Recording; the desktop started anew.");
+  if (!on && path) {
+    recordingPath = path;
+    if (shareWhenStopped) {
+      shareWhenStopped = false;
+      share(border.readFile(path));
+      return;
+    }
+    download(border.readFile(path), "text/plain", savedName("recording"));
+    if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
+  }
+};
+
+// ---- Share: the recording as a link ------------------------------------------
+
+function showLink(link) {
+  say("The session is this link: ");
+  const anchor = document.createElement("a");
+  anchor.id = "shared";
+  anchor.href = link;
+  anchor.target = "_blank";
+  anchor.textContent = "open or copy it";
+  sayMore(anchor, ` (${link.length} characters)`);
+  if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => anchor.after(", copied"), () => {});
+}
+
+async function share(bytes) {
+  try {
+    const link = await linkFor(location.origin + location.pathname, bytes);
+    if (link.length <= linkLimit) {
+      showLink(link);
+      return;
+    }
+    download(bytes, "text/plain", savedName("recording"));
+    say(`The recording is too long for a link (${link.length} characters, at most ${linkLimit}): ` +
+        "it is saved as a file instead, which Add files… replays.", true);
+  } catch (error) {
+    say("No link could be made: " + error.message, true);
+  }
+}
+
+document.getElementById("share").addEventListener("click", () => {
+  if (stage.dataset.recording === "on") {
+    shareWhenStopped = true;
+    border.record(false);
+  } else if (recordingPath && border.exists(recordingPath)) {
+    share(border.readFile(recordingPath));
+  } else {
+    say("Record a session first: Share makes the recording into a link.", true);
+  }
+});

@@ -1,0 +1,137 @@
+// The pointer and the cursor. Pointer Events bring mouse, pen and touch
+// along one path; a mouse or pen reports its buttons as they are, a finger
+// through the gestures of touch.js. The desktop's pointer is the canvas's
+// cursor, made from the images the module hands over.
+import * as border from "./border.js";
+import { focusStage, pressedBy, showKeyboardControl } from "./keys.js";
+import { pressPoint, screen, stage, stagePoint } from "./stage.js";
+import { Gestures } from "./touch.js";
+
+const { left: leftBit, right: rightBit } = border.buttons;
+let heldButtons = 0;  // buttons this page saw go down and not yet up
+
+// ---- the desktop's pointer as the canvas's cursor ------------------------
+
+// The cursor's images as PNG data URLs, hot spot at the tip (top-left):
+// the arrow at the picture's size, and a smaller one where the browser
+// refuses that one at the page's edges; none while the pointer is
+// painted into the picture instead.
+const cursorImages = [null, null];
+
+function makeCursorImage(argb, w, h) {
+  const canvas = document.createElement("canvas");
+  canvas.width = w;
+  canvas.height = h;
+  const context = canvas.getContext("2d");
+  const image = context.createImageData(w, h);
+  for (let i = 0; i < w * h; ++i) {
+    const p = argb[i];
+    image.data.set([p >>> 16 & 255, p >>> 8 & 255, p & 255, p >>> 24], 4 * i);
+  }
+  context.putImageData(image, 0, 0);
+  return canvas.toDataURL("image/png");
+}
+
+border.on.makeCursor = (choice, argb, w, h) => {
+  cursorImages[choice] = argb ? makeCursorImage(argb, w, h) : null;
+};
+
+// 0: none over the picture (the driver hides the pointer, or the picture
+// carries it), 1: the desktop's pointer, 2: the page's own.
+border.on.cursor = (cursor) => {
+  const images = cursorImages.filter((image) => image !== null).map((image) => `url("${image}") 0 0, `);
+  screen.style.cursor = cursor === 2 ? "" : cursor === 1 && cursorImages[0] ? images.join("") + "auto" : "none";
+};
+
+// ---- buttons and moves ------------------------------------------------------
+
+function buttonBit(event) {
+  return event.button === 0 ? leftBit : event.button === 2 ? rightBit : 0;
+}
+
+function sendButton(point, bit, down) {
+  if (down) heldButtons |= bit;
+  else heldButtons &= ~bit;
+  border.button(point, bit, down);
+}
+
+// A finger has no cursor: while the last input on the picture came from
+// one, the picture carries the desktop's pointer; a mouse or pen that
+// moves again takes the canvas's cursor back.
+let fingerLast = false;
+function inputFromFinger(finger) {
+  if (finger === fingerLast || !border.running()) return;
+  fingerLast = finger;
+  border.finger(finger);
+}
+
+const gestures = new Gestures({ move: border.move, button: sendButton },
+                              { after: (ms, fn) => setTimeout(fn, ms), cancel: (timer) => clearTimeout(timer) });
+
+stage.addEventListener("pointerdown", (event) => {
+  if (event.pointerType === "touch") {
+    touchDown(event);
+    return;
+  }
+  const bit = buttonBit(event);
+  pressedBy(false);
+  inputFromFinger(false);
+  focusStage();
+  if (!border.running() || bit === 0 || event.target.closest("#ended")) return;
+  event.preventDefault();
+  sendButton(pressPoint(event), bit, true);
+});
+// Moves and releases are followed beyond the stage while a button is
+// held, so a drag that leaves it ends where the pointer let go. A second
+// button pressed or let go while one is held comes as a move whose
+// `button` names it.
+window.addEventListener("pointerup", (event) => {
+  if (event.pointerType === "touch") {
+    if (gestures.follows(event.pointerId)) gestures.up(event.pointerId, pressPoint(event));
+    return;
+  }
+  const bit = buttonBit(event);
+  if (!border.running() || (heldButtons & bit) === 0) return;
+  sendButton(pressPoint(event), bit, false);
+});
+window.addEventListener("pointermove", (event) => {
+  if (event.pointerType === "touch") {
+    if (gestures.follows(event.pointerId)) gestures.move(event.pointerId, stagePoint(event));
+    return;
+  }
+  if (!border.running()) return;
+  if (heldButtons === 0 && !stage.contains(event.target)) return;
+  inputFromFinger(false);
+  const bit = buttonBit(event);
+  if (bit !== 0) {
+    const down = (event.buttons & (bit === leftBit ? 1 : 2)) !== 0;
+    if (down !== ((heldButtons & bit) !== 0)) sendButton(pressPoint(event), bit, down);
+  }
+  border.move(stagePoint(event));
+});
+// The browser took the touch back (a system gesture): whatever it held
+// lets go.
+window.addEventListener("pointercancel", (event) => {
+  if (event.pointerType !== "touch" || !gestures.follows(event.pointerId)) return;
+  gestures.drop();
+  heldButtons = 0;
+  border.releaseButtons();
+});
+stage.addEventListener("contextmenu", (event) => event.preventDefault());
+window.addEventListener("blur", () => {
+  if (!border.running()) return;
+  heldButtons = 0;
+  gestures.drop();
+  border.releaseButtons();
+});
+
+function touchDown(event) {
+  if (!border.running() || event.target !== screen) return;
+  event.preventDefault();
+  pressedBy(true);
+  inputFromFinger(true);
+  showKeyboardControl();
+  const point = pressPoint(event);
+  if (gestures.idle) focusStage();
+  gestures.down(event.pointerId, point);
+}

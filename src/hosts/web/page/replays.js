@@ -1,0 +1,78 @@
+// Replays: scripts in the headless runner's format, played from the next
+// start. ?script=NAME plays a script of the working folder (tour.txt comes
+// with the examples), or else one fetched from beside the page; a link's
+// #script= plays instead when there is one. Either waits for the first
+// start, which fills the folder on a first visit.
+import * as border from "./border.js";
+import { scriptOfFragment } from "./links.js";
+import { replayCutText, replayEndedText, replayingText, replayName } from "./replay-words.js";
+import { hideEnd, say, showState, stage } from "./stage.js";
+
+let namedScriptDone = false;
+let playing = "";  // the replay as a replayName, for what the status line says of it
+let linked = scriptOfFragment(location.hash);
+
+// Starts the desktop anew playing the script; returns what to tell the
+// person, and throws when the script is refused. A script from a link may
+// not write files.
+export function replay(name, bytes, fromLink = false) {
+  const error = border.replay(bytes, fromLink);
+  if (error) throw new Error(name + ": " + error);
+  stage.dataset.replay = "playing";
+  playing = replayName(name, fromLink);
+  hideEnd();
+  stage.focus();
+  return replayingText(name, border.replayPace());
+}
+
+// A replay under way ends when the desktop starts anew without a script.
+export function endReplayForNewStart() {
+  if (stage.dataset.replay !== "playing") return;
+  stage.dataset.replay = "done";
+  say(replayCutText(playing));
+}
+
+function playLinkedScript(unpacking) {
+  unpacking.then(({ bytes, error }) => {
+    if (error) throw error;
+    say(replay("The link's session", bytes, true));
+  }).catch((error) => say(error.message, true));
+}
+
+window.addEventListener("hashchange", () => {
+  if ((linked = scriptOfFragment(location.hash)) && stage.dataset.state !== "loading") playLinkedScript(linked);
+});
+
+function playNamedScript() {
+  if (namedScriptDone) return;
+  namedScriptDone = true;
+  if (linked) {
+    playLinkedScript(linked);
+    return;
+  }
+  const named = new URLSearchParams(location.search).get("script");
+  const kept = named && !/[/\\]/.test(named) && border.folder + "/" + named;
+  if (kept && border.exists(kept)) {
+    try {
+      say(replay(named, border.readFile(kept)));
+    } catch (error) {
+      say(error.message, true);
+    }
+  } else if (named) {
+    fetch(named).then((response) => {
+      if (!response.ok) throw new Error(named + ": " + response.status + " " + response.statusText);
+      return response.arrayBuffer();
+    }).then((buffer) => say(replay(named, new Uint8Array(buffer)))).catch((error) => say(error.message, true));
+  }
+}
+
+border.on.state = (state) => {
+  showState(state);
+  if (state === "running") setTimeout(playNamedScript, 0);
+};
+
+border.on.replayEnded = (error, how) => {
+  stage.dataset.replay = "done";
+  const { text, isError } = replayEndedText(playing, error, how);
+  say(text, isError);
+};

@@ -1,0 +1,36 @@
+// Start-up: the page around the desktop. It draws what the module
+// presents, reports the stage's size and the person's mouse, fingers and
+// keyboard to it, and keeps the working folder (/desk) in the browser's
+// IndexedDB. Each job is a module of this folder that registers its answers
+// to the module's callbacks (border.js) as it loads; once all have, the
+// module is loaded.
+import * as border from "./border.js";
+import "./controls.js";
+import "./files.js";
+import "./keys.js";
+import "./offline.js";
+import { layout } from "./picture.js";
+import "./pointer.js";
+import "./replays.js";
+import { fail, stage } from "./stage.js";
+import "./video.js";
+
+border.on.idle = (idle) => {
+  stage.dataset.idle = idle ? "1" : "0";
+};
+border.on.ready = () => {
+  layout();
+  stage.focus();
+};
+border.on.abort = (what) => fail("The desktop could not run in this browser: " + what);
+
+border.prepare(new URLSearchParams(location.search).has("bench"));
+
+// Opened from the file system the page cannot fetch the module's
+// WebAssembly; index.html then says how to serve it instead.
+if (location.protocol !== "file:") {
+  const script = document.createElement("script");
+  script.src = "egadesk.js";
+  script.onerror = () => fail("egadesk.js could not be loaded from " + location.href);
+  document.body.append(script);
+}
