@@ -79,10 +79,15 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   const tick = "move 64 77\npress left\nidle 2\nrelease left\nidle 2\n";
   await other.evaluate((fragment) => {
     delete document.getElementById("stage").dataset.replay;  // the first link's "done"
+    window.statusSeen = [];
+    new MutationObserver(() => window.statusSeen.push(document.getElementById("status").textContent))
+      .observe(document.getElementById("status"), { childList: true, characterData: true, subtree: true });
     location.hash = fragment;
   }, "#script=" + packed(tick));
   await other.waitForSelector("#stage[data-replay=done]");
   await web.settle(other);
+  const seen = await other.evaluate(() => window.statusSeen);
+  assert.ok(seen.some((text) => /^Replaying the link's session, .+…$/.test(text)), seen.join(" | "));
   const ticked = web.runRunner(tick);
   assert.equal(ticked.state.checkboxes[0].checked, 1);
   assert.equal(web.differences(await web.readShown(other, await web.handToPointer(other, ticked.state.mouse)),

@@ -6,9 +6,10 @@ export function replayName(name, fromLink) {
   return fromLink ? "The replay of the link's session" : "The replay of " + name;
 }
 
-// The status while the script `name` plays at `pace` ("at its recorded pace").
-export function replayingText(name, pace) {
-  return "Replaying " + name + ", " + pace + "…";
+// The status while the script `name` plays at `pace` ("at its recorded
+// pace"); a link's script is "the link's session".
+export function replayingText(name, pace, fromLink) {
+  return "Replaying " + (fromLink ? "the link's session" : name) + ", " + pace + "…";
 }
 
 // How the replay `replay` (a replayName) ended: `error` when it stopped,

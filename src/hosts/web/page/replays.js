@@ -22,7 +22,7 @@ export function replay(name, bytes, fromLink = false) {
   playing = replayName(name, fromLink);
   hideEnd();
   stage.focus();
-  return replayingText(name, border.replayPace());
+  return replayingText(name, border.replayPace(), fromLink);
 }
 
 // A replay under way ends when the desktop starts anew without a script.
