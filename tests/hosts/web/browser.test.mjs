@@ -253,7 +253,9 @@ test("opened from the file system, the page says it must be served and how", asy
   await page.waitForSelector("#stage[data-state=failed]", { timeout: 10000 });
   const shown = await page.evaluate(() => [getComputedStyle(document.getElementById("stage"), "::before").content,
                                            document.getElementById("status").textContent]);
-  for (const text of shown) assert.match(text, /must be served.*scripts\/web\.sh serve/, text);
+  // The page may come without its source (the release's zip): any static
+  // server is named, with an example to run in its folder.
+  for (const text of shown) assert.match(text, /must be served.*any static web server.*python3 -m http\.server/, text);
 });
 
 test("the page has the desktop's icon and asks for nothing that is missing", async () => {
@@ -425,10 +427,16 @@ async function downloaded(downloads, ending) {
 test("Screenshot downloads the screen as the runner's palette PNG", async () => {
   const { page, downloads } = await pageWithDownloads();
   await page.click("#screenshot");
-  const png = web.decodePalettePng(await downloaded(downloads, ".png"));
+  const bytes = await downloaded(downloads, ".png");
+  const png = web.decodePalettePng(bytes);
+  const runner = web.runRunner("");
   assert.equal(png.width, 640);
   assert.equal(png.height, 350);
-  assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(web.runRunner("").screen)), "");
+  assert.equal(web.differences(Int8Array.from(png.pixels), Int8Array.from(runner.screen)), "");
+  // Compressed as the runner's is: the same screen stored uncompressed
+  // takes over 220 KB.
+  assert.ok(bytes.length <= 2 * runner.png.length,
+            `the page's PNG has ${bytes.length} bytes, the runner's ${runner.png.length}`);
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -449,6 +457,27 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   const bytes = await downloaded(downloads, ".webm");
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
+  // A player knows how long it is (it ran at least the 1.5 s held above,
+  // however few frames a still picture gave) and can seek into it.
+  const played = await page.evaluate(async (base64) => {
+    const video = document.createElement("video");
+    video.muted = true;
+    video.src = URL.createObjectURL(new Blob([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))],
+                                             { type: "video/webm" }));
+    await new Promise((resolve, reject) => {
+      video.onloadedmetadata = resolve;
+      video.onerror = () => reject(new Error("the video does not load: " + video.error?.message));
+    });
+    const duration = video.duration;
+    if (!Number.isFinite(duration)) return { duration: String(duration) };
+    const seeked = new Promise((resolve) => { video.onseeked = resolve; });
+    video.currentTime = duration / 2;
+    await seeked;
+    return { duration, at: video.currentTime };
+  }, bytes.toString("base64"));
+  assert.ok(Number.isFinite(played.duration) && played.duration >= 1.5 && played.duration < 30,
+            `the video's duration: ${played.duration}`);
+  assert.ok(Math.abs(played.at - played.duration / 2) < 0.5, `seeking to the middle ended at ${played.at} s`);
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
   await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
@@ -619,6 +648,9 @@ test("moving the mouse presents only what the desktop draws: nothing at rest, th
     await web.settle(page);
   };
 
+  // The service worker keeping the page's files marks the stage once it
+  // has: that is no change a move made.
+  await page.waitForSelector("#stage[data-kept='1']");
   await count();
   await moveThrough(Array.from({ length: 20 }, (_, i) => [300 + 12 * i, 200 - 6 * i]));
   assert.deepEqual(await counted(), { presents: 0, changes: [] }, "moving over the resting desktop");

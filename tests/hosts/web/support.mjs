@@ -341,8 +341,9 @@ export function decodePalettePng(bytes) {
 }
 
 // Runs the headless runner on `script` in a copy of examples/ (with the
-// files of `extra` added) and returns its last screen and state, and the
-// pictures of the PNG files named in `snaps` that the script wrote.
+// files of `extra` added) and returns its last screen (decoded, and the
+// PNG file's bytes) and state, and the pictures of the PNG files named in
+// `snaps` that the script wrote.
 export function runRunner(script, extra = {}, snaps = []) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-runner-"));
   try {
@@ -354,7 +355,8 @@ export function runRunner(script, extra = {}, snaps = []) {
     } catch (error) {
       if (error.status !== 1) throw error;  // 1: a start-up stop, which a test may want
     }
-    return { screen: decodePalettePng(fs.readFileSync(path.join(folder, "end.png"))).pixels,
+    const png = fs.readFileSync(path.join(folder, "end.png"));
+    return { screen: decodePalettePng(png).pixels, png,
              state: JSON.parse(fs.readFileSync(path.join(folder, "end.json"), "utf8")),
              snaps: Object.fromEntries(snaps.map((name) => [name,
                decodePalettePng(fs.readFileSync(path.join(folder, name))).pixels])) };

@@ -3,6 +3,7 @@
 import * as border from "./border.js";
 import { linkFor, linkLimit } from "./links.js";
 import { download, savedName } from "./names.js";
+import { compressedPng } from "./png.js";
 import { endReplayForNewStart } from "./replays.js";
 import { hideEnd, say, sayMore, stage } from "./stage.js";
 
@@ -24,8 +25,14 @@ document.getElementById("fullscreen").addEventListener("click", () => {
   else stage.requestFullscreen().then(() => stage.focus(), (error) => say("No fullscreen: " + error, true));
 });
 
+// The screen as the runner writes it: the module's PNG, deflated here (or
+// as it came, where this browser cannot).
 document.getElementById("screenshot").addEventListener("click", () => {
-  download(border.screenshot(), "image/png", savedName(".png"));
+  const stored = border.screenshot(), name = savedName(".png");
+  compressedPng(stored).catch((error) => {
+    console.warn("the screenshot is saved uncompressed: " + error);
+    return stored;
+  }).then((png) => download(png, "image/png", name));
   stage.focus();
 });
 
