@@ -187,61 +187,80 @@ function float64(value) {
 
 // ---- the file written again ----------------------------------------------------
 
-// The WebM `bytes` made seekable, as new bytes; throws on a file that is
-// not a WebM of this shape. The recorder writes a frame only when the
-// picture changes, so a still picture's last frame may come long before
-// the recording ended: `recordedMs`, how long it ran, is the least the
-// duration is.
-export function seekableWebm(bytes, recordedMs = 0) {
+// The recorder's file taken apart: where its EBML header ends, the
+// segment's info and tracks, its clusters read, and the other elements of
+// the segment to keep as they are (a seek head, cues or void are written
+// anew or dropped).
+function readWebm(bytes) {
   const header = readElement(bytes, 0);
   if (header.id !== ID.ebml || header.end === null) fail("it has no EBML header");
   const segment = readElement(bytes, header.end);
   if (segment.id !== ID.segment) fail("it has no segment");
   const segmentEnd = segment.end ?? bytes.length;
-
-  let info = null, tracks = null;
-  const kept = [], clusters = [];
+  const file = { headerEnd: header.end, info: null, tracks: null, kept: [], clusters: [] };
   for (let at = segment.data; at < segmentEnd;) {
     const part = readElement(bytes, at);
     const end = part.end ?? (part.id === ID.cluster ? clusterEnd(bytes, part.data, segmentEnd) : fail("no size"));
-    if (part.id === ID.info) info = part;
-    else if (part.id === ID.tracks) tracks = part;
-    else if (part.id === ID.cluster) clusters.push(readCluster(bytes, part.data, end));
-    else if (part.id !== ID.seekHead && part.id !== ID.cues && part.id !== ID.void) kept.push(bytes.subarray(at, end));
+    if (part.id === ID.info) file.info = part;
+    else if (part.id === ID.tracks) file.tracks = part;
+    else if (part.id === ID.cluster) file.clusters.push(readCluster(bytes, part.data, end));
+    else if (part.id !== ID.seekHead && part.id !== ID.cues && part.id !== ID.void) file.kept.push(bytes.subarray(at, end));
     at = end;
   }
-  if (!info || !tracks) fail("it has no info or no tracks");
+  if (!file.info || !file.tracks) fail("it has no info or no tracks");
+  return file;
+}
 
-  const infoFields = children(bytes, info.data, info.end);
-  const scale = infoFields.find((e) => e.id === ID.timecodeScale);
+// The info with the duration: the frames' own end, or `recordedMs` where
+// that is longer, in the file's time units.
+function infoWithDuration(bytes, info, clusters, recordedMs) {
+  const fields = children(bytes, info.data, info.end);
+  const scale = fields.find((e) => e.id === ID.timecodeScale);
   const nsPerUnit = scale ? readUnsigned(bytes, scale) : 1e6;
   const duration = Math.max(durationOf(clusters), recordedMs * 1e6 / nsPerUnit);
-  const newInfo = element(ID.info, ...infoFields.filter((e) => e.id !== ID.duration).map((e) => bytes.subarray(e.at, e.end)),
-                          element(ID.duration, float64(duration)));
-  const newTracks = bytes.subarray(tracks.at, tracks.end);
-  const clusterParts = clusters.map((c) => join([idBytes(ID.cluster), sizeBytes(c.body.length), c.body]));
+  return element(ID.info, ...fields.filter((e) => e.id !== ID.duration).map((e) => bytes.subarray(e.at, e.end)),
+                 element(ID.duration, float64(duration)));
+}
 
-  // Positions count from the start of the segment's data; the seek head
-  // writes them in 8 bytes, so its own size is known before they are.
-  const seek = (id, position) => element(ID.seek, element(ID.seekId, idBytes(id)),
-                                         element(ID.seekPosition, unsignedBytes(position, 8)));
-  const seekHeadSize = element(ID.seekHead, seek(ID.info, 0), seek(ID.tracks, 0), seek(ID.cues, 0)).length;
-  const infoAt = seekHeadSize, tracksAt = infoAt + newInfo.length;
-  let at = tracksAt + newTracks.length + kept.reduce((sum, p) => sum + p.length, 0);
-  const track = cueTrack(bytes, tracks);
-  const cuePoints = [];
+// A cue for each key frame of `track`, pointing at its cluster, the
+// clusters beginning at `at`; the first cluster has one whatever it holds.
+// Returns the cues and where the clusters end.
+function cuesFor(track, clusters, clusterParts, at) {
+  const points = [];
   clusters.forEach((cluster, i) => {
     const keys = cluster.blocks.filter((b) => b.track === track && b.key);
     for (const key of keys.length > 0 ? keys : i === 0 ? [{ time: cluster.time }] : []) {
-      cuePoints.push(element(ID.cuePoint, element(ID.cueTime, unsignedBytes(key.time)),
-                             element(ID.cueTrackPositions, element(ID.cueTrack, unsignedBytes(track)),
-                                     element(ID.cueClusterPosition, unsignedBytes(at)))));
+      points.push(element(ID.cuePoint, element(ID.cueTime, unsignedBytes(key.time)),
+                          element(ID.cueTrackPositions, element(ID.cueTrack, unsignedBytes(track)),
+                                  element(ID.cueClusterPosition, unsignedBytes(at)))));
     }
     at += clusterParts[i].length;
   });
-  const cues = element(ID.cues, ...cuePoints);
-  const seekHead = element(ID.seekHead, seek(ID.info, infoAt), seek(ID.tracks, tracksAt), seek(ID.cues, at));
+  return { cues: element(ID.cues, ...points), end: at };
+}
 
-  return join([bytes.subarray(0, header.end),
-               element(ID.segment, seekHead, newInfo, newTracks, ...kept, ...clusterParts, cues)]);
+// Positions count from the start of the segment's data; the seek head
+// writes them in 8 bytes, so its size is known before they are.
+function seekHead(infoAt, tracksAt, cuesAt) {
+  const seek = (id, position) => element(ID.seek, element(ID.seekId, idBytes(id)),
+                                         element(ID.seekPosition, unsignedBytes(position, 8)));
+  return element(ID.seekHead, seek(ID.info, infoAt), seek(ID.tracks, tracksAt), seek(ID.cues, cuesAt));
+}
+
+// The WebM `bytes` made seekable, as new bytes; throws on a file that is
+// not a WebM of this shape. The recorder writes a frame only when the
+// picture changes, so a still picture's last frame may come long before
+// the recording ended: `recordedMs`, how long it ran, is the least the
+// duration is. The segment is written as: seek head, info, tracks, what
+// else it held, clusters, cues.
+export function seekableWebm(bytes, recordedMs = 0) {
+  const file = readWebm(bytes);
+  const info = infoWithDuration(bytes, file.info, file.clusters, recordedMs);
+  const tracks = bytes.subarray(file.tracks.at, file.tracks.end);
+  const clusterParts = file.clusters.map((c) => join([idBytes(ID.cluster), sizeBytes(c.body.length), c.body]));
+  const infoAt = seekHead(0, 0, 0).length, tracksAt = infoAt + info.length;
+  const clustersAt = tracksAt + tracks.length + file.kept.reduce((sum, p) => sum + p.length, 0);
+  const { cues, end } = cuesFor(cueTrack(bytes, file.tracks), file.clusters, clusterParts, clustersAt);
+  return join([bytes.subarray(0, file.headerEnd),
+               element(ID.segment, seekHead(infoAt, tracksAt, end), info, tracks, ...file.kept, ...clusterParts, cues)]);
 }
