@@ -91,12 +91,17 @@ bool ReadPalettePng(const std::string& path, std::vector<uint8_t>& pixels) {
 ::testing::AssertionResult MatchesGolden(const std::string& name) {
   const std::string golden = std::string(EGADESK_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
   const std::string out = std::string(EGADESK_BINARY_DIR) + "/" + name;
-  std::string error;
+  // The screen kept for a look when it differs; a file that cannot be
+  // written is said in the failure.
+  auto keep = [](const std::string& path) {
+    hosts::Error error = hosts::WriteScreenPng(path);
+    return error ? " (" + error.Message() + ")" : std::string();
+  };
   std::vector<uint8_t> expected;
   if (!ReadPalettePng(golden, expected)) {
-    hosts::WriteScreenPng(out + ".actual.png", error);
+    std::string kept = keep(out + ".actual.png");
     return ::testing::AssertionFailure() << "cannot read " << golden << "; actual screen written to " << out
-                                         << ".actual.png";
+                                         << ".actual.png" << kept;
   }
   const auto actual = machine::machine.pixels;
   size_t differing = 0;
@@ -107,13 +112,13 @@ bool ReadPalettePng(const std::string& path, std::vector<uint8_t>& pixels) {
       firstY = static_cast<int>(i / machine::kScreenWidth);
     }
   if (differing == 0) return ::testing::AssertionSuccess();
-  hosts::WriteScreenPng(out + ".actual.png", error);
+  std::string kept = keep(out + ".actual.png");
   for (size_t i = 0; i < actual.size(); ++i) machine::machine.pixels[i] = actual[i] != expected[i] ? 15 : 0;
-  hosts::WriteScreenPng(out + ".diff.png", error);
+  kept += keep(out + ".diff.png");
   machine::machine.pixels = actual;
   return ::testing::AssertionFailure() << differing << " pixels differ from " << golden << ", the first at (" << firstX
                                        << ", " << firstY << "); see " << out << ".actual.png and " << out
-                                       << ".diff.png";
+                                       << ".diff.png" << kept;
 }
 
 }  // namespace rendertest

@@ -1,6 +1,7 @@
 #include "hosts/common/command_line.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #ifndef EGADESK_VERSION
 #define EGADESK_VERSION "unknown"
@@ -34,7 +35,7 @@ std::string ValueNoun(std::string_view valueName) {
 
 }  // namespace
 
-bool ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, CommandLine& line, std::string& error) {
+Error ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, CommandLine& line) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -47,10 +48,7 @@ bool ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, 
       continue;
     }
     if (arg == "-h") arg = "--help";
-    if (arg.substr(0, 2) != "--") {
-      error = "unknown option '" + std::string(arg) + "'";
-      return false;
-    }
+    if (arg.substr(0, 2) != "--") return Error("unknown option '" + std::string(arg) + "'");
     // The states of one option: its name, then its value joined by '=' or
     // standing in the next argument, then the check that it is new.
     std::string_view name = arg.substr(2);
@@ -62,31 +60,43 @@ bool ParseCommandLine(int argc, char** argv, std::span<const OptionRule> rules, 
       hasJoined = true;
     }
     const OptionRule* rule = Find(rules, name);
-    if (!rule) {
-      error = "unknown option '--" + std::string(name) + "'";
-      return false;
-    }
+    if (!rule) return Error("unknown option '--" + std::string(name) + "'");
     std::string value;
     if (!rule->valueName) {
-      if (hasJoined) {
-        error = "--" + std::string(name) + " takes no value";
-        return false;
-      }
+      if (hasJoined) return Error("--" + std::string(name) + " takes no value");
     } else if (hasJoined) {
       value = joined;
     } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
       value = argv[++i];
     }
-    if (rule->valueName && value.empty()) {
-      error = "--" + std::string(name) + " needs " + ValueNoun(rule->valueName);
-      return false;
-    }
-    if (!line.options.emplace(std::string(name), value).second) {
-      error = "--" + std::string(name) + " given more than once";
-      return false;
-    }
+    if (rule->valueName && value.empty())
+      return Error("--" + std::string(name) + " needs " + ValueNoun(rule->valueName));
+    if (!line.options.emplace(std::string(name), value).second)
+      return Error("--" + std::string(name) + " given more than once");
   }
-  return true;
+  return Error();
+}
+
+std::string FromStartFolder(const std::string& path) {
+  if (path.empty() || path == "-") return path;
+  std::error_code ignored;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return absolute.empty() ? path : absolute.string();
+}
+
+std::string StandardOutputOption(const CommandLine& line, std::initializer_list<std::string_view> outputs) {
+  for (std::string_view name : outputs)
+    if (line.Value(name) == "-") return "--" + std::string(name);
+  return "";
+}
+
+Error OneStandardOutput(const CommandLine& line, std::initializer_list<std::string_view> outputs) {
+  std::vector<std::string> dashed;
+  for (std::string_view name : outputs)
+    if (line.Value(name) == "-") dashed.push_back("--" + std::string(name));
+  if (dashed.size() < 2) return Error();
+  return Error(dashed[0] + " - and " + dashed[1] +
+               " - both ask for standard output, where the two would run together; give one a file");
 }
 
 std::string UsageText(std::string_view program, std::string_view synopsis, std::string_view summary,

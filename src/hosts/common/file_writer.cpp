@@ -20,10 +20,7 @@ namespace {
 constexpr size_t kTemporaryStemLength = 200;  // leaves room for the suffix within a 255-byte name
 constexpr int kTemporaryAttempts = 100;
 
-bool Fail(std::string& error, const std::string& path, int errnum) {
-  error = CannotWrite(path, errnum);
-  return false;
-}
+Error Fail(const std::string& path, int errnum) { return Error(CannotWrite(path, errnum)); }
 
 // Every byte to `fd`, through interrupted and short writes.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -78,16 +75,16 @@ bool WriteTemporary(const std::string& path, std::string_view bytes, const mode_
 
 // A device, a pipe or a terminal takes the bytes where it is; opened for
 // appending, so a standard output redirected into a file keeps what is there.
-bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& error) {
+Error WriteInPlace(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return Fail(error, path, errno);
+  if (fd < 0) return Fail(path, errno);
   bool written = WriteAll(fd, bytes);
   int reason = errno;
   if (!CloseChecked(fd) && written) {
     written = false;
     reason = errno;
   }
-  return written || Fail(error, path, reason);
+  return written ? Error() : Fail(path, reason);
 }
 
 // Names under /dev and /proc stand for open files and devices (/dev/stdout
@@ -115,75 +112,72 @@ bool ClaimName(const std::string& temporary, const std::string& name) {
 }
 
 // Standard output takes the bytes where it is, as a device does.
-bool WriteStandardOutput(std::string_view bytes, std::string& error) {
-  if (WriteAll(STDOUT_FILENO, bytes)) return true;
-  error = "cannot write standard output: " + machine::ErrorReason(errno);
-  return false;
+Error WriteStandardOutput(std::string_view bytes) {
+  if (WriteAll(STDOUT_FILENO, bytes)) return Error();
+  return Error("cannot write standard output: " + machine::ErrorReason(errno));
 }
 
 }  // namespace
 
-std::string CheckWritable(const std::string& path) {
-  if (path == kStandardOutput) return "";
+Error CheckWritable(const std::string& path) {
+  if (path == kStandardOutput) return Error();
   struct stat existing;
   bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (!exists && (errno != ENOENT || DeviceName(path))) return CannotWrite(path, errno);
-  if (exists && S_ISDIR(existing.st_mode)) return CannotWrite(path, EISDIR);
-  if (exists && ::access(path.c_str(), W_OK) != 0) return CannotWrite(path, errno);
-  if (exists && (!S_ISREG(existing.st_mode) || DeviceName(path))) return "";  // written in place
+  if (!exists && (errno != ENOENT || DeviceName(path))) return Fail(path, errno);
+  if (exists && S_ISDIR(existing.st_mode)) return Fail(path, EISDIR);
+  if (exists && ::access(path.c_str(), W_OK) != 0) return Fail(path, errno);
+  if (exists && (!S_ISREG(existing.st_mode) || DeviceName(path))) return Error();  // written in place
   // A regular file, or a name not yet taken, needs a new file beside it.
   std::string temporary;
-  if (!WriteTemporary(exists ? LinkTarget(path) : path, "", nullptr, temporary)) return CannotWrite(path, errno);
+  if (!WriteTemporary(exists ? LinkTarget(path) : path, "", nullptr, temporary)) return Fail(path, errno);
   ::unlink(temporary.c_str());
-  return "";
+  return Error();
 }
 
 std::string CannotWrite(const std::string& path, int errnum) {
   return "cannot write " + path + ": " + machine::ErrorReason(errnum);
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
-  if (path == kStandardOutput) return WriteStandardOutput(bytes, error);
-  if (DeviceName(path)) return WriteInPlace(path, bytes, error);  // never created or replaced there
+Error WriteWholeFile(const std::string& path, std::string_view bytes) {
+  if (path == kStandardOutput) return WriteStandardOutput(bytes);
+  if (DeviceName(path)) return WriteInPlace(path, bytes);  // never created or replaced there
   struct stat existing;
   bool exists = ::stat(path.c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return Fail(error, path, errno);
-  if (exists && S_ISDIR(existing.st_mode)) return Fail(error, path, EISDIR);
-  if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(path, bytes, error);
-  if (exists && ::access(path.c_str(), W_OK) != 0) return Fail(error, path, errno);  // a read-only file stays
+  if (!exists && errno != ENOENT) return Fail(path, errno);
+  if (exists && S_ISDIR(existing.st_mode)) return Fail(path, EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) return WriteInPlace(path, bytes);
+  if (exists && ::access(path.c_str(), W_OK) != 0) return Fail(path, errno);  // a read-only file stays
 
   std::string target = exists ? LinkTarget(path) : path;
   mode_t mode = existing.st_mode & 07777;  // a replaced file keeps its permissions
   std::string temporary;
-  if (!WriteTemporary(target, bytes, exists ? &mode : nullptr, temporary)) return Fail(error, path, errno);
+  if (!WriteTemporary(target, bytes, exists ? &mode : nullptr, temporary)) return Fail(path, errno);
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     int reason = errno;
     ::unlink(temporary.c_str());
-    return Fail(error, path, reason);
+    return Fail(path, reason);
   }
-  return true;
+  return Error();
 }
 
-bool WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved,
-                       std::string& error) {
+Error WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved) {
   std::string temporary;
-  if (!WriteTemporary(nameOf(1), bytes, nullptr, temporary)) return Fail(error, nameOf(1), errno);
+  if (!WriteTemporary(nameOf(1), bytes, nullptr, temporary)) return Fail(nameOf(1), errno);
   for (int number = 1; number <= count; ++number) {
     std::string name = nameOf(number);
     if (ClaimName(temporary, name)) {
       ::unlink(temporary.c_str());  // gone already when the claim renamed it
       saved = name;
-      return true;
+      return Error();
     }
     if (errno != EEXIST) {
       int reason = errno;
       ::unlink(temporary.c_str());
-      return Fail(error, name, reason);
+      return Fail(name, reason);
     }
   }
   ::unlink(temporary.c_str());
-  error = std::string("no free ") + kind + " name left (" + nameOf(count) + " exists)";
-  return false;
+  return Error(std::string("no free ") + kind + " name left (" + nameOf(count) + " exists)");
 }
 
 }  // namespace hosts

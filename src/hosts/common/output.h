@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // "cannot write PATH: no space left on device" and the like.
@@ -25,26 +27,25 @@ constexpr std::string_view kStandardOutput = "-";
 
 // Says before a run whether WriteWholeFile could write `path`: its folder
 // exists and takes a new file (one is made there and removed again), and a
-// file already of that name may be written. "" when it can, else the
-// message WriteWholeFile would give ("cannot write x/y.json: no such file or
+// file already of that name may be written. The error, when it cannot, is
+// the one WriteWholeFile would give ("cannot write x/y.json: no such file or
 // directory"). A device or pipe must exist and be writable.
-std::string CheckWritable(const std::string& path);
+Error CheckWritable(const std::string& path);
 
-// Writes `bytes` as the whole content of `path`; false with a message in
-// `error` when that fails, the earlier file (if any) then left as it was.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+// Writes `bytes` as the whole content of `path`; when that fails, the
+// earlier file (if any) is left as it was.
+Error WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` under the first of nameOf(1) .. nameOf(count) that does not
 // exist yet, claimed atomically, so no earlier file is ever replaced; on
-// success `saved` holds the name. `kind` names the files in the message
+// success `saved` holds the name. `kind` names the files in the error
 // when every name is taken ("no free screenshot name left").
 using NameOf = std::string (*)(int number);
-bool WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved,
-                       std::string& error);
+Error WriteUnderNewName(NameOf nameOf, int count, const char* kind, std::string_view bytes, std::string& saved);
 
 // The screen as PNG bytes; false only when memory runs out.
 bool ScreenPng(std::string& bytes);
 // The screen written to `path` as WriteWholeFile writes.
-bool WriteScreenPng(const std::string& path, std::string& error);
+Error WriteScreenPng(const std::string& path);
 
 }  // namespace hosts

@@ -41,13 +41,10 @@ bool ScreenPng(std::string& bytes) {
   return true;
 }
 
-bool WriteScreenPng(const std::string& path, std::string& error) {
+Error WriteScreenPng(const std::string& path) {
   std::string bytes;
-  if (!ScreenPng(bytes)) {
-    error = "out of memory writing " + path;
-    return false;
-  }
-  return WriteWholeFile(path, bytes, error);
+  if (!ScreenPng(bytes)) return Error("out of memory writing " + path);
+  return WriteWholeFile(path, bytes);
 }
 
 }  // namespace hosts

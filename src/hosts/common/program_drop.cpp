@@ -49,9 +49,8 @@ std::string Existing(const std::string& fileName) {
   return "";
 }
 
-bool Refuse(const fs::path& from, const std::string& why, std::string& message) {
-  message = from.filename().string() + " is not copied: " + why;
-  return false;
+Error Refuse(const fs::path& from, const std::string& why) {
+  return Error(from.filename().string() + " is not copied: " + why);
 }
 
 }  // namespace
@@ -61,50 +60,49 @@ bool IsProgramFileName(const std::string& path) {
   return SameIgnoringCase(extension, kExtension);
 }
 
-bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message) {
+Error ProgramNameOf(const std::string& fileName, std::string& name) {
   fs::path file(fileName);
   std::string stem = Capitals(file.stem().string());
-  if (!IsProgramFileName(fileName)) return Refuse(file, "a program file's name ends in .ZEP", message);
-  if (!TypeableName(stem)) return Refuse(file, "a program's name must be 1 to 8 letters, digits or _", message);
+  if (!IsProgramFileName(fileName)) return Refuse(file, "a program file's name ends in .ZEP");
+  if (!TypeableName(stem)) return Refuse(file, "a program's name must be 1 to 8 letters, digits or _");
   name = stem;
-  return true;
+  return Error();
 }
 
-bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message) {
+Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& done) {
   fs::path from(source);
   copy = ProgramCopy{};
-  if (!ProgramNameOf(from.filename().string(), copy.name, message)) return false;
+  if (Error error = ProgramNameOf(from.filename().string(), copy.name)) return error;
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) return Refuse(from, "it is not a plain file", message);
+  if (!fs::is_regular_file(from, ec)) return Refuse(from, "it is not a plain file");
   if (fs::file_size(from, ec) > static_cast<uintmax_t>(kLargestDroppedProgram))
-    return Refuse(from, "larger than 1 MiB, too large for a program file", message);
+    return Refuse(from, "larger than 1 MiB, too large for a program file");
   std::string there = Existing(copy.name + kExtension);
   std::string then = ": choose Load and type " + copy.name;
   if (!there.empty() && fs::equivalent(from, there, ec)) {
-    message = from.filename().string() + " is in the folder already" + then;
-    return true;
+    done = from.filename().string() + " is in the folder already" + then;
+    return Error();
   }
   copy.replaces = !there.empty();
   copy.target = copy.replaces ? there : copy.name + kExtension;
-  message = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
-            (copy.replaces ? " in the folder" : "") + then;
-  return true;
+  done = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
+         (copy.replaces ? " in the folder" : "") + then;
+  return Error();
 }
 
-bool AddProgramFile(const std::string& source, std::string& name, std::string& message) {
+Error AddProgramFile(const std::string& source, std::string& name, std::string& done) {
   ProgramCopy copy;
-  if (!PlanProgramFile(source, copy, message)) return false;
+  if (Error error = PlanProgramFile(source, copy, done)) return error;
   fs::path from(source);
   if (!copy.target.empty()) {
     std::ifstream in(from, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (!in.is_open() || in.bad()) return Refuse(from, "it cannot be read", message);
-    std::string error;
-    if (!WriteWholeFile(copy.target, bytes.str(), error)) return Refuse(from, error, message);
+    if (!in.is_open() || in.bad()) return Refuse(from, "it cannot be read");
+    if (Error error = WriteWholeFile(copy.target, bytes.str())) return Refuse(from, error.Message());
   }
   name = copy.name;
-  return true;
+  return Error();
 }
 
 }  // namespace hosts

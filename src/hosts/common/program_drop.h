@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // Program files larger than this are refused; the desktop reads no more of
@@ -15,8 +17,8 @@ constexpr long long kLargestDroppedProgram = 1 << 20;
 // The Load dialog's name for a file called `fileName` (NAME.ZEP, any case):
 // NAME in capitals, when NAME is 1 to 8 letters, digits or _ (all of which
 // the dialog's field takes, and every file system keeps as they are).
-// False with `message` saying why the file is not taken.
-bool ProgramNameOf(const std::string& fileName, std::string& name, std::string& message);
+// The error says why the file is not taken.
+Error ProgramNameOf(const std::string& fileName, std::string& name);
 
 // Where a program file taken in goes: `target` is the folder's file to
 // write (NAME.ZEP, or the file of that name in any mix of capitals that the
@@ -28,18 +30,18 @@ struct ProgramCopy {
 };
 
 // The rule of AddProgramFile without the copying, for a host that writes
-// files its own way (the page): true with `copy` filled in and `message`
-// saying what is done once `target` holds the bytes; false with `message`
-// saying why the file is refused.
-bool PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& message);
+// files its own way (the page): `copy` filled in and `done` saying what is
+// done once `target` holds the bytes; the error says why the file is
+// refused.
+Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& done);
 
 // Copies `source` into the current folder as NAME.ZEP (ProgramNameOf). A
 // file of that name in any mix of capitals, which the Load dialog would
 // open, is replaced, so what the person loads next is what they handed
-// over; the message then says "replaced". The copy is all or nothing. True
-// with `name` set to what to type into the Load dialog; `message` says what
-// was done, or why not, in words for the person.
-bool AddProgramFile(const std::string& source, std::string& name, std::string& message);
+// over; `done` then says "replaced". The copy is all or nothing. `name` is
+// set to what to type into the Load dialog and `done` says what was done,
+// in words for the person; the error says why not.
+Error AddProgramFile(const std::string& source, std::string& name, std::string& done);
 
 // True for a name ending in `.zep` in any case.
 bool IsProgramFileName(const std::string& path);

@@ -39,15 +39,6 @@ std::string Usage() {
                           kOptions);
 }
 
-// A path from the command line, made absolute before the working folder is
-// entered so it still names what the person meant.
-std::string FromStartFolder(const std::string& path) {
-  if (path.empty() || path == "-") return path;
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
-
 int Refuse(const std::string& message) {
   std::cerr << "egadesk-headless: " << message << '\n' << Usage();
   return 2;
@@ -57,8 +48,7 @@ int Refuse(const std::string& message) {
 
 int main(int argc, char** argv) {
   hosts::CommandLine line;
-  std::string error;
-  if (!hosts::ParseCommandLine(argc, argv, kOptions, line, error)) return Refuse(error);
+  if (hosts::Error error = hosts::ParseCommandLine(argc, argv, kOptions, line)) return Refuse(error.Message());
   if (!line.words.empty()) return Refuse("unexpected argument '" + line.words.front() + "'");
   if (line.Has("help")) {
     std::cout << Usage();
@@ -73,41 +63,38 @@ int main(int argc, char** argv) {
   options.snapPath = line.Value("snap");
   options.statePath = line.Value("state");
   options.gifPath = line.Value("gif");
-  options.gifPointer = line.Has("gif-pointer");
-  if (line.Has("gif-tick") && !hosts::ParseMovieTick(line.Value("gif-tick"), options.gifTickMs))
-    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " +
-                  std::to_string(hosts::kLongestMovieTickMs));
-  if ((line.Has("gif-tick") || line.Has("gif-pointer")) && options.gifPath.empty())
-    return Refuse("--gif-tick and --gif-pointer need --gif");
+  if (hosts::Error error = hosts::ReadMovieOptions(line, options.gifTickMs, options.gifPointer))
+    return Refuse(error.Message());
   if (!options.gifPath.empty() && !line.Has("script"))
     return Refuse("--gif needs a --script to play: a run without one has nothing to show");
+  if (hosts::Error error = hosts::OneStandardOutput(line, {"snap", "state", "gif"})) return Refuse(error.Message());
+  options.standardOutput = hosts::StandardOutputOption(line, {"snap", "state", "gif"});
   std::string scriptPath = line.Value("script");
   std::string folder = line.Value("folder");
   if (line.Has("home")) {
     if (!folder.empty()) return Refuse("--home and --folder both name the working folder; give one");
     std::filesystem::path home;
-    if (!hosts::PrepareHomeFolder(home, error)) {
-      std::cerr << "egadesk-headless: " << error << '\n';
+    if (hosts::Error error = hosts::PrepareHomeFolder(home)) {
+      std::cerr << "egadesk-headless: " << error.Message() << '\n';
       return 2;
     }
     folder = home.string();
   }
   if (!folder.empty()) {
-    options.snapPath = FromStartFolder(options.snapPath);
-    options.statePath = FromStartFolder(options.statePath);
-    options.gifPath = FromStartFolder(options.gifPath);
-    scriptPath = FromStartFolder(scriptPath);
+    options.snapPath = hosts::FromStartFolder(options.snapPath);
+    options.statePath = hosts::FromStartFolder(options.statePath);
+    options.gifPath = hosts::FromStartFolder(options.gifPath);
+    scriptPath = hosts::FromStartFolder(scriptPath);
   }
-  if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::cerr << "egadesk-headless: cannot use folder " << folder << ": " << machine::ErrorReason(errno) << '\n';
+  if (hosts::Error error = hosts::EnterWorkingFolder(folder)) {
+    std::cerr << "egadesk-headless: " << error.Message() << '\n';
     return 2;
   }
 
   std::string script;
   if (!scriptPath.empty()) {
-    std::string problem = hosts::ReadScript(scriptPath, script);
-    if (!problem.empty()) {
-      std::cerr << "egadesk-headless: cannot read script " << scriptPath << ": " << problem << '\n';
+    if (hosts::Error error = hosts::ReadScript(scriptPath, script)) {
+      std::cerr << "egadesk-headless: cannot read script " << scriptPath << ": " << error.Message() << '\n';
       return 2;
     }
   }
@@ -115,19 +102,23 @@ int main(int argc, char** argv) {
   // said now, before the run is played through.
   for (const std::string& path : {options.snapPath, options.statePath, options.gifPath}) {
     if (path.empty()) continue;
-    if (std::string problem = hosts::CheckWritable(path); !problem.empty()) {
-      std::cerr << "egadesk-headless: " << problem << '\n';
+    if (hosts::Error error = hosts::CheckWritable(path)) {
+      std::cerr << "egadesk-headless: " << error.Message() << '\n';
       return 2;
     }
   }
 
   headless::Result result = headless::RunScript(script, options);
-  // The closing lines count as written only when standard output took them.
+  // The closing lines count as written only when their stream took them.
+  // Standard output that carries a file the run wrote leaves them to
+  // standard error, so what reads the file reads nothing else.
+  FILE* closing = result.closingLinesToStandardError ? stderr : stdout;
   errno = 0;
-  if ((std::fwrite(result.output.data(), 1, result.output.size(), stdout) != result.output.size() ||
-       std::fflush(stdout) != 0) &&
+  if ((std::fwrite(result.output.data(), 1, result.output.size(), closing) != result.output.size() ||
+       std::fflush(closing) != 0) &&
       result.error.empty()) {
-    result.error = "cannot write standard output: " + machine::ErrorReason(errno ? errno : EIO);
+    result.error = std::string("cannot write standard ") + (closing == stdout ? "output" : "error") + ": " +
+                   machine::ErrorReason(errno ? errno : EIO);
     result.exitCode = 2;
   }
   if (!result.error.empty()) std::cerr << "egadesk-headless: " << result.error << '\n';

@@ -49,10 +49,18 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   Result result;
   Run run;
   hosts::ScriptPlayer& player = run.player;
-  if (!player.Load(scriptText, result.error) || !player.CheckCaptures(result.error)) {
+  hosts::Error refused = player.Load(scriptText);
+  if (!refused) refused = player.CheckCaptures();
+  if (!refused && !options.standardOutput.empty())
+    if (int line = player.CapturesToStandardOutput())
+      refused = hosts::Error("script line " + std::to_string(line) + " writes to standard output (-), which " +
+                             options.standardOutput + " - takes already; give one a file");
+  if (refused) {
+    result.error = refused.Message();
     result.exitCode = 2;
     return result;
   }
+  result.closingLinesToStandardError = !options.standardOutput.empty() || player.CapturesToStandardOutput() != 0;
   if (!options.gifPath.empty()) {
     run.movie = hosts::StartMovie({.pointer = options.gifPointer});
     run.tickMs = hosts::MovieTickMs(options.gifTickMs, player);
@@ -67,15 +75,14 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   // A run the system ended still carries out the captures that stood next,
   // so a script can capture the closing screen.
   player.FinishCaptures(result.end);
-  std::string runError = player.Error();
-  std::string error;
-  if (run.movie && !hosts::EndMovie(*run.movie, RunMs(run), run.tickMs, options.gifPath, error) && runError.empty())
-    runError = error;
-  if (!options.snapPath.empty() && !hosts::WriteScreenPng(options.snapPath, error) && runError.empty())
-    runError = error;
-  if (!options.statePath.empty() && !hosts::WriteState(options.statePath, result.end, result.ticks, error) &&
-      runError.empty())
-    runError = error;
+  // The first failure is the one told; the other end files are written all the same.
+  std::string runError = player.Failure();
+  auto keep = [&](hosts::Error error) {
+    if (error && runError.empty()) runError = error.Message();
+  };
+  if (run.movie) keep(hosts::EndMovie(*run.movie, RunMs(run), run.tickMs, options.gifPath));
+  if (!options.snapPath.empty()) keep(hosts::WriteScreenPng(options.snapPath));
+  if (!options.statePath.empty()) keep(hosts::WriteState(options.statePath, result.end, result.ticks));
 
   for (int row = 0; row < machine::kTextRows; ++row) {
     std::string line = machine::TextLine(row);

@@ -19,6 +19,9 @@ struct Options {
   int64_t gifTickMs = -1; // --gif-tick: each tick's milliseconds in the GIF; -1: 0 for a script with
                           // wait entries (a recording, whose waits hold its time), else kMovieTickMs
   bool gifPointer = false;  // --gif-pointer: the driver's pointer drawn into the GIF's frames
+  // The option ("--state") whose file is standard output ("" for none): a
+  // script's capture entry may not write there too.
+  std::string standardOutput;
 };
 
 
@@ -27,6 +30,9 @@ struct Result {
   std::string end;       // "script", "shutdown" or "stop"; "" when the script was refused
   uint64_t ticks = 0;
   std::string output;    // the text screen's non-empty lines, each ending in '\n'
+  // Standard output carries a file the run wrote there, so the closing lines
+  // go to standard error instead.
+  bool closingLinesToStandardError = false;
   std::string error;     // a message for exit code 2, e.g. "script line 3: unknown entry 'jump'"
 };
 

@@ -203,22 +203,19 @@ void MovieTick(GifMovie& movie, const MovieScreen& screen, uint64_t elapsedMs) {
   movie.hasPending = true;
 }
 
-bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::string& error) {
+Error FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path) {
   if (movie.hasPending && !movie.failed) WritePending(movie, std::max(endMs, movie.pendingMs));
   movie.hasPending = false;
   int status = 0;
   if (movie.gif && EGifCloseFile(movie.gif, &status) != GIF_OK) movie.failed = true;
   movie.gif = nullptr;
-  if (movie.failed) {
-    error = "out of memory writing " + path;
-    return false;
-  }
-  return WriteWholeFile(path, movie.bytes, error);
+  if (movie.failed) return Error("out of memory writing " + path);
+  return WriteWholeFile(path, movie.bytes);
 }
 
-bool EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path, std::string& error) {
+Error EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path) {
   MovieTick(movie, MachineScreen(), nowMs);
-  return FinishMovie(movie, nowMs + std::max(kMovieEndHoldMs, tickMs), path, error);
+  return FinishMovie(movie, nowMs + std::max(kMovieEndHoldMs, tickMs), path);
 }
 
 uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player) {
@@ -229,6 +226,14 @@ uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player) {
 bool ParseMovieTick(std::string_view text, int64_t& ms) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
   return error == std::errc{} && end == text.data() + text.size() && ms >= 0 && ms <= kLongestMovieTickMs;
+}
+
+Error ReadMovieOptions(const CommandLine& line, int64_t& tickMs, bool& pointer) {
+  pointer = line.Has("gif-pointer");
+  if (line.Has("gif-tick") && !ParseMovieTick(line.Value("gif-tick"), tickMs))
+    return Error("--gif-tick needs a whole number of milliseconds from 0 to " + std::to_string(kLongestMovieTickMs));
+  if ((line.Has("gif-tick") || pointer) && !line.Has("gif")) return Error("--gif-tick and --gif-pointer need --gif");
+  return Error();
 }
 
 uint64_t MovieFrames(const GifMovie& movie) { return movie.frames; }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/command_line.h"
 #include "hosts/script/script_player.h"
 
 namespace hosts {
@@ -60,11 +61,11 @@ MovieScreen MachineScreen();
 // The screen at `elapsedMs` into the run; the times never go back.
 void MovieTick(GifMovie& movie, const MovieScreen& screen, uint64_t elapsedMs);
 // Ends the movie at `endMs` (the last frame lasts until then) and writes it
-// to `path` as WriteWholeFile does; false with `error` set when that fails.
-bool FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path, std::string& error);
+// to `path` as WriteWholeFile does.
+Error FinishMovie(GifMovie& movie, uint64_t endMs, const std::string& path);
 // Ends the movie on the screen the machine shows now, `nowMs` into the run,
 // held kMovieEndHoldMs (or one tick of `tickMs`, if longer), and writes it.
-bool EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path, std::string& error);
+Error EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::string& path);
 
 // A movie of a script keeps the script's time: its ticks at `tickMs` each
 // and its wait entries. The tick is `asked` when one was (0 or more), else 0
@@ -79,6 +80,11 @@ inline uint64_t ScriptMs(const ScriptPlayer& player, uint64_t tickMs) {
 // longer tick would make a movie no one watches).
 constexpr int64_t kLongestMovieTickMs = 60000;
 bool ParseMovieTick(std::string_view text, int64_t& ms);
+
+// The movie's options as both programs take them: --gif-tick (into
+// `tickMs`, left as it is when not given) and --gif-pointer, each of which
+// needs --gif.
+Error ReadMovieOptions(const CommandLine& line, int64_t& tickMs, bool& pointer);
 
 // Frames written so far, the one in progress not counted.
 uint64_t MovieFrames(const GifMovie& movie);

@@ -108,7 +108,7 @@ std::string StartLine() {
 // A new file, claimed exclusively: an earlier recording is never lost to a
 // new one. A device or pipe (/dev/stdout, a named pipe) takes the recording
 // where it is.
-int OpenNew(const std::string& path, std::string& error) {
+int OpenNew(const std::string& path, Error& error) {
   bool device = path.starts_with("/dev/") || path.starts_with("/proc/");
   int fd = device ? open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)
                   : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -116,13 +116,13 @@ int OpenNew(const std::string& path, std::string& error) {
     struct stat existing {};
     bool found = stat(path.c_str(), &existing) == 0;
     if (found && S_ISREG(existing.st_mode)) {
-      error = "cannot write " + path + ": it exists, and a recording never replaces a file (name a new one)";
+      error = Error("cannot write " + path + ": it exists, and a recording never replaces a file (name a new one)");
       return -1;
     }
     if (found && S_ISDIR(existing.st_mode)) errno = EISDIR;
     else fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);  // a named pipe, say
   }
-  if (fd < 0) error = CannotWrite(path, errno);
+  if (fd < 0) error = Error(CannotWrite(path, errno));
   return fd;
 }
 
@@ -132,25 +132,22 @@ bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
 
 bool RecordPoll(Recorder& r) { return !Recording(r) || RecordTick(r); }
 
-bool EndRecording(Recorder& r, std::string& error) {
-  if (!Recording(r) || StopRecording(r)) return true;
-  error = r.error;
-  return false;
+Error EndRecording(Recorder& r) {
+  if (!Recording(r) || StopRecording(r)) return Error();
+  return Error(r.error);
 }
 
-bool StartRecording(Recorder& r, const std::string& path, std::string& error) {
+Error StartRecording(Recorder& r, const std::string& path) {
   r = Recorder{};
   r.path = path;
+  Error error;
   r.fd = OpenNew(path, error);
-  if (r.fd < 0) return false;
+  if (r.fd < 0) return error;
   const machine::PointerPlace mouse = machine::PointerAt();
   r.x = mouse.x, r.y = mouse.y, r.buttons = machine::MouseButtons(), r.keyTail = machine::KeyBufferTail();
   r.paced = Clock::now();
-  if (!Write(r, StartLine())) {
-    error = r.error;
-    return false;
-  }
-  return true;
+  if (!Write(r, StartLine())) return Error(r.error);
+  return Error();
 }
 
 bool RecordTick(Recorder& r) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // Pauses shorter than this are not worth a wait entry.
@@ -36,9 +38,9 @@ struct Recorder {
 };
 
 // Creates the file and writes its first line, naming the version. A file
-// already of that name is never replaced: that is refused, and `error`
-// says so. Call it once the machine is reset and before the system runs.
-bool StartRecording(Recorder& recorder, const std::string& path, std::string& error);
+// already of that name is never replaced: that is refused with an error.
+// Call it once the machine is reset and before the system runs.
+Error StartRecording(Recorder& recorder, const std::string& path);
 
 // One poll, after the host handed its input over. False when the file could
 // not be written: the recording has then stopped and `error` says why.
@@ -62,8 +64,8 @@ bool Recording(const Recorder& recorder);
 // What the window and the page do with a recording that may be under way:
 // RecordPoll records the poll when one is (false when its write failed:
 // the recording has then stopped, `error` says why); EndRecording stops it
-// when one is (false with `error` set when its file did not close whole).
+// when one is (an error when its file did not close whole).
 bool RecordPoll(Recorder& recorder);
-bool EndRecording(Recorder& recorder, std::string& error);
+Error EndRecording(Recorder& recorder);
 
 }  // namespace hosts

@@ -16,8 +16,8 @@ Clock::time_point ReplayBeginTick(Replay& replay) {
   return replay.paced;
 }
 
-std::string EndReplay(Replay& replay) {
-  std::string error = replay.player ? replay.player->Error() : "";
+Error EndReplay(Replay& replay) {
+  Error error(replay.player ? replay.player->Failure() : "");
   replay.player.reset();
   return error;
 }

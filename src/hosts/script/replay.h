@@ -33,7 +33,7 @@ Clock::time_point ReplayBeginTick(Replay& replay);
 // Hands the replayed poll's input over; false at the script's end.
 inline bool ReplayFinishTick(Replay& replay) { return replay.player->FinishTick(); }
 
-// Ends the replay; returns why a capture failed ("" when none did).
-std::string EndReplay(Replay& replay);
+// Ends the replay; the error says why a capture failed, when one did.
+Error EndReplay(Replay& replay);
 
 }  // namespace hosts

@@ -112,15 +112,12 @@ bool OneTick(const Entry& e) {
          e.kind == Entry::Kind::Key;
 }
 
-// Parses one line into entries; false with `error` set for a bad line.
-bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std::string& error) {
+// Parses one line into entries; an error for a bad line.
+Error ParseLine(std::string_view text, int line, std::vector<Entry>& entries) {
   std::string_view rest = text;
   std::string_view keyword = NextWord(rest);
-  if (keyword.empty() || keyword.front() == '#') return true;
-  auto fail = [&](const std::string& why) {
-    error = "script line " + std::to_string(line) + ": " + why;
-    return false;
-  };
+  if (keyword.empty() || keyword.front() == '#') return Error();
+  auto fail = [&](const std::string& why) { return Error("script line " + std::to_string(line) + ": " + why); };
   // "+ ENTRY": ENTRY joins the tick of the entry just before it.
   bool joined = keyword == "+";
   if (joined) {
@@ -140,7 +137,7 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     entry.text = rest.substr(1);
     if (entry.text.find('\0') != std::string::npos) return fail("type text holds a NUL byte");
     entries.push_back(std::move(entry));
-    return true;
+    return Error();
   }
 
   Entry entry{Entry::Kind::Idle, line};
@@ -171,15 +168,15 @@ bool ParseLine(std::string_view text, int line, std::vector<Entry>& entries, std
     return fail("unknown entry '" + machine::PrintableWord(keyword) + "'");
   }
   if (!OnlyComment(rest)) return fail("unexpected '" + machine::PrintableWord(NextWord(rest)) + "' after " + name);
-  if (entry.kind == Entry::Kind::Idle && entry.count == 0) return true;  // takes no tick
+  if (entry.kind == Entry::Kind::Idle && entry.count == 0) return Error();  // takes no tick
   entry.joined = joined;
   entries.push_back(std::move(entry));
-  return true;
+  return Error();
 }
 
 }  // namespace
 
-bool ParseScript(std::string_view script, std::vector<Entry>& entries, std::string& error) {
+Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
   if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
   int line = 0;
@@ -189,9 +186,9 @@ bool ParseScript(std::string_view script, std::vector<Entry>& entries, std::stri
     std::string_view text = script.substr(0, end);
     script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    if (!ParseLine(text, line, entries, error)) return false;
+    if (Error error = ParseLine(text, line, entries)) return error;
   }
-  return true;
+  return Error();
 }
 
 }  // namespace hosts

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // One script entry. Input entries take one tick each (an idle takes
@@ -28,10 +30,10 @@ struct ScriptEntry {
   std::string text;                     // Type: the bytes; Snap, State: the file
 };
 
-// The whole script's entries in order; false with `error` set for the first
-// bad line ("script line 3: unknown entry 'jump'"). An idle of 0 ticks and a
-// leading UTF-8 byte-order mark give no entry.
-bool ParseScript(std::string_view script, std::vector<ScriptEntry>& entries, std::string& error);
+// The whole script's entries in order; an error for the first bad line
+// ("script line 3: unknown entry 'jump'"). An idle of 0 ticks and a leading
+// UTF-8 byte-order mark give no entry.
+Error ParseScript(std::string_view script, std::vector<ScriptEntry>& entries);
 
 // A script line's words: NextWord splits off the first blank-delimited word
 // of `rest`; entry words and key names are compared as Lower gives them.

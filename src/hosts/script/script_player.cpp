@@ -26,23 +26,26 @@ void ApplyOneTickEntry(const Entry& e) {
 
 }  // namespace
 
-bool ScriptPlayer::Load(std::string_view scriptText, std::string& error) {
+Error ScriptPlayer::Load(std::string_view scriptText) {
   entries_.clear();
   next_ = 0, idleLeft_ = 0, typed_ = 0, ticks_ = 0, waited_ = 0;
   error_.clear();
-  return ParseScript(scriptText, entries_, error);
+  return ParseScript(scriptText, entries_);
 }
 
-bool ScriptPlayer::CheckCaptures(std::string& error) const {
+Error ScriptPlayer::CheckCaptures() const {
   std::set<std::string> checked;  // each name once
   for (const Entry& e : entries_) {
     if ((e.kind != Entry::Kind::Snap && e.kind != Entry::Kind::State) || !checked.insert(e.text).second) continue;
-    if (std::string problem = CheckWritable(e.text); !problem.empty()) {
-      error = "script line " + std::to_string(e.line) + ": " + problem;
-      return false;
-    }
+    if (Error error = CheckWritable(e.text)) return Error("script line " + std::to_string(e.line) + ": " + error.Message());
   }
-  return true;
+  return Error();
+}
+
+int ScriptPlayer::CapturesToStandardOutput() const {
+  for (const Entry& e : entries_)
+    if ((e.kind == Entry::Kind::Snap || e.kind == Entry::Kind::State) && e.text == kStandardOutput) return e.line;
+  return 0;
 }
 
 uint64_t ScriptPlayer::BeginTick() {
@@ -71,17 +74,20 @@ bool ScriptPlayer::StepStands() const {
 bool ScriptPlayer::CarryOutCaptures(std::string_view end) {
   while (next_ < entries_.size()) {
     const Entry& e = entries_[next_];
-    std::string error;
+    Error error;
     if (e.kind == Entry::Kind::Snap) {
-      if (!WriteScreenPng(e.text, error)) error_ = "script line " + std::to_string(e.line) + ": " + error;
+      error = WriteScreenPng(e.text);
     } else if (e.kind == Entry::Kind::State) {
-      if (!WriteState(e.text, end, ticks_, error)) error_ = "script line " + std::to_string(e.line) + ": " + error;
+      error = WriteState(e.text, end, ticks_);
     } else if (e.kind == Entry::Kind::Wait) {
       waited_ += e.count;  // time for a host that plays at the recorded pace
     } else {
       return true;
     }
-    if (!error_.empty()) return false;
+    if (error) {
+      error_ = "script line " + std::to_string(e.line) + ": " + error.Message();
+      return false;
+    }
     ++next_;
   }
   return true;

@@ -25,15 +25,19 @@ class ScriptPlayer {
   ScriptPlayer(const ScriptPlayer&) = delete;
   ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
-  // Parses the whole script and stands at its start; false with `error`
-  // set for a bad line.
-  bool Load(std::string_view scriptText, std::string& error);
+  // Parses the whole script and stands at its start; an error for a bad
+  // line.
+  Error Load(std::string_view scriptText);
 
-  // Before a host plays the loaded script onto its own files: false with
-  // `error` set ("script line 2: cannot write nowhere/a.png: ...") when a
-  // capture entry's file cannot be had where it is asked for
-  // (CheckWritable), so a run is not played through only to lose it.
-  bool CheckCaptures(std::string& error) const;
+  // Before a host plays the loaded script onto its own files: an error
+  // ("script line 2: cannot write nowhere/a.png: ...") when a capture
+  // entry's file cannot be had where it is asked for (CheckWritable), so a
+  // run is not played through only to lose it.
+  Error CheckCaptures() const;
+
+  // The line of the first capture entry that writes to standard output
+  // ("-"); 0 when none does.
+  int CapturesToStandardOutput() const;
 
   // A host that keeps the recorded pace plays each tick in two halves:
   // BeginTick carries out the capture entries that stand next and returns
@@ -68,7 +72,7 @@ class ScriptPlayer {
   uint64_t Waited() const { return waited_; }
   bool HoldsWait() const;
   // Why a capture failed ("" when none did).
-  const std::string& Error() const { return error_; }
+  const std::string& Failure() const { return error_; }
   // After BeginTick: true when FinishTick hands over a step of input (a
   // move, press, release or key, or one character of a type), false for an
   // idle's tick or at the script's end.

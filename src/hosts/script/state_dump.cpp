@@ -119,8 +119,8 @@ json StateJson(std::string_view end, uint64_t ticks) {
   return state;
 }
 
-bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error) {
-  return WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n', error);
+Error WriteState(const std::string& path, std::string_view end, uint64_t ticks) {
+  return WriteWholeFile(path, StateJson(end, ticks).dump(2) + '\n');
 }
 
 }  // namespace hosts

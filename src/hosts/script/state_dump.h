@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // `end` is "script", "shutdown", "stop", "closed" or "" while the run goes
@@ -16,7 +18,7 @@ namespace hosts {
 nlohmann::json StateJson(std::string_view end, uint64_t ticks);
 
 // The dump written to `path` as WriteWholeFile writes, two-space indented
-// with a closing line end; false with `error` set when it cannot be.
-bool WriteState(const std::string& path, std::string_view end, uint64_t ticks, std::string& error);
+// with a closing line end.
+Error WriteState(const std::string& path, std::string_view end, uint64_t ticks);
 
 }  // namespace hosts

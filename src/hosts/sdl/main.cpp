@@ -1,7 +1,4 @@
 // egadesk: the desktop in a window.
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -44,15 +41,6 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
-// A path from the command line, made absolute before the working folder is
-// entered so it still names what the person meant.
-std::string FromStartFolder(const std::string& path) {
-  if (path.empty() || path == "-") return path;
-  std::error_code ignored;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-  return absolute.empty() ? path : absolute.string();
-}
-
 bool ParseScale(const std::string& text, int& scale) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
   return error == std::errc{} && end == text.data() + text.size() && scale >= 1 && scale <= kLargestScale;
@@ -62,8 +50,7 @@ bool ParseScale(const std::string& text, int& scale) {
 
 int main(int argc, char** argv) {
   hosts::CommandLine line;
-  std::string error;
-  if (!hosts::ParseCommandLine(argc, argv, kOptions, line, error)) return Refuse(error);
+  if (hosts::Error error = hosts::ParseCommandLine(argc, argv, kOptions, line)) return Refuse(error.Message());
   if (line.Has("help")) {
     std::cout << Usage();
     return 0;
@@ -80,36 +67,34 @@ int main(int argc, char** argv) {
   // The closing lines go to standard output; a recording there would end in
   // lines no replay takes.
   if (line.Value("record") == "-") return Refuse("--record needs a file: standard output takes the closing lines");
-  options.recordPath = FromStartFolder(line.Value("record"));
-  options.replayPath = FromStartFolder(line.Value("replay"));
-  options.statePath = FromStartFolder(line.Value("state"));
+  options.recordPath = hosts::FromStartFolder(line.Value("record"));
+  options.replayPath = hosts::FromStartFolder(line.Value("replay"));
+  options.statePath = hosts::FromStartFolder(line.Value("state"));
   options.fast = line.Has("fast");
   if (options.fast && options.replayPath.empty()) return Refuse("--fast goes with --replay");
-  options.gifPath = FromStartFolder(line.Value("gif"));
-  options.gifPointer = line.Has("gif-pointer");
-  if (line.Has("gif-tick") && !hosts::ParseMovieTick(line.Value("gif-tick"), options.gifTickMs))
-    return Refuse("--gif-tick needs a whole number of milliseconds from 0 to " +
-                  std::to_string(hosts::kLongestMovieTickMs));
-  if ((line.Has("gif-tick") || options.gifPointer) && options.gifPath.empty())
-    return Refuse("--gif-tick and --gif-pointer need --gif");
+  options.gifPath = hosts::FromStartFolder(line.Value("gif"));
+  if (hosts::Error error = hosts::ReadMovieOptions(line, options.gifTickMs, options.gifPointer))
+    return Refuse(error.Message());
   if (!options.gifPath.empty() && options.replayPath.empty() && options.recordPath.empty())
     return Refuse("--gif goes with --replay (the replay as a GIF) or --record (the session as a GIF)");
   if (line.Has("gif-tick") && !options.recordPath.empty())
     return Refuse("--gif-tick is for a replay's GIF; a recorded session's GIF keeps real time");
+  if (hosts::Error error = hosts::OneStandardOutput(line, {"state", "gif"})) return Refuse(error.Message());
+  options.standardOutput = hosts::StandardOutputOption(line, {"state", "gif"});
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
   if (line.Has("home")) {
     if (!folder.empty()) return Refuse("--home and FOLDER both name the working folder; give one");
     std::filesystem::path home;
-    if (!hosts::PrepareHomeFolder(home, error)) {
-      std::cerr << "egadesk: " << error << '\n';
-      sdlhost::ShowStartError("egadesk cannot start: " + error);
+    if (hosts::Error error = hosts::PrepareHomeFolder(home)) {
+      std::cerr << "egadesk: " << error.Message() << '\n';
+      sdlhost::ShowStartError("egadesk cannot start: " + error.Message());
       return 2;
     }
     folder = home.string();
   }
-  if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::cerr << "egadesk: cannot use folder " << folder << ": " << machine::ErrorReason(errno) << '\n';
+  if (hosts::Error error = hosts::EnterWorkingFolder(folder)) {
+    std::cerr << "egadesk: " << error.Message() << '\n';
     return 2;
   }
   return sdlhost::RunWindowHost(options);

@@ -12,13 +12,10 @@ std::string ScreenshotName(int number) {
   return name;
 }
 
-bool SaveScreenshot(std::string& saved, std::string& error) {
+hosts::Error SaveScreenshot(std::string& saved) {
   std::string png;
-  if (!hosts::ScreenPng(png)) {
-    error = "out of memory";
-    return false;
-  }
-  return hosts::WriteUnderNewName(&ScreenshotName, kMaxScreenshots, "screenshot", png, saved, error);
+  if (!hosts::ScreenPng(png)) return hosts::Error("out of memory");
+  return hosts::WriteUnderNewName(&ScreenshotName, kMaxScreenshots, "screenshot", png, saved);
 }
 
 }  // namespace sdlhost

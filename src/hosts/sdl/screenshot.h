@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "hosts/common/error.h"
+
 namespace sdlhost {
 
 constexpr int kMaxScreenshots = 9999;
@@ -12,7 +14,7 @@ std::string ScreenshotName(int number);
 
 // Saves the screen under the first free name; an earlier file is never
 // overwritten, since the finished file takes the name only if it is free.
-// On success `saved` holds the name; otherwise `error` says why.
-bool SaveScreenshot(std::string& saved, std::string& error);
+// On success `saved` holds the name.
+hosts::Error SaveScreenshot(std::string& saved);
 
 }  // namespace sdlhost

@@ -28,6 +28,8 @@ struct Session {
   // window's opening takes none of the script's time.
   bool paceStarted = false;
   std::string statePath;
+  std::string standardOutput;               // the option whose file is standard output ("" for none)
+  bool replayWritesStandardOutput = false;  // a capture entry of the replay writes there
   uint64_t ticks = 0;
   bool tickRecorded = false;
   std::string recordingLost;  // why the recording stopped early, for the exit code
@@ -46,23 +48,31 @@ Session session;
 
 void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c_str()); }
 
-bool StartReplay(const std::string& path, bool fast, std::string& error) {
+// The script at `path`, read and checked for a replay: every capture's file
+// can be had, and none goes to standard output while `standardOutput` (an
+// option's name) takes it.
+hosts::Error LoadScript(const std::string& path, hosts::ScriptPlayer& player, const std::string& standardOutput) {
   std::string text;
-  if (std::string problem = hosts::ReadScript(path, text); !problem.empty()) {
-    error = "cannot read script " + path + ": " + problem;
-    return false;
-  }
+  if (hosts::Error error = hosts::ReadScript(path, text))
+    return hosts::Error("cannot read script " + path + ": " + error.Message());
+  hosts::Error error = player.Load(text);
+  if (!error) error = player.CheckCaptures();
+  if (!error && !standardOutput.empty())
+    if (int line = player.CapturesToStandardOutput())
+      error = hosts::Error("script line " + std::to_string(line) + " writes to standard output (-), which " +
+                           standardOutput + " - takes already; give one a file");
+  return error ? hosts::Error(path + ": " + error.Message()) : error;
+}
+
+hosts::Error StartReplay(const std::string& path, bool fast) {
   auto player = std::make_unique<hosts::ScriptPlayer>();
-  std::string why;
-  if (!player->Load(text, why) || !player->CheckCaptures(why)) {
-    error = path + ": " + why;
-    return false;
-  }
+  if (hosts::Error error = LoadScript(path, *player, session.standardOutput)) return error;
+  session.replayWritesStandardOutput = player->CapturesToStandardOutput() != 0;
   hosts::StartReplay(session.replay, std::move(player), fast);
   session.replayName = std::filesystem::path(path).filename().string();
   session.paceStarted = false;
   Say("replaying " + session.replayName + " " + hosts::PaceWords(session.replay.pace));
-  return true;
+  return hosts::Error();
 }
 
 uint64_t MovieMs() {
@@ -75,20 +85,19 @@ uint64_t MovieMs() {
 
 // Writes the GIF and says where it went (or why not).
 std::string EndMovie() {
-  std::string error;
-  bool ok = hosts::EndMovie(*session.movie, MovieMs(), session.gifTickMs, session.gifPath, error);
+  hosts::Error error = hosts::EndMovie(*session.movie, MovieMs(), session.gifTickMs, session.gifPath);
   session.movie.reset();
-  if (!ok) session.gifLost = error;
-  std::string note = ok ? "the GIF is written to " + session.gifPath : error;
+  if (error) session.gifLost = error.Message();
+  std::string note = error ? error.Message() : "the GIF is written to " + session.gifPath;
   Say(note);
   return note;
 }
 
 std::string EndReplay() {
   std::string gifNote = session.movie && !session.gifLive ? "; " + EndMovie() : "";
-  std::string error = hosts::EndReplay(session.replay);
-  std::string note = error.empty() ? "replay of " + session.replayName + " ended; the desktop is yours"
-                                   : "replay of " + session.replayName + " stopped: " + error;
+  hosts::Error error = hosts::EndReplay(session.replay);
+  std::string note = error ? "replay of " + session.replayName + " stopped: " + error.Message()
+                           : "replay of " + session.replayName + " ended; the desktop is yours";
   Say(note);
   return note + gifNote;
 }
@@ -111,15 +120,18 @@ std::string HowTheDesktopEnded(std::string_view end) {
 
 }  // namespace
 
-bool StartSession(const WindowOptions& options, std::string& error) {
+hosts::Error StartSession(const WindowOptions& options) {
   session = Session{};
   session.statePath = options.statePath;
+  session.standardOutput = options.standardOutput;
   // The dump and the GIF come only at the end: a name that cannot take one
   // is said now, before the session it would hold is played through.
   for (const std::string& path : {options.statePath, options.gifPath})
-    if (!path.empty() && !(error = hosts::CheckWritable(path)).empty()) return false;
-  if (!options.replayPath.empty() && !StartReplay(options.replayPath, options.fast, error)) return false;
-  if (!options.recordPath.empty() && !hosts::StartRecording(session.recorder, options.recordPath, error)) return false;
+    if (hosts::Error error = path.empty() ? hosts::Error() : hosts::CheckWritable(path)) return error;
+  if (!options.replayPath.empty())
+    if (hosts::Error error = StartReplay(options.replayPath, options.fast)) return error;
+  if (!options.recordPath.empty())
+    if (hosts::Error error = hosts::StartRecording(session.recorder, options.recordPath)) return error;
   if (!options.gifPath.empty()) {
     session.movie = hosts::StartMovie({.pointer = options.gifPointer});
     session.gifPath = options.gifPath;
@@ -127,8 +139,10 @@ bool StartSession(const WindowOptions& options, std::string& error) {
     session.gifStart = Clock::now();
     if (!session.gifLive) session.gifTickMs = hosts::MovieTickMs(options.gifTickMs, *session.replay.player);
   }
-  return true;
+  return hosts::Error();
 }
+
+bool ClosingLinesToStandardError() { return !session.standardOutput.empty() || session.replayWritesStandardOutput; }
 
 bool Replaying() { return hosts::Replaying(session.replay); }
 
@@ -163,22 +177,20 @@ std::string SessionSnap(std::string_view name) {
 std::string SessionDrop(const std::string& path) {
   std::string file = std::filesystem::path(path).filename().string();
   if (hosts::IsProgramFileName(path)) {
-    std::string name, message;
-    if (!hosts::AddProgramFile(path, name, message)) return message;
+    std::string name, done;
+    if (hosts::Error error = hosts::AddProgramFile(path, name, done)) return error.Message();
     if (hosts::Recording(session.recorder) &&
         !hosts::RecordNote(session.recorder, "the person dropped " + file + " into the folder as " + name + ".ZEP"))
       RecordingFailed();
-    return message;
+    return done;
   }
   std::string extension = std::filesystem::path(path).extension().string();
   if (extension == ".txt" || extension == ".TXT") {
     if (Replaying()) return file + " is not played: a replay is under way";
     // Read and checked now, so a script that cannot play leaves the desktop
     // as it is; it plays once the desktop has started afresh.
-    std::string text, why;
-    if (std::string problem = hosts::ReadScript(path, text); !problem.empty())
-      return "cannot read script " + path + ": " + problem;
-    if (hosts::ScriptPlayer trial; !trial.Load(text, why) || !trial.CheckCaptures(why)) return path + ": " + why;
+    hosts::ScriptPlayer trial;
+    if (hosts::Error error = LoadScript(path, trial, session.standardOutput)) return error.Message();
     session.freshStart = path;
     return file + " dropped: the desktop starts afresh to play it";
   }
@@ -191,36 +203,30 @@ bool FreshStartAsked() { return !session.freshStart.empty(); }
 // A recording cannot follow it there (a script has no entry for a reset):
 // it ends whole where the old desktop ended, and standard error says so.
 std::string StartAfresh() {
-  std::string path = std::move(session.freshStart), error;
+  std::string path = std::move(session.freshStart);
   session.freshStart.clear();
   session.ticks = 0;
   if (hosts::Recording(session.recorder)) {
     if (!hosts::StopRecording(session.recorder)) RecordingFailed();
     else Say("recording " + session.recorder.path + " ended: the dropped script starts the desktop afresh");
   }
-  if (!StartReplay(path, false, error)) return error;
+  if (hosts::Error error = StartReplay(path, false)) return error.Message();
   return "replaying " + session.replayName;
 }
 
-bool EndSession(std::string_view end, std::string& error) {
-  bool ok = session.recordingLost.empty();
-  error = session.recordingLost;
-  if (!hosts::EndRecording(session.recorder, error)) ok = false;
+hosts::Error EndSession(std::string_view end) {
+  // Every file is closed or written; the last failure is the one told.
+  hosts::Error error(session.recordingLost);
+  if (hosts::Error lost = hosts::EndRecording(session.recorder)) error = lost;
   if (session.movie && (session.gifLive || Replaying())) EndMovie();
-  if (!session.gifLost.empty()) {
-    error = session.gifLost;
-    ok = false;
-  }
-  std::string why;
-  if (!session.statePath.empty() &&
-      !hosts::WriteState(session.statePath, end, session.ticks, why)) {
-    error = why;
-    ok = false;
-  }
+  if (!session.gifLost.empty()) error = hosts::Error(session.gifLost);
+  if (!session.statePath.empty())
+    if (hosts::Error lost = hosts::WriteState(session.statePath, end, session.ticks)) error = lost;
   if (hosts::Replaying(session.replay))
     Say("replay of " + session.replayName + " ended as " + HowTheDesktopEnded(end));
-  hosts::EndReplay(session.replay);
-  return ok;
+  // A capture that failed ended the replay before now, and was told then.
+  static_cast<void>(hosts::EndReplay(session.replay));
+  return error;
 }
 
 }  // namespace sdlhost

@@ -9,13 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/error.h"
+
 namespace sdlhost {
 
 struct WindowOptions;
 
-// Opens the recording and loads the replay the options name; false with
-// `error` set when either cannot be had. Call it once the machine is reset.
-bool StartSession(const WindowOptions& options, std::string& error);
+// Opens the recording and loads the replay the options name; an error when
+// either cannot be had. Call it once the machine is reset.
+hosts::Error StartSession(const WindowOptions& options);
+
+// Whether the closing lines go to standard error: standard output carries
+// a file of the session (the state dump, or a capture of the replay).
+bool ClosingLinesToStandardError();
 
 // True while a script is being played: its input replaces the person's.
 bool Replaying();
@@ -54,8 +60,8 @@ bool FreshStartAsked();
 std::string StartAfresh();
 
 // The run ended (`end` as in the state dump): the pending idle ticks are
-// written, the recording closed and the state dump written. False with
-// `error` set when a file could not be written.
-bool EndSession(std::string_view end, std::string& error);
+// written, the recording closed and the state dump written. An error when
+// a file could not be written.
+hosts::Error EndSession(std::string_view end);
 
 }  // namespace sdlhost

@@ -210,12 +210,12 @@ void EndTitleNoteWhenDue(Clock::time_point now) {
 }
 
 void Screenshot() {
-  std::string saved, error;
-  bool ok = SaveScreenshot(saved, error);
-  std::string note = ok ? "screen saved as " + saved : "screenshot failed: " + error;
+  std::string saved;
+  hosts::Error error = SaveScreenshot(saved);
+  std::string note = error ? "screenshot failed: " + error.Message() : "screen saved as " + saved;
   std::fprintf(stderr, "egadesk: %s\n", note.c_str());
   ShowInTitle(note);
-  if (std::string stopped = ok ? SessionSnap(saved) : ""; !stopped.empty()) ShowInTitle(stopped);
+  if (std::string stopped = error ? "" : SessionSnap(saved); !stopped.empty()) ShowInTitle(stopped);
 }
 
 void DoHostKey(HostKey key) {
@@ -478,21 +478,12 @@ bool CreateWindowAndRenderer(Size size) {
 // through GL: then SDL's software renderer straight into the window. A
 // renderer named in SDL_RENDER_DRIVER is left as chosen. The window shows
 // only once its renderer is settled, so a trial window never flashes up.
-bool OpenWindow(const WindowOptions& options, std::string& error) {
+hosts::Error OpenWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (!OfferOnlyNamedDisplays()) {
-    error = "no display found";
-    return false;
-  }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  if (!ShowsOnADisplay()) {
-    error = "no display found";
-    return false;
-  }
+  if (!OfferOnlyNamedDisplays()) return hosts::Error("no display found");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return hosts::Error(SDL_GetError());
+  if (!ShowsOnADisplay()) return hosts::Error("no display found");
   SDL_Rect bounds{};
   Size usable = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? Size{bounds.w, bounds.h} : Size{};
   Size size = options.scale > 0 ? ScaledSize(options.scale, usable) : DefaultWindowSize(usable);
@@ -508,10 +499,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   if (host.renderer)
     host.screen = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     machine::kScreenWidth, machine::kScreenHeight);
-  if (!host.screen) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!host.screen) return hosts::Error(SDL_GetError());
   SDL_SetTextureScaleMode(host.screen, SDL_ScaleModeNearest);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > kAssumedRefreshHz)
@@ -521,7 +509,7 @@ bool OpenWindow(const WindowOptions& options, std::string& error) {
   host.picture.assign(machine::ScreenPixels().size(), 0);
   SDL_ShowWindow(host.window);
   SDL_StartTextInput();
-  return true;
+  return hosts::Error();
 }
 
 void CloseWindow() {
@@ -581,24 +569,23 @@ machine::ProgramEnd RunDesktop() {
 // Closes the session's files; a file that could not be written turns the
 // exit code into 2.
 int EndWith(std::string_view end, int code) {
-  std::string error;
-  if (EndSession(end, error)) return code;
-  std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+  hosts::Error error = EndSession(end);
+  if (!error) return code;
+  std::fprintf(stderr, "egadesk: %s\n", error.Message().c_str());
   return 2;
 }
 
 int RunWindowHost(const WindowOptions& options) {
-  std::string error;
   machine::ResetMachine();
-  if (!StartSession(options, error)) {
-    std::fprintf(stderr, "egadesk: %s\n", error.c_str());
+  if (hosts::Error error = StartSession(options)) {
+    std::fprintf(stderr, "egadesk: %s\n", error.Message().c_str());
     return 2;
   }
-  if (!OpenWindow(options, error)) {
+  if (hosts::Error error = OpenWindow(options)) {
     std::fprintf(stderr,
                  "egadesk: cannot open a window (%s).\n"
                  "egadesk needs a graphical display; without one, use the headless runner egadesk-headless.\n",
-                 error.c_str());
+                 error.Message().c_str());
     CloseWindow();
     return 1;
   }
@@ -618,7 +605,7 @@ int RunWindowHost(const WindowOptions& options) {
     case machine::EndReason::Exit:
       code = EndWith("shutdown", end.code);
       CloseWindow();
-      PrintTextScreen(stdout);
+      PrintTextScreen(ClosingLinesToStandardError() ? stderr : stdout);
       return code;
     case machine::EndReason::Stop:
       code = EndWith("stop", end.code);

@@ -18,6 +18,9 @@ struct WindowOptions {
   std::string gifPath;      // write the replay, or with recordPath the session, as a GIF ("" for none)
   int64_t gifTickMs = -1;   // the GIF's milliseconds per tick of a replay (-1: as the runner chooses)
   bool gifPointer = false;  // draw the pointer into the GIF's frames
+  // The option ("--state") whose file is standard output ("" for none); the
+  // closing lines then go to standard error.
+  std::string standardOutput;
 };
 
 // Opens the window, runs the system in it until it ends and returns the

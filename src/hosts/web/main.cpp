@@ -245,22 +245,20 @@ void Rest(Clock::time_point now) {
 
 void StartRecordingRun() {
   host.recordNext = false;
-  std::string error;
   // The page's own scratch file: the last recording went to the page when it
   // stopped, so it is removed here, as the recorder never replaces a file.
   std::remove(kRecording);
-  if (hosts::StartRecording(host.recorder, kRecording, error))
-    RecordingChanged(1, kRecording, "");
+  if (hosts::Error error = hosts::StartRecording(host.recorder, kRecording))
+    RecordingChanged(0, "", error.Message().c_str());
   else
-    RecordingChanged(0, "", error.c_str());
+    RecordingChanged(1, kRecording, "");
 }
 
 // Hands the recording so far to the page; the file is whole at every entry.
 void StopRecordingRun() {
   if (!hosts::Recording(host.recorder)) return;
-  std::string error;
-  hosts::EndRecording(host.recorder, error);
-  RecordingChanged(0, kRecording, error.c_str());
+  hosts::Error error = hosts::EndRecording(host.recorder);
+  RecordingChanged(0, kRecording, error.Message().c_str());
 }
 
 // After the poll's input went to the machine.
@@ -280,7 +278,7 @@ void Pause(Clock::time_point end) {
 }
 
 void EndReplay(const char* how) {
-  ReplayEnded(hosts::EndReplay(host.replay).c_str(), how);
+  ReplayEnded(hosts::EndReplay(host.replay).Message().c_str(), how);
   hosts::Woken(host.presenting);
 }
 
@@ -328,9 +326,9 @@ void OnPoll(void*) {
 
 // ---- scripts from links ----------------------------------------------------
 
-// "" when the script holds no capture entry (snap, state), else which line
-// does; the script has been parsed already.
-std::string CaptureInLink(std::string_view script) {
+// An error naming the line of the script's first capture entry (snap,
+// state), none when it holds none; the script has been parsed already.
+hosts::Error CaptureInLink(std::string_view script) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
   for (int line = 1; !script.empty(); ++line) {
@@ -340,9 +338,10 @@ std::string CaptureInLink(std::string_view script) {
     std::string word = hosts::Lower(hosts::NextWord(rest));
     if (word == "+") word = hosts::Lower(hosts::NextWord(rest));
     if (word == "snap" || word == "state")
-      return "script line " + std::to_string(line) + ": a session from a link writes no files (" + word + ")";
+      return hosts::Error("script line " + std::to_string(line) + ": a session from a link writes no files (" + word +
+                          ")");
   }
-  return "";
+  return hosts::Error();
 }
 
 // ---- the working folder --------------------------------------------------
@@ -392,7 +391,7 @@ void RunOnce() {
   ShowFieldFocus(false);  // no field takes keys once the desktop has ended
   const char* how = reason == machine::EndReason::Exit ? "ended" : reason == machine::EndReason::Stop ? "stopped" : "";
   if (hosts::Replaying(host.replay) && *how) EndReplay(how);  // the desktop ended before the script did
-  hosts::EndReplay(host.replay);  // or the page started it anew, and says so itself
+  static_cast<void>(hosts::EndReplay(host.replay));  // or the page started it anew, and says so itself
   StopRecordingRun();
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
@@ -431,17 +430,15 @@ EMSCRIPTEN_KEEPALIVE void web_restart() { webhost::host.restart = true; }
 // A script that came in a link (`linked`) is someone else's: it works the
 // desktop, but writes nothing into the person's working folder.
 EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
-  static std::string error;
+  static std::string refused;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   auto player = std::make_unique<hosts::ScriptPlayer>();
-  error.clear();
-  if (!in || !player->Load(text.str(), error)) {
-    if (error.empty()) error = "cannot read the script";
-    return error.c_str();
-  }
-  if (linked && !(error = webhost::CaptureInLink(text.str())).empty()) return error.c_str();
+  hosts::Error error = in ? player->Load(text.str()) : hosts::Error("cannot read the script");
+  if (!error && linked) error = webhost::CaptureInLink(text.str());
+  refused = error.Message();
+  if (error) return refused.c_str();
   webhost::host.nextReplay = std::move(player);
   webhost::host.restart = true;
   return "";
@@ -463,7 +460,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
 // asyncify can only wait for on the desktop's own stack.
 EMSCRIPTEN_KEEPALIVE const char* web_plan_program(const char* path, int* taken) {
   static std::string message;
-  *taken = hosts::PlanProgramFile(path, webhost::program, message) ? 1 : 0;
+  hosts::Error error = hosts::PlanProgramFile(path, webhost::program, message);
+  *taken = error ? 0 : 1;
+  if (error) message = error.Message();
   return message.c_str();
 }
 
@@ -505,8 +504,8 @@ bool hosts::ScreenPng(std::string& bytes) {
   return true;
 }
 
-bool hosts::WriteScreenPng(const std::string& path, std::string& error) {
-  return hosts::WriteWholeFile(path, webhost::StoredScreenPng(), error);
+hosts::Error hosts::WriteScreenPng(const std::string& path) {
+  return hosts::WriteWholeFile(path, webhost::StoredScreenPng());
 }
 
 int main() {

@@ -35,7 +35,8 @@ Parsed Parse(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   Parsed p;
-  p.ok = hosts::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), kSpecs, p.line, p.error);
+  p.error = hosts::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), kSpecs, p.line).Message();
+  p.ok = p.error.empty();
   return p;
 }
 

@@ -64,8 +64,8 @@ TEST(HomeFolderPath, FromXdgDataHomeOrTheHomeFolder) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
     ScopedEnv home("HOME", c.home);
     fs::path folder;
-    std::string error;
-    ASSERT_TRUE(HomeFolderPath(folder, error)) << error;
+    std::string error = HomeFolderPath(folder).Message();
+    ASSERT_TRUE(error.empty()) << error;
     EXPECT_EQ(folder.lexically_normal(), fs::path(c.expected));
   }
 }
@@ -105,8 +105,8 @@ class FillHomeFolderTest : public ::testing::Test {
 };
 
 TEST_F(FillHomeFolderTest, FirstStartCopiesTheExamplesWithNothingLeftBeside) {
-  std::string error;
-  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  std::string error = FillHomeFolder(home_, examples_).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(Names(home_), (std::set<std::string>{"HELLO.ZEP", "KAV.CFG", "tour.txt"}));
   for (const char* name : {"HELLO.ZEP", "KAV.CFG", "tour.txt"}) EXPECT_EQ(Read(home_ / name), Read(examples_ / name));
   EXPECT_NE(fs::status(home_ / "HELLO.ZEP").permissions() & fs::perms::owner_write, fs::perms::none);
@@ -114,20 +114,22 @@ TEST_F(FillHomeFolderTest, FirstStartCopiesTheExamplesWithNothingLeftBeside) {
 }
 
 TEST_F(FillHomeFolderTest, LaterStartsLeaveTheFolderAsThePersonLeftIt) {
-  std::string error;
-  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  std::string error = FillHomeFolder(home_, examples_).Message();
+  ASSERT_TRUE(error.empty()) << error;
   Write(home_ / "KAV.CFG", "1 8 5\n");
   fs::remove(home_ / "HELLO.ZEP");
   Write(home_ / "MINE.ZEP", "CREATEWINDOW 0 0 50 50 MINE\n");
   Write(examples_ / "NEW.ZEP", "an example added by a later installation\n");
 
-  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  error = FillHomeFolder(home_, examples_).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(Read(home_ / "KAV.CFG"), "1 8 5\n");
   EXPECT_EQ(Names(home_), (std::set<std::string>{"KAV.CFG", "MINE.ZEP", "tour.txt"}));
 
   // Even an emptied folder is the person's: it is not filled again.
   for (const std::string& name : Names(home_)) fs::remove(home_ / name);
-  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  error = FillHomeFolder(home_, examples_).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_TRUE(Names(home_).empty());
 }
 
@@ -146,8 +148,8 @@ TEST_F(FillHomeFolderTest, CopiesOfStartsThatEndedAreRemoved) {
     fs::create_directories(copy);
     Write(copy / "KAV.CFG", "1 8 3\n");
   }
-  std::string error;
-  ASSERT_TRUE(FillHomeFolder(home_, examples_, error)) << error;
+  std::string error = FillHomeFolder(home_, examples_).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(Names(parent), (std::set<std::string>{"egadesk", running.filename(), unrelated.filename()}));
 }
 
@@ -172,8 +174,8 @@ TEST_F(FillHomeFolderTest, RefusesWithoutExamplesOrWhenTheFolderIsAFile) {
       fs::create_directories(home_.parent_path());
       Write(home_, "a file");
     }
-    std::string error;
-    EXPECT_FALSE(FillHomeFolder(home_, c.examples, error));
+    std::string error = FillHomeFolder(home_, c.examples).Message();
+    EXPECT_FALSE(error.empty());
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(fs::is_directory(home_), false);  // nothing made that a later start would take as filled
   }

@@ -28,7 +28,8 @@ class ProgramDropTest : public testsupport::DesktopFixture {
 
 TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
   std::string name, message;
-  ASSERT_TRUE(hosts::AddProgramFile(Outside("my_demo9.zep"), name, message)) << message;
+  std::string error = hosts::AddProgramFile(Outside("my_demo9.zep"), name, message).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(name, "MY_DEMO9");
   EXPECT_EQ(message, "my_demo9.zep copied into the folder as MY_DEMO9.ZEP: choose Load and type MY_DEMO9");
   EXPECT_EQ(ReadFile("MY_DEMO9.ZEP"), "CREATEWINDOW 1 1 50 50 DROPPED\r\n");
@@ -46,7 +47,8 @@ TEST_F(ProgramDropTest, CopiesUnderTheNameInCapitalsAndLoads) {
 TEST_F(ProgramDropTest, ReplacesTheFileTheDialogWouldOpenAndSaysSo) {
   WriteFile("Hello.zep", "CREATEWINDOW 1 1 50 50 OLD\r\n");
   std::string name, message;
-  ASSERT_TRUE(hosts::AddProgramFile(Outside("HELLO.ZEP", "CREATEWINDOW 1 1 50 50 NEW\r\n"), name, message)) << message;
+  std::string error = hosts::AddProgramFile(Outside("HELLO.ZEP", "CREATEWINDOW 1 1 50 50 NEW\r\n"), name, message).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(message, "HELLO.ZEP replaced Hello.zep in the folder: choose Load and type HELLO");
   EXPECT_EQ(ReadFile("Hello.zep"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
   EXPECT_FALSE(fs::exists(Dir() / "HELLO.ZEP") && !fs::equivalent(Dir() / "HELLO.ZEP", Dir() / "Hello.zep"))
@@ -58,7 +60,8 @@ TEST_F(ProgramDropTest, ReplacesTheFileTheDialogWouldOpenAndSaysSo) {
   EXPECT_EQ(egadesk::g.windowTitles[static_cast<size_t>(egadesk::g.lastCreatedWindow)], "NEW");
 
   // The folder's own file handed over again is left as it is.
-  ASSERT_TRUE(hosts::AddProgramFile((Dir() / "Hello.zep").string(), name, message)) << message;
+  error = hosts::AddProgramFile((Dir() / "Hello.zep").string(), name, message).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(message, "Hello.zep is in the folder already: choose Load and type HELLO");
   EXPECT_EQ(ReadFile("Hello.zep"), "CREATEWINDOW 1 1 50 50 NEW\r\n");
 }
@@ -77,8 +80,9 @@ TEST_F(ProgramDropTest, RefusesWithAReasonAndCopiesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    std::string name, message;
-    EXPECT_FALSE(hosts::AddProgramFile(c.source, name, message));
+    std::string name, done;
+    std::string message = hosts::AddProgramFile(c.source, name, done).Message();
+    EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
   }
   EXPECT_EQ(ReadFile("Hello.zep"), "already here");

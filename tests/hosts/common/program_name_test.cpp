@@ -30,8 +30,9 @@ TEST(ProgramNameTest, TakesWhatTheLoadFieldCanTypeAndRefusesTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    std::string name = "unchanged", message;
-    bool taken = hosts::ProgramNameOf(c.file, name, message);
+    std::string name = "unchanged";
+    std::string message = hosts::ProgramNameOf(c.file, name).Message();
+    bool taken = message.empty();
     EXPECT_EQ(taken, *c.name != '\0');
     if (taken) {
       EXPECT_EQ(name, c.name);

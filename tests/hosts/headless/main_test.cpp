@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -450,3 +451,88 @@ TEST_F(CommandLineTest, AMissingConfigurationIsNamedWithItsFolder) {
 }
 
 }  // namespace
+
+// Standard output carries only what was asked for there: with a file
+// written to "-", the closing lines go to standard error, so a tool reading
+// the pipe reads the file alone. Both programs, the window playing the
+// tour on a driver that shows nothing.
+TEST_F(CommandLineTest, AFileOnStandardOutputLeavesTheClosingLinesToStandardError) {
+  std::filesystem::copy_file(EGADESK_SOURCE_DIR "/examples/tour.txt", Dir() / "tour.txt");
+  WriteFile("esc.txt", "idle 2\nkey Esc\n");
+  const std::string closing = std::string("Email ") + egadesk::kContactEmail;
+  struct Case {
+    const char* arguments;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"( $BIN --script tour.txt --state - | python3 -m json.tool )", "shutdown"},
+      {"( SDL_VIDEODRIVER=dummy $WIN --replay tour.txt --fast --state - | python3 -m json.tool )", "shutdown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    nlohmann::json state = nlohmann::json::parse(o.out, nullptr, false);
+    ASSERT_TRUE(state.is_object()) << o.out;
+    EXPECT_EQ(state["end"], c.end);
+    EXPECT_NE(o.err.find(closing), std::string::npos) << o.err;
+  }
+
+  // The picture alone, from its signature to its closing chunk.
+  Outcome picture = Run("$BIN --script esc.txt --snap -");
+  EXPECT_EQ(picture.exitCode, 0) << picture.err;
+  EXPECT_EQ(picture.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  ASSERT_GE(picture.out.size(), 12u);
+  EXPECT_EQ(picture.out.substr(picture.out.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
+  EXPECT_NE(picture.err.find(closing), std::string::npos) << picture.err;
+}
+
+// Two files on standard output would run together: refused before anything
+// runs, with exit code 2, in both programs; so is a script's capture entry
+// that writes there while an option's file does.
+TEST_F(CommandLineTest, TwoFilesOnStandardOutputAreRefused) {
+  WriteFile("s.txt", "move 7 7\nsnap -\n");
+  WriteFile("plain.txt", "move 7 7\n");
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"$BIN --snap - --state -",
+       "egadesk-headless: --snap - and --state - both ask for standard output, where the two would run together; "
+       "give one a file"},
+      {"$BIN --script plain.txt --state - --gif -", "egadesk-headless: --state - and --gif - both ask for standard output"},
+      {"$BIN --script s.txt --state -",
+       "egadesk-headless: script line 2 writes to standard output (-), which --state - takes already; give one a file"},
+      {"SDL_VIDEODRIVER=dummy $WIN --replay plain.txt --fast --state - --gif -",
+       "egadesk: --state - and --gif - both ask for standard output"},
+      {"SDL_VIDEODRIVER=dummy $WIN --replay s.txt --fast --state -",
+       "script line 2 writes to standard output (-), which --state - takes already"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Outcome o = Run(c.arguments);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+}
+
+// Run where it was built, with nothing installed beside it, --home fills
+// the person's folder from the checkout's examples.
+TEST_F(CommandLineTest, HomeFromTheBuildFolderTakesTheCheckoutsExamples) {
+  Outcome o = Run("XDG_DATA_HOME='" + Dir().string() + "/data' $BIN --home --state '" + Dir().string() + "/end.json'");
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  const std::filesystem::path own = Dir() / "data" / "egadesk";
+  for (const char* name : {"KAV.CFG", "HELLO.ZEP", "tour.txt"}) {
+    SCOPED_TRACE(name);
+    std::ifstream made(own / name, std::ios::binary), example(std::string(EGADESK_SOURCE_DIR "/examples/") + name,
+                                                               std::ios::binary);
+    std::stringstream a, b;
+    a << made.rdbuf();
+    b << example.rdbuf();
+    EXPECT_FALSE(a.str().empty());
+    EXPECT_EQ(a.str(), b.str());
+  }
+  EXPECT_EQ(nlohmann::json::parse(ReadFile("end.json"))["end"], "script");
+}

@@ -48,10 +48,11 @@ class RecordTest : public testsupport::DesktopFixture {
   // where the desktop ended.
   Session Record(const std::string& script) {
     RecordingHost host;
-    std::string error;
-    EXPECT_TRUE(host.player.Load(script, error)) << error;
+    std::string error = host.player.Load(script).Message();
+    EXPECT_TRUE(error.empty()) << error;
     machine::ResetMachine();
-    EXPECT_TRUE(hosts::StartRecording(host.recorder, "rec.txt", error)) << error;
+    error = hosts::StartRecording(host.recorder, "rec.txt").Message();
+    EXPECT_TRUE(error.empty()) << error;
     const machine::EndReason reason = hosts::RunSystemUnderHook(&RecordingPoll, &host).reason;
     EXPECT_TRUE(hosts::StopRecording(host.recorder)) << host.recorder.error;
     Session s;
@@ -111,8 +112,8 @@ TEST_F(RecordTest, AFileThatCannotBeWrittenSaysWhy) {
                         Case{"folder", "is a directory"}}) {
     SCOPED_TRACE(c.path);
     hosts::Recorder recorder;
-    std::string error;
-    EXPECT_FALSE(hosts::StartRecording(recorder, c.path, error));
+    std::string error = hosts::StartRecording(recorder, c.path).Message();
+    EXPECT_FALSE(error.empty());
     EXPECT_EQ(error, std::string("cannot write ") + c.path + ": " + c.reason);
     EXPECT_FALSE(hosts::Recording(recorder));
   }
@@ -125,8 +126,8 @@ TEST_F(RecordTest, ANamedPipeTakesTheRecording) {
   int reader = ::open((Dir() / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   hosts::Recorder recorder;
-  std::string error;
-  ASSERT_TRUE(hosts::StartRecording(recorder, (Dir() / "pipe").string(), error)) << error;
+  std::string error = hosts::StartRecording(recorder, (Dir() / "pipe").string()).Message();
+  ASSERT_TRUE(error.empty()) << error;
   char first[10] = {};
   EXPECT_EQ(::read(reader, first, 9), 9);
   EXPECT_STREQ(first, "# egadesk");
@@ -142,10 +143,11 @@ TEST_F(RecordTest, ADiskThatFillsUpStopsTheRecordingAtAWholeEntry) {
   testsupport::FullFolder full(Dir() / "full", {{"room.txt", "x"}});
   if (!full.Mounted()) GTEST_SKIP() << full.Why();
   std::filesystem::remove(full.Path() / "room.txt");
-  std::string path = (full.Path() / "rec.txt").string(), error;
+  std::string path = (full.Path() / "rec.txt").string();
   machine::ResetMachine();
   hosts::Recorder recorder;
-  ASSERT_TRUE(hosts::StartRecording(recorder, path, error)) << error;
+  std::string error = hosts::StartRecording(recorder, path).Message();
+  ASSERT_TRUE(error.empty()) << error;
   int ticks = 0;
   for (; ticks < 100000 && hosts::RecordTick(recorder); ++ticks) machine::HostMouseMove(ticks % 600 + 10, ticks % 300 + 10);
   EXPECT_LT(ticks, 100000) << "the full disk was never noticed";

@@ -36,8 +36,8 @@ class ReplayStepsTest : public testsupport::DesktopFixture {
  protected:
   std::vector<Tick> Play(const std::string& script, bool& hasWaits) {
     SteppingHost host;
-    std::string error;
-    EXPECT_TRUE(host.player.Load(script, error)) << error;
+    std::string error = host.player.Load(script).Message();
+    EXPECT_TRUE(error.empty()) << error;
     hasWaits = host.player.HoldsWait();
     machine::ResetMachine();
     hosts::RunSystemUnderHook(&SteppingPoll, &host);

@@ -15,8 +15,8 @@ using std::chrono::milliseconds;
 
 std::unique_ptr<ScriptPlayer> Loaded(std::string_view script) {
   auto player = std::make_unique<ScriptPlayer>();
-  std::string error;
-  EXPECT_TRUE(player->Load(script, error)) << error;
+  std::string error = player->Load(script).Message();
+  EXPECT_TRUE(error.empty()) << error;
   return player;
 }
 
@@ -35,7 +35,7 @@ TEST(Replay, WaitsAddUpFromTheStart) {
   EXPECT_EQ(machine::PointerAt().x, 3);
   ReplayBeginTick(replay);
   EXPECT_FALSE(ReplayFinishTick(replay)) << "the script is over";
-  EXPECT_EQ(EndReplay(replay), "");
+  EXPECT_EQ(EndReplay(replay).Message(), "");
   EXPECT_FALSE(Replaying(replay));
 }
 
@@ -61,7 +61,7 @@ TEST(Replay, FastKeepsNoWaitAndAFailedCaptureIsTheEnd) {
   StartReplay(replay, Loaded("wait 1000\nsnap /dev/full\nmove 1 1\n"), true);
   EXPECT_EQ(ReplayBeginTick(replay), Clock::time_point::min());
   EXPECT_FALSE(ReplayFinishTick(replay));
-  EXPECT_EQ(EndReplay(replay).rfind("script line 2: cannot write /dev/full", 0), 0u);
+  EXPECT_EQ(EndReplay(replay).Message().rfind("script line 2: cannot write /dev/full", 0), 0u);
   EXPECT_EQ(machine::PointerAt().x, 320) << "the move after the failed capture is not played";
 }
 

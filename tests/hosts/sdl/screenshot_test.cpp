@@ -81,11 +81,13 @@ std::vector<uint8_t> ReadIndexedPng(const std::string& name) {
 TEST_F(InTempFolder, ScreenshotsTakeTheNextFreeNameAndHoldTheScreen) {
   { std::ofstream(ScreenshotName(1)) << "earlier"; }
   machine::FillBox(10, 20, 30, 40, 12);
-  std::string saved, error;
-  ASSERT_TRUE(SaveScreenshot(saved, error)) << error;
+  std::string saved;
+  std::string error = SaveScreenshot(saved).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(saved, "egadesk-0002.png");
   machine::FillBox(0, 0, 639, 349, 5);
-  ASSERT_TRUE(SaveScreenshot(saved, error)) << error;
+  error = SaveScreenshot(saved).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(saved, "egadesk-0003.png");
   EXPECT_EQ(Contents(ScreenshotName(1)), "earlier");
 
@@ -102,8 +104,9 @@ TEST_F(InTempFolder, ScreenshotsTakeTheNextFreeNameAndHoldTheScreen) {
 
 TEST_F(InTempFolder, AFolderThatCannotTakeTheFileIsReported) {
   fs::remove(dir_);  // the current folder is gone: nothing can be created in it
-  std::string saved, error;
-  EXPECT_FALSE(SaveScreenshot(saved, error));
+  std::string saved;
+  std::string error = SaveScreenshot(saved).Message();
+  EXPECT_FALSE(error.empty());
   EXPECT_NE(error.find("egadesk-0001.png"), std::string::npos) << error;
   EXPECT_TRUE(saved.empty());
 }
@@ -114,8 +117,9 @@ TEST_F(InTempFolder, AFullDiskLeavesNoPictureBehind) {
   testsupport::FullFolder full(dir_ / "full");
   if (!full.Mounted()) GTEST_SKIP() << full.Why();
   fs::current_path(full.Path());
-  std::string saved, error;
-  EXPECT_FALSE(SaveScreenshot(saved, error));
+  std::string saved;
+  std::string error = SaveScreenshot(saved).Message();
+  EXPECT_FALSE(error.empty());
   EXPECT_EQ(error, "cannot write egadesk-0001.png: no space left on device");
   EXPECT_TRUE(saved.empty());
   EXPECT_EQ(full.Names(), std::vector<std::string>{});
@@ -127,8 +131,9 @@ TEST_F(InTempFolder, AFullDiskLeavesNoPictureBehind) {
 TEST_F(InTempFolder, EveryTakenNameIsPassedOver) {
   fs::create_symlink("nowhere.png", ScreenshotName(1));
   fs::create_directory(ScreenshotName(2));
-  std::string saved, error;
-  ASSERT_TRUE(SaveScreenshot(saved, error)) << error;
+  std::string saved;
+  std::string error = SaveScreenshot(saved).Message();
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_EQ(saved, "egadesk-0003.png");
   EXPECT_TRUE(fs::is_symlink(ScreenshotName(1)));
   EXPECT_FALSE(fs::exists("nowhere.png"));

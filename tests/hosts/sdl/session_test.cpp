@@ -15,8 +15,7 @@ namespace {
 class SessionDropTest : public testsupport::DesktopFixture {
  protected:
   void TearDown() override {
-    std::string ignored;
-    EndSession("closed", ignored);
+    static_cast<void>(EndSession("closed"));
     DesktopFixture::TearDown();
   }
 };
@@ -29,8 +28,8 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   machine::ResetMachine();
   WindowOptions options;
   options.recordPath = (Dir() / "rec.txt").string();
-  std::string error;
-  ASSERT_TRUE(StartSession(options, error)) << error;
+  std::string error = StartSession(options).Message();
+  ASSERT_TRUE(error.empty()) << error;
 
   // A script is read and checked at the drop and waits for the fresh start
   // that plays it; while it plays, another is refused.
