@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "machine/font8x14.h"
 #include "machine/machine.h"
@@ -33,6 +34,10 @@ inline bool InTextMode() { return machine.mode == ScreenMode::Text; }
 inline char TextCell(int row, int column) {
   return machine.text[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
+
+// Why the last text file the system found could not be read ("KAV.CFG: is
+// a directory"); "" when it could.
+inline const std::string& FileProblem() { return machine.fileProblem; }
 
 // ---- the mouse ----------------------------------------------------------
 

@@ -70,6 +70,7 @@ struct Host {
   bool ownFullscreen = false;
   SDL_Rect windowed{};
   Clock::time_point titleNoteEnds = Clock::time_point::max();  // max: the title is plain
+  std::string plainTitle = kTitle;  // the title between notes
 };
 
 Host host;
@@ -205,7 +206,7 @@ void ShowInTitle(const std::string& note) {
 
 void EndTitleNoteWhenDue(Clock::time_point now) {
   if (now < host.titleNoteEnds) return;
-  SDL_SetWindowTitle(host.window, kTitle);
+  SDL_SetWindowTitle(host.window, host.plainTitle.c_str());
   host.titleNoteEnds = Clock::time_point::max();
 }
 
@@ -540,9 +541,22 @@ bool IsModifier(SDL_Keycode key) {
   }
 }
 
+// The stop's message as the text screen holds it, its lines joined.
+std::string StopMessage() {
+  std::string message;
+  for (int row = 0; row < machine::kTextRows; ++row)
+    if (std::string line = machine::TextLine(row); !line.empty()) message += (message.empty() ? "" : " ") + line;
+  return message;
+}
+
 // A start-up stop: the message stays in the window until a key is pressed
-// or the window is closed.
+// or the window is closed. The title says why it stopped (with the file's
+// trouble, which the desktop's own words leave out) and how to leave.
 void ShowStopUntilDismissed() {
+  std::string why = StopMessage();
+  if (!machine::FileProblem().empty()) why += " (" + machine::FileProblem() + ")";
+  host.plainTitle = std::string(kTitle) + " - stopped: " + why + "; press a key or close the window to leave";
+  SDL_SetWindowTitle(host.window, host.plainTitle.c_str());
   host.presenting.mustPresent = true;
   for (;;) {
     if (NeedsPresent()) Present();

@@ -227,9 +227,10 @@ class WindowTest : public ::testing::Test {
     return geometry_.w > 0 && geometry_.h > 0;
   }
 
-  // The window of this test's own process, once it shows.
+  // The window of this test's own process, once it shows (its title may
+  // already say why the desktop stopped).
   std::string WindowId() const {
-    std::string id = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^egadesk$'");
+    std::string id = Capture("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^egadesk'");
     return id.substr(0, id.find('\n'));
   }
 
@@ -650,6 +651,44 @@ TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
   ASSERT_TRUE(code.has_value()) << "still running after a key";
   pid_ = -1;
   EXPECT_EQ(*code, 1);
+}
+
+// A stopped window keeps the desktop's screen and says in its title why it
+// stopped, with the file's trouble the desktop's own words leave out, and
+// how to leave.
+TEST_F(WindowTest, AStoppedWindowSaysWhyAndHowToLeaveInItsTitle) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;
+    std::string reason;  // after "egadesk - stopped: "; DIR stands for the folder
+  };
+  const Case cases[] = {
+      {"no KAV.CFG", [](const fs::path&) {}, "File not found (KAV.CFG: no such file in DIR)"},
+      {"KAV.CFG a folder", [](const fs::path& d) { fs::create_directory(d / "KAV.CFG"); },
+       "File not found (KAV.CFG: is a directory)"},
+      {"two numbers", [](const fs::path& d) { std::ofstream(d / "KAV.CFG") << "4 2\n"; }, "Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare(dir_);
+    Start(/*withConfig=*/false);
+    std::string expected = "egadesk - stopped: " + c.reason + "; press a key or close the window to leave";
+    if (size_t at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, fs::canonical(dir_).string());
+    auto title = [&] {
+      std::string t = Capture("xdotool getwindowname " + window_);
+      return t.substr(0, t.find('\n'));
+    };
+    std::string shown;
+    EXPECT_TRUE(WaitUntil([&] { return (shown = title()) == expected; }, 10s)) << shown;
+    Keys("space");
+    std::optional<int> code = WaitForExit(pid_, 10s);
+    ASSERT_TRUE(code.has_value()) << "still running after a key";
+    EXPECT_EQ(*code, 1);
+    pid_ = -1;
+    TearDown();  // a fresh folder for the next case
+    window_.clear();
+    dir_ = MakeTempFolder();
+  }
 }
 
 // Started from the desktop entry nobody reads standard error, so a --home
