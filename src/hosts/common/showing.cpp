@@ -35,4 +35,11 @@ Rows ChangedRows(std::span<const uint32_t> before, std::span<const uint32_t> aft
   return rows;
 }
 
+Rows TakeTurn(PictureTurns& turns) {
+  Rows rows = ChangedRows(turns.shown, turns.filling);
+  turns.shown.swap(turns.filling);
+  turns.filling.resize(turns.shown.size());
+  return rows;
+}
+
 }  // namespace hosts

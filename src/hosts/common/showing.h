@@ -40,6 +40,27 @@ inline Shown NowShowing(uint64_t screen, bool paintsPointer = true) {
 // driver shows it on the graphics screen.
 inline bool PointerShows() { return machine::PointerVisible() && !machine::InTextMode(); }
 
+// Whether the picture carries the pointer: where the host has no cursor of
+// the picture's size (`hasCursor` false), while a replay moves it (the
+// person's mouse is elsewhere then), or while a cursor would not be seen
+// (`cursorUnseen`: a video of the page's canvas, a finger on it). Otherwise
+// the host's cursor is the pointer, and moving the mouse costs no present.
+inline bool PaintsPointer(bool hasCursor, bool replaying, bool cursorUnseen = false) {
+  return !hasCursor || replaying || cursorUnseen;
+}
+
+// The host's cursor (the values are the page's too): none, the desktop's
+// pointer as the host's own cursor, or the ordinary arrow (beside the
+// picture, or once the desktop has ended).
+enum class Cursor { Unset = -1, None = 0, Desktop = 1, Ordinary = 2 };
+
+// The cursor wanted: the ordinary one where `ordinary` says so; else the
+// desktop's pointer while the driver shows it and the picture does not
+// carry it; else none.
+inline Cursor WantedCursor(bool ordinary, bool paintsPointer) {
+  return ordinary ? Cursor::Ordinary : !paintsPointer && PointerShows() ? Cursor::Desktop : Cursor::None;
+}
+
 // The machine counts every write to the screen, also one that leaves the
 // pixels as they were (the open menu redraws its items on every poll). The
 // pixels are compared with the last copy only when the count moved, and
@@ -98,5 +119,15 @@ struct Rows {
   bool Empty() const { return first > last; }
 };
 Rows ChangedRows(std::span<const uint32_t> before, std::span<const uint32_t> after);
+
+// The two pictures a host takes turns with: `filling` is filled for the
+// next present while `shown` holds what the last one showed.
+struct PictureTurns {
+  std::vector<uint32_t> filling = std::vector<uint32_t>(machine::kScreenWidth * machine::kScreenHeight);
+  std::vector<uint32_t> shown;  // empty: nothing is shown, and every row counts as changed
+};
+// Once `filling` holds the new picture: the rows where it differs from what
+// was shown, and the two change places (`shown` then holds the new one).
+Rows TakeTurn(PictureTurns& turns);
 
 }  // namespace hosts

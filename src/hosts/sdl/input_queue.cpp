@@ -4,14 +4,14 @@ namespace sdlhost {
 
 namespace {
 
-void QueueMouseButton(InputQueue& queue, const SDL_MouseButtonEvent& e) {
-  int bit = e.button == SDL_BUTTON_LEFT ? kLeftBit : e.button == SDL_BUTTON_RIGHT ? kRightBit : 0;
+void QueueMouseButton(hosts::InputQueue& queue, const SDL_MouseButtonEvent& e) {
+  int bit = e.button == SDL_BUTTON_LEFT ? hosts::kLeftBit : e.button == SDL_BUTTON_RIGHT ? hosts::kRightBit : 0;
   if (bit != 0) hosts::QueueButton(queue, {e.x, e.y}, bit, e.state == SDL_PRESSED);
 }
 
 }  // namespace
 
-HostKey QueueEvent(InputQueue& queue, const SDL_Event& e) {
+HostKey QueueEvent(hosts::InputQueue& queue, const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       hosts::QueueMove(queue, {e.motion.x, e.motion.y});

@@ -12,6 +12,15 @@
 namespace sdlhost {
 namespace {
 
+using hosts::ApplySteps;
+using hosts::Clock;
+using hosts::InputQueue;
+using hosts::kButtonHold;
+using hosts::kLeftBit;
+using hosts::kRightBit;
+using hosts::Point;
+using hosts::Size;
+
 // A 960 x 720 window: 1.5 points per column, 720/350 points per line.
 const Size kWindow{960, 720};
 const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours(1);
