@@ -26,4 +26,6 @@ machine::ProgramEnd RunSystemUnderHook(machine::PollHook hook, void* user) {
   }
 }
 
+bool FieldHasKeys() { return egadesk::g.fieldHasFocus == 1; }
+
 }  // namespace hosts

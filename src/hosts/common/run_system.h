@@ -14,4 +14,8 @@ namespace hosts {
 // cleared however the run ends, another exception included.
 machine::ProgramEnd RunSystemUnderHook(machine::PollHook hook, void* user = nullptr);
 
+// Whether a text field of the desktop has the keyboard (a phone's keyboard
+// comes up for it).
+bool FieldHasKeys();
+
 }  // namespace hosts

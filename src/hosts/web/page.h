@@ -1,0 +1,125 @@
+// The web host's own record and what its files give each other: the page's
+// life and its folder (main.cpp), its presents (present.cpp), its events
+// (events.cpp), its polls (poll.cpp), its session (session.cpp: recording,
+// replays, links, program files) and the calls into the page's script
+// (page_calls.cpp).
+#pragma once
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "hosts/common/input_queue.h"
+#include "hosts/common/layout.h"
+#include "hosts/common/program_drop.h"
+#include "hosts/common/showing.h"
+#include "hosts/script/recorder.h"
+#include "hosts/script/replay.h"
+#include "hosts/script/script_player.h"
+
+namespace webhost {
+
+// The working folder, kept in the browser's IndexedDB; the example files
+// that fill it at first start are built into the module.
+constexpr const char* kFolder = "/desk";
+constexpr const char* kExamples = "/examples";
+// A recording is written here as it happens and handed to the person when
+// it ends.
+constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
+
+// Why the page woke the host (values shared with page.js).
+enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
+
+struct Host {
+  hosts::InputQueue input;
+  hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
+  hosts::PictureTurns pictures;  // the picture being filled and the one last presented
+  // The desktop's pointer as the canvas's cursor, made for the picture's
+  // size in CSS pixels; false when at that size it is larger than the
+  // browser takes, and the pointer is painted into the picture instead.
+  bool haveCursor = false;
+  bool video = false;   // the page records the canvas as a video, which must hold the pointer
+  bool finger = false;  // the last input on the picture was a finger's, which shows no cursor
+  bool ended = false;   // the desktop has ended and its last screen stays
+  hosts::Size cursorMadeFor{0, 0};
+  hosts::Cursor cursorShown = hosts::Cursor::Unset;
+  hosts::Clock::time_point lastRest;
+  bool restart = false;  // the page asked for a new start
+  bool idleShown = false;
+  bool fieldShown = false;  // what the page was last told of a text field's focus
+  // The screen is counted by its pixels' version, so the open menu, which
+  // writes its items again on every poll, lets the page rest.
+  hosts::PixelsWatch pixelsWatch;
+  hosts::Presenting presenting;
+  // A script the page chose, played from the next start; while it plays,
+  // the person's input is set aside.
+  std::unique_ptr<hosts::ScriptPlayer> nextReplay;
+  hosts::Replay replay;
+  bool recordNext = false;  // the next start records the session
+  hosts::Recorder recorder;
+};
+
+extern Host host;
+extern hosts::ProgramCopy program;  // the last program file the page asked about
+
+// ---- calls into the page's script (page_calls.cpp) -----------------------
+// Declared as the EM_JS definitions declare them, so every file may call.
+
+extern "C" {
+void PlaceCanvas(int x, int y, int w, int h, int prescaleW, int prescaleH) EM_IMPORT(PlaceCanvas);
+// Rows `first` to `last` of the picture changed.
+void ShowPicture(const uint32_t* picture, int first, int last) EM_IMPORT(ShowPicture);
+// The cursor's image in 0xAARRGGBB, hot spot top-left, as the `choice`th
+// image of the canvas's cursor (0: the one wanted, 1: the one the browser
+// falls back on); no pixels: none.
+void MakeCursor(int choice, const uint32_t* argb, int w, int h) EM_IMPORT(MakeCursor);
+void ShowCursor(int cursor) EM_IMPORT(ShowCursor);
+void SetPageState(const char* state) EM_IMPORT(SetPageState);
+void SetIdle(int idle) EM_IMPORT(SetIdle);
+void SetFieldFocus(int focused) EM_IMPORT(SetFieldFocus);
+void Persist() EM_IMPORT(Persist);
+// `how`: "" when the script is over and the person goes on, else the
+// desktop's end that came first ("ended", "stopped").
+void ReplayEnded(const char* error, const char* how) EM_IMPORT(ReplayEnded);
+void RecordingChanged(int on, const char* path, const char* error) EM_IMPORT(RecordingChanged);
+// Resolves with a Woke value: after `timeoutMs` (none when negative), at
+// the next display frame when `frame` is set, or when input arrives.
+int WaitForPage(int timeoutMs, int frame) EM_IMPORT(__asyncjs__WaitForPage);
+}
+
+// ---- presents (present.cpp) ----------------------------------------------
+
+hosts::Shown NowShowing();
+bool NeedsPresent();
+// Hands the page only the rows that changed since the last present.
+void Present();
+void UpdateCursor();
+// The canvas placed and its cursor made for the stage's size.
+void Layout();
+
+// ---- polls (poll.cpp) ----------------------------------------------------
+
+// Called at the start of every mouse read the system makes.
+void OnPoll(void*);
+void ShowIdle(bool idle);
+void ShowFieldFocus(bool focused);
+// Waits out a replay's pause (its recording's pace), still presenting.
+void Pause(hosts::Clock::time_point end);
+
+// ---- the session (session.cpp) ---------------------------------------------
+
+void StartRecordingRun();
+// Hands the recording so far to the page; the file is whole at every entry.
+void StopRecordingRun();
+// After the poll's input went to the machine.
+void RecordPoll();
+// One tick of the replay, as the runner plays it; with none left the
+// person goes on from here.
+void ReplayTick();
+// The replay ends (`how` as ReplayEnded takes it) and the page is told.
+void EndReplay(const char* how);
+
+}  // namespace webhost

@@ -1,0 +1,27 @@
+// The calls into the page's script (page.js), which owns the DOM: each is
+// one function of the Module object the page fills in.
+#include "hosts/web/page.h"
+
+namespace webhost {
+
+EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
+  Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
+});
+EM_JS(void, ShowPicture, (const uint32_t* picture, int first, int last), { Module.egadeskShow(picture, first, last); });
+EM_JS(void, MakeCursor, (int choice, const uint32_t* argb, int w, int h), {
+  Module.egadeskMakeCursor(choice, argb, w, h);
+});
+EM_JS(void, ShowCursor, (int cursor), { Module.egadeskCursor(cursor); });
+EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToString(state)); });
+EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
+EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
+EM_JS(void, Persist, (), { Module.egadeskPersist(); });
+EM_JS(void, ReplayEnded, (const char* error, const char* how), {
+  Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how));
+});
+EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
+  Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
+});
+EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
+
+}  // namespace webhost
