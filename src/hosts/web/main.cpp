@@ -1,8 +1,8 @@
 // The page's life: the working folder in the browser's storage, filled with
 // the examples at the first start, and the desktop run in it again and
 // again (each end shown until the page asks for a new start). The page's
-// script (page.js) owns the DOM: it reports input and the stage's size
-// through the web_* exports and draws what the host hands it.
+// script (the modules in page/) owns the DOM: it reports input and the
+// stage's size through the web_* exports and draws what the host hands it.
 #include <unistd.h>
 
 #include <filesystem>

@@ -30,7 +30,7 @@ constexpr const char* kExamples = "/examples";
 // it ends.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
 
-// Why the page woke the host (values shared with page.js).
+// Why the page woke the host (values shared with page/border.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
 
 struct Host {
@@ -65,7 +65,7 @@ struct Host {
 extern Host host;
 extern hosts::ProgramCopy program;  // the last program file the page asked about
 
-// ---- calls into the page's script (page_calls.cpp) -----------------------
+// ---- calls into the page's border (page_calls.cpp) -----------------------
 // Declared as the EM_JS definitions declare them, so every file may call.
 
 extern "C" {

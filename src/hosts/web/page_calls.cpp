@@ -1,5 +1,5 @@
-// The calls into the page's script (page.js), which owns the DOM: each is
-// one function of the Module object the page fills in.
+// The calls into the page's script (its border, page/border.js), which owns
+// the DOM: each is one function of the Module object the border fills in.
 #include "hosts/web/page.h"
 
 namespace webhost {
