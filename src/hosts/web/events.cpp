@@ -5,6 +5,7 @@
 
 extern "C" {
 
+// Moves and presses are at stage positions in kStepsPerPoint-ths of a CSS pixel.
 EMSCRIPTEN_KEEPALIVE void web_move(int x, int y) { hosts::QueueMove(webhost::host.input, {x, y}); }
 
 EMSCRIPTEN_KEEPALIVE void web_button(int x, int y, int bit, int down) {

@@ -30,6 +30,12 @@ constexpr const char* kExamples = "/examples";
 // it ends.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
 
+// The page gives positions in ninths of a CSS pixel, so a finger moving the
+// pointer as on a touchpad, or on a zoomed picture, reaches every screen
+// pixel even where one is narrower than a CSS pixel; an odd number, so the
+// middle of a whole CSS pixel is one of them (page/border.js).
+constexpr int kStepsPerPoint = 9;
+
 // Why the page woke the host (values shared with page/border.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
 

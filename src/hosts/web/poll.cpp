@@ -92,7 +92,8 @@ void OnPoll(void*) {
     return;
   }
   bool news = machine::KeyWaiting();
-  if (!host.input.steps.empty()) news |= ApplySteps(host.input, Clock::now(), host.points, host.pixels);
+  const hosts::Size steps{host.points.w * kStepsPerPoint, host.points.h * kStepsPerPoint};
+  if (!host.input.steps.empty()) news |= ApplySteps(host.input, Clock::now(), steps, host.pixels);
   RecordPoll();
   UpdateCursor();
   ShowFieldFocus(hosts::FieldHasKeys());

@@ -69,9 +69,13 @@ async function play(page, gestures) {
   return script;
 }
 
-async function assertSameScreen(page, runner, what) {
+// The page's picture against the runner's screen, with the pointer painted
+// in where the runner has it (a finger shows no cursor), or without it
+// (after typing, the pointer is not painted over the text).
+async function assertSameScreen(page, runner, what, { pointer = true } = {}) {
   const shown = await web.readScreen(page);
-  assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "", what);
+  const want = pointer ? web.withPointer(runner.screen, runner.state.mouse) : runner.screen;
+  assert.equal(web.differences(shown, want), "", what);
 }
 
 // The menu's items lie 5, 13 and 21 rows below where it opened.
@@ -222,7 +226,7 @@ test("a program name typed through the Keyboard control runs, and the keyboard i
   ]);
   const runner = web.runRunner(script);
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Hello"), "the runner did not load HELLO.ZEP");
-  await assertSameScreen(page, runner, "after running HELLO");
+  await assertSameScreen(page, runner, "after running HELLO", { pointer: false });
   assert.equal(await typingHasFocus(page), true, "the keyboard brought up by its control went down by itself");
 });
 
@@ -231,6 +235,8 @@ test("a tap into a text field brings the keyboard up; the Esc control puts it do
   assert.equal(await typingHasFocus(page), false);
   let script = await touch.tap(60, 181)(page);   // text field 1 of window 4
   await page.waitForFunction(() => document.activeElement.id === "typing");
+  await web.settle(page);
+  await assertSameScreen(page, web.runRunner(script), "after the tap, the pointer painted where the finger was");
   for (const gesture of [phoneKeys.commit("é½"), phoneKeys.key("Backspace", "Backspace", "Backspace", 8),
                          phoneKeys.compose("ab")]) {
     script += await gesture(page);
@@ -252,5 +258,6 @@ test("a tap into a text field brings the keyboard up; the Esc control puts it do
   const runner = web.runRunner(Buffer.from(script.replace("é½", "\x82\xab"), "latin1"));
   assert.equal(runner.state.textFields[0].text, "Textfield a", "the runner's field");
   assert.equal(runner.state.globals.fieldHasFocus, 0, "Esc did not end the editing");
-  await assertSameScreen(page, runner, "after typing into field 1");
+  // The finger has left and the field was typed into: no pointer over it.
+  await assertSameScreen(page, runner, "after typing into field 1", { pointer: false });
 });

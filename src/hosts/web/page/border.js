@@ -152,13 +152,21 @@ export function layout(pointsW, pointsH, pixelsW, pixelsH) {
   wake();
 }
 
+// Positions on the stage are in CSS pixels with their fractions (the
+// middle of the CSS pixel at x is x + 0.5); the module takes them in
+// ninths of a CSS pixel, an odd number, so such a middle stays a middle.
+export const stepsPerPoint = 9;
+const steps = (point) => [Math.floor(point[0] * stepsPerPoint), Math.floor(point[1] * stepsPerPoint)];
+
 export function move(point) {
-  module._web_move(point[0], point[1]);
+  const [x, y] = steps(point);
+  module._web_move(x, y);
   wake();
 }
 
 export function button(point, bit, down) {
-  module._web_button(point[0], point[1], bit, down ? 1 : 0);
+  const [x, y] = steps(point);
+  module._web_button(x, y, bit, down ? 1 : 0);
   wake();
 }
 

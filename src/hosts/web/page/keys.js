@@ -36,6 +36,7 @@ export function focusStage() {
 export function showKeyboardControl() {
   keyboardButton.hidden = false;
   escButton.hidden = false;
+  document.getElementById("touchpad").hidden = false;
 }
 if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) showKeyboardControl();
 

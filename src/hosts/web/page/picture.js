@@ -10,6 +10,13 @@ const screenContext = screen.getContext("2d");
 const pictureData = pictureContext.createImageData(640, 350);
 const prescaled = document.createElement("canvas");
 const prescaledContext = prescaled.getContext("2d");
+const drawnListeners = [];
+
+// `fn` is called whenever the picture has been drawn anew (the zoomed
+// picture and the loupe draw from the picture canvas too).
+export function afterDrawing(fn) {
+  drawnListeners.push(fn);
+}
 
 // Rows first to last of the picture enlarged onto the canvas; without
 // rows, all of it. The first step is exact for a band, as the enlarged
@@ -32,6 +39,7 @@ function drawScaled(first = 0, last = 349) {
   screenContext.imageSmoothingQuality = "high";
   screenContext.drawImage(prescaled, 0, 0, screen.width, screen.height);
   screenContext.restore();
+  drawnListeners.forEach((fn) => fn());
 }
 
 border.on.place = (x, y, w, h, prescaleW, prescaleH) => {

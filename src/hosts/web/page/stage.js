@@ -62,7 +62,9 @@ export function stagePoint(event) {
     const r = stage.getBoundingClientRect();
     stageOrigin = [r.left, r.top];
   }
-  return [Math.floor(event.clientX - stageOrigin[0]), Math.floor(event.clientY - stageOrigin[1])];
+  // The middle of the CSS pixel the pointer is in, as the other hosts take
+  // the middle of a window point.
+  return [Math.floor(event.clientX - stageOrigin[0]) + 0.5, Math.floor(event.clientY - stageOrigin[1]) + 0.5];
 }
 
 export function pressPoint(event) {

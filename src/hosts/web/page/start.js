@@ -12,15 +12,18 @@ import "./offline.js";
 import { layout } from "./picture.js";
 import "./pointer.js";
 import "./replays.js";
-import { fail, stage } from "./stage.js";
+import { fail, say, stage } from "./stage.js";
 import "./video.js";
 
 border.on.idle = (idle) => {
   stage.dataset.idle = idle ? "1" : "0";
 };
+// What the person needs to know first, at the page's first start.
+const firstWords = "Menu: the right button, a long press or two fingers. Esc shuts the desktop down.";
 border.on.ready = () => {
   layout();
   stage.focus();
+  say(firstWords);
 };
 border.on.abort = (what) => fail("The desktop could not run in this browser: " + what);
 

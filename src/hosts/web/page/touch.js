@@ -12,12 +12,15 @@
 //              down (the menu opens) and lets go when it lifts; the next
 //              tap chooses;
 //   twoFingers a second finger touched while pending: when one lifts, a
-//              right press and release where the first touched (nothing
-//              if a finger moved: a pinch is no click);
+//              right press and release where the first touched;
+//   pinching   a finger of the two moved: they zoom and pan the picture
+//              (desk.pinch) and click nothing;
 //   ending     after a gesture that a finger spoilt, until all have lifted.
 //
 // The gestures need no browser: what they do goes through `desk`
-// ({ move(point), button(point, bit, down) }) and their timers through
+// ({ move(point), button(point, bit, down), pinch(a0, b0, a, b) }, a
+// pinch given where the two fingers touched and where they are) and their
+// timers through
 // `clock` ({ after(ms, fn) -> timer, cancel(timer) }).
 import { buttons } from "./border.js";
 
@@ -29,12 +32,17 @@ export class Gestures {
   constructor(desk, clock) {
     this.desk = desk;
     this.clock = clock;
-    this.touch = null;  // { state, fingers: Map id -> {start, moved}, start, last, timer }
+    this.touch = null;  // { state, fingers: Map id -> {start, at, moved}, start, last, timer }
   }
 
   // No gesture is under way.
   get idle() {
     return this.touch === null;
+  }
+
+  // What the gesture under way is (its state), or null.
+  get state() {
+    return this.touch && this.touch.state;
   }
 
   // The finger `id` is part of the gesture under way.
@@ -45,7 +53,7 @@ export class Gestures {
   down(id, point) {
     const touch = this.touch;
     if (touch === null) {
-      this.touch = { state: "pending", fingers: new Map([[id, { start: point, moved: false }]]), start: point,
+      this.touch = { state: "pending", fingers: new Map([[id, { start: point, at: point, moved: false }]]), start: point,
                      last: point, timer: this.clock.after(touchHoldMs, () => this.held()) };
       this.desk.move(point);
       return;
@@ -53,7 +61,7 @@ export class Gestures {
     // Another finger counts only while the first has done nothing yet; one
     // that touches during a drag or a long press is let be.
     if (touch.state !== "pending" && touch.state !== "twoFingers") return;
-    touch.fingers.set(id, { start: point, moved: false });
+    touch.fingers.set(id, { start: point, at: point, moved: false });
     this.clock.cancel(touch.timer);
     touch.state = "twoFingers";
   }
@@ -71,13 +79,18 @@ export class Gestures {
     if (!finger) return;
     if (Math.hypot(point[0] - finger.start[0], point[1] - finger.start[1]) > touchSlop) finger.moved = true;
     touch.last = point;
+    finger.at = point;
     if (touch.state === "pending" && finger.moved) {
       this.clock.cancel(touch.timer);
       touch.state = "pressing";
       this.desk.button(touch.start, buttons.left, true);
       touch.timer = this.clock.after(dragPressMs, () => this.follow());
     }
-    if (touch.state === "twoFingers" && finger.moved) touch.state = "ending";
+    if (touch.state === "twoFingers" && finger.moved) touch.state = "pinching";
+    if (touch.state === "pinching" && touch.fingers.size >= 2) {
+      const [a, b] = touch.fingers.values();
+      this.desk.pinch(a.start, b.start, a.at, b.at);
+    }
     if (touch.state === "dragging" || touch.state === "holding") this.desk.move(point);
   }
 

@@ -3,32 +3,7 @@
 import assert from "node:assert/strict";
 import test from "node:test";
 import { dragPressMs, Gestures, touchHoldMs } from "../../../../src/hosts/web/page/touch.js";
-
-// A clock whose time passes only when the test says so.
-function fakeClock() {
-  let now = 0, next = 1;
-  const timers = new Map();  // id -> { at, fn }
-  return {
-    after(ms, fn) {
-      timers.set(next, { at: now + ms, fn });
-      return next++;
-    },
-    cancel(id) {
-      timers.delete(id);
-    },
-    pass(ms) {
-      const end = now + ms;
-      for (;;) {
-        const due = [...timers].filter(([, t]) => t.at <= end).sort((a, b) => a[1].at - b[1].at)[0];
-        if (!due) break;
-        timers.delete(due[0]);
-        now = due[1].at;
-        due[1].fn();
-      }
-      now = end;
-    },
-  };
-}
+import { fakeClock } from "./fake-clock.mjs";
 
 // Plays `steps` ([what, finger, x, y] or ["wait", ms] or ["drop"]) and
 // returns what the desktop was given: "move x,y", "left down x,y", ...
@@ -38,6 +13,7 @@ function play(steps) {
   const gestures = new Gestures({
     move: (p) => given.push(`move ${p}`),
     button: (p, bit, down) => given.push(`${bit === 1 ? "left" : "right"} ${down ? "down" : "up"} ${p}`),
+    pinch: (a0, b0, a, b) => given.push(`pinch ${a0} ${b0} to ${a} ${b}`),
   }, clock);
   for (const [what, ...rest] of steps) {
     if (what === "wait") clock.pass(rest[0]);
@@ -69,10 +45,10 @@ const cases = [
     steps: [["down", 1, 100, 50], ["down", 2, 200, 60], ["wait", touchHoldMs], ["up", 2, 200, 60],
             ["up", 1, 100, 50]],
     given: ["move 100,50", "right down 100,50", "right up 100,50"] },
-  { name: "a pinch is no click",
-    steps: [["down", 1, 100, 50], ["down", 2, 200, 60], ["move", 2, 260, 60], ["up", 2, 260, 60],
-            ["up", 1, 100, 50]],
-    given: ["move 100,50"] },
+  { name: "a pinch is no click: it gives where both fingers touched and are, for each move after the slop",
+    steps: [["down", 1, 100, 50], ["down", 2, 200, 60], ["move", 2, 205, 60], ["move", 2, 260, 60],
+            ["move", 1, 90, 40], ["up", 2, 260, 60], ["move", 1, 50, 40], ["up", 1, 100, 50]],
+    given: ["move 100,50", "pinch 100,50 200,60 to 100,50 260,60", "pinch 100,50 200,60 to 90,40 260,60"] },
   { name: "a finger that touches during a drag is let be",
     steps: [["down", 1, 100, 50], ["move", 1, 120, 50], ["wait", dragPressMs], ["down", 2, 300, 90],
             ["move", 2, 310, 90], ["up", 2, 310, 90], ["up", 1, 130, 50]],
