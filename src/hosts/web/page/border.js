@@ -182,9 +182,11 @@ export function key(name, ctrl, alt, meta) {
   return taken !== 0;
 }
 
-// The input on the picture now comes from a finger, or from a mouse or pen.
+// The input on the picture now comes from a finger, or from a mouse or pen;
+// the picture shows the pointer painted in, or no longer.
 export function finger(isFinger) {
   module._web_finger(isFinger ? 1 : 0);
+  wake();
 }
 
 export function restart() {
