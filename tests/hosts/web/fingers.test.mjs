@@ -181,3 +181,104 @@ for (const [width, height] of [[320, 568], [390, 844]]) {
     assert.equal(page.lastError, undefined);
   });
 }
+
+// The picture's pixels of a canvas of the page, as colour numbers (-1 for
+// a colour that is none of the 16).
+async function canvasColours(page, selector) {
+  const { w, h, rgba } = await page.$eval(selector, (c) => ({
+    w: c.width, h: c.height, rgba: Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data) }));
+  const byColour = new Map(web.palette.map((rgb, i) => [rgb, i]));
+  const colours = [];
+  for (let i = 0; i < w * h; ++i) {
+    const rgb = rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+    colours.push(byColour.has(rgb) ? byColour.get(rgb) : -1);
+  }
+  return { w, h, colours };
+}
+
+test("zoomed by a pinch, a finger's spread of taps lands on a checkbox; a double tap on the zoom control shows the whole desktop", async (t) => {
+  const page = await freshPhone(390, 844);
+  // Checkbox 1 of window 1 is hit from 61,74 to 67,80 (inside, both ends).
+  const box = { left: 61, top: 74, right: 67, bottom: 80 }, centre = await web.touchPoint(page, 64, 77);
+  // Two fingers 16 CSS pixels apart about its middle spread to 96: six times.
+  for (let i = 0; i <= 10; ++i) {
+    const spread = 8 + 4 * i, fingers = [{ x: centre.x - spread, y: centre.y }, { x: centre.x + spread, y: centre.y }];
+    await web.touches(page, i === 0 ? "touchStart" : "touchMove", fingers);
+    await hold(30);
+  }
+  await web.touches(page, "touchEnd", []);
+  await web.settle(page);
+  assert.equal(await page.$eval("#zoom", (b) => b.hidden ? "" : b.textContent), "Zoom 6.0×");
+  const zoomed = await canvasColours(page, "#zoomed");
+  assert.equal(zoomed.colours.filter((c) => c < 0).length, 0, "the zoomed picture is smoothed, not crisp");
+  const cssPerPixel = await page.$eval("#screen", (c) => [c.getBoundingClientRect().width / 640, c.getBoundingClientRect().height / 350]);
+  assert.ok((box.right - box.left + 1) * cssPerPixel[0] * 6 >= 24 && (box.bottom - box.top + 1) * cssPerPixel[1] * 6 >= 24,
+            "the checkbox is not 24 CSS pixels each way zoomed");
+  // The first finger took the pointer where it touched, and nothing else happened.
+  const shown = await web.readScreen(page), first = findPointer(shown);
+  assertSameScreen(shown, web.runRunner(`move ${first[0]} ${first[1]}\nidle 2\n`), "the pinch clicked something");
+  const offsets = [-8, -4, 0, 4, 8].flatMap((dx) => [-8, 0, 8].map((dy) => [dx, dy]));
+  // Each tap lands where the finger's pointer is then painted: on the box.
+  const landings = async () => {
+    const landed = [];
+    for (const [dx, dy] of offsets) {
+      await tap(page, { x: centre.x + dx, y: centre.y + dy });
+      landed.push({ offset: [dx, dy], at: findPointer(await web.readScreen(page)) });
+    }
+    return landed;
+  };
+  const onBox = ({ at }) => at !== null && at[0] >= box.left && at[0] <= box.right && at[1] >= box.top && at[1] <= box.bottom;
+  const zoomedTaps = await landings();
+  assert.deepEqual(zoomedTaps.filter((l) => !onBox(l)), [], "taps that missed the zoomed checkbox");
+  // It stayed zoomed while the taps worked it; the zoom control's double tap ends it.
+  assert.equal(await page.$eval("#zoomed", (c) => c.hidden), false, "the taps ended the zoom");
+  const control = await page.$eval("#zoom", (b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await tap(page, control);
+  assert.equal(await page.$eval("#zoomed", (c) => c.hidden), false, "one tap on the zoom control ended the zoom");
+  await hold(100);  // the second tap of a double tap
+  await tap(page, control);
+  await page.waitForFunction(() => document.getElementById("zoomed").hidden && document.getElementById("zoom").hidden);
+  const wholeTaps = await landings();
+  t.diagnostic(`at the whole desktop's size ${wholeTaps.filter(onBox).length} of the ${offsets.length} taps land on the checkbox`);
+  assert.equal(page.lastError, undefined);
+});
+
+test("while a finger is down the loupe shows the screen's pixels around it with the pointer, and goes when it lifts", async () => {
+  const page = await freshPhone(390, 844);
+  let script = "";
+  // A finger that drags over the desktop's background, to the middle of
+  // the screen and to its top-left corner, where the loupe has no room
+  // above and what lies beyond the screen is black.
+  for (const [from, to] of [[[480, 40], [500, 60]], [[20, 20], [2, 3]]]) {
+    const a = await web.touchPoint(page, ...from), b = await web.touchPoint(page, ...to);
+    await web.touches(page, "touchStart", [a]);
+    await hold(tapMs);
+    for (let i = 1; i <= 6; ++i) {
+      await web.touches(page, "touchMove", [{ x: a.x + (b.x - a.x) * i / 6, y: a.y + (b.y - a.y) * i / 6 }]);
+      await hold(30);
+    }
+    await web.settle(page);
+    script += `move ${a.screenX} ${a.screenY}\npress left\nidle 2\nmove ${b.screenX} ${b.screenY}\nidle 2\n`;
+    const runner = web.runRunner(script), screen = web.withPointer(runner.screen, runner.state.mouse);
+    const loupe = await canvasColours(page, "#loupe");
+    const wrong = [];
+    for (let j = 0; j < loupe.h; ++j) {
+      for (let i = 0; i < loupe.w; ++i) {
+        const x = b.screenX - (loupe.w - 1) / 2 + i, y = b.screenY - (loupe.h - 1) / 2 + j;
+        const want = x < 0 || y < 0 || x >= web.width || y >= web.height ? 0 : screen[y * web.width + x];
+        if (loupe.colours[j * loupe.w + i] !== want) wrong.push(`${x},${y}: ${loupe.colours[j * loupe.w + i]} != ${want}`);
+      }
+    }
+    assert.deepEqual(wrong.slice(0, 10), [], `the loupe's pixels around ${to}`);
+    const r = await page.$eval("#loupe", (l) => l.getBoundingClientRect().toJSON());
+    assert.ok(r.bottom <= b.y - 20 || r.left >= b.x + 20 || r.right <= b.x - 20, `the loupe lies under the finger: ${JSON.stringify(r)}`);
+    await web.touches(page, "touchEnd", []);
+    script += "release left\nidle 2\n";
+    await web.settle(page);
+    assert.equal(await page.$eval("#loupe", (l) => l.hidden), true, "the loupe stayed after the finger lifted");
+  }
+  assert.equal(page.lastError, undefined);
+});
