@@ -19,7 +19,6 @@ namespace machine {
 
 namespace {
 
-constexpr size_t kMaxTextFileBytes = 1 << 20;  // a larger file is read up to this point
 constexpr char kEndOfFileMark = 26;
 // Text editors on other systems start a file with this mark; it is no text.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -180,9 +179,16 @@ bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links, IfMiss
   if (found.empty()) return false;
   std::string problem = ReadFolderFile(found, links, file.data);
   if (!problem.empty()) return CannotRead(found.filename().string(), problem);
-  if (file.data.starts_with(kByteOrderMark)) file.data.erase(0, kByteOrderMark.size());
-  file.pos = 0;
+  file = TextFileOf(std::move(file.data));
   return true;
+}
+
+TextFile TextFileOf(std::string bytes) {
+  TextFile file;
+  file.data = std::move(bytes);
+  if (file.data.size() > kMaxTextFileBytes) file.data.resize(kMaxTextFileBytes);
+  if (file.data.starts_with(kByteOrderMark)) file.data.erase(0, kByteOrderMark.size());
+  return file;
 }
 
 bool AtEndOfFile(const TextFile& file) {
@@ -223,6 +229,15 @@ bool ReadNumberField(TextFile& f, std::string& word) {
   word = d.substr(start, f.pos - start);
   SkipDelimiter(f);
   return true;
+}
+
+size_t NumberLength(std::string_view word) {
+  size_t blanks = 0;
+  while (blanks < word.size() && IsBlank(word[blanks])) ++blanks;
+  std::string_view s = word.substr(blanks);
+  size_t n = HexPrefix(s);
+  if (n <= 2) n = DecimalPrefix(s);  // "&H" alone reads as no number
+  return n == 0 ? 0 : blanks + n;
 }
 
 double NumberValue(std::string_view word) {

@@ -6,9 +6,12 @@
 // From machine.h a host also uses the screen's size and palette, the scan
 // codes, ResetMachine, ProgramEnd with EndReason and EndProgram, the host
 // side of the input (HostMouseMove, HostMouseButtons, HostPushKey,
-// KeyWaiting, PointerVisible), TextLine, PixelAt, and the messages' helpers
-// ErrorReason and PrintableWord. Everything here is inline: a host asks most
-// of it once a poll.
+// KeyWaiting, PointerVisible), TextLine, PixelAt, the messages' helpers
+// ErrorReason and PrintableWord, and the DOS text files' reading (TextFileOf,
+// AtEndOfFile, ReadItem, ReadNumberField, NumberValue, NumberLength,
+// IsWholeNumber, RoundHalfEven), with which a host checks a file as the
+// system will read it. Everything here is inline: a host asks most of it
+// once a poll.
 #pragma once
 
 #include <cstdint>

@@ -235,6 +235,11 @@ enum class LinksLead { Anywhere, IntoFolder };
 // looked for in, a name someone typed is answered on the screen alone.
 enum class IfMissing { Quiet, Said };
 
+// A file's bytes as the desktop reads them: up to the first MiB, a leading
+// UTF-8 byte-order mark dropped.
+constexpr size_t kMaxTextFileBytes = 1 << 20;
+TextFile TextFileOf(std::string bytes);
+
 // Opens the file of that name in the current directory, matched without
 // regard to case, and reads up to its first MiB; a leading UTF-8 byte-order
 // mark is dropped. Names holding a path separator, "..", NUL or nothing are
@@ -259,6 +264,9 @@ bool ReadNumberField(TextFile& file, std::string& word);
 // The leading numeric part of a word: decimal with sign, point and exponent,
 // or "&H" hexadecimal (16-bit, as DOS reads it); 0 when there is none.
 double NumberValue(std::string_view word);
+// How many characters of the word (leading blanks included) NumberValue
+// reads as its number; 0 when the word starts with no number.
+size_t NumberLength(std::string_view word);
 // True when the whole word (blanks around it aside) is one number.
 bool IsWholeNumber(std::string_view word);
 

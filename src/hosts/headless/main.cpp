@@ -12,6 +12,7 @@
 #include "hosts/script/gif_movie.h"
 #include "hosts/common/home_folder.h"
 #include "hosts/common/output.h"
+#include "hosts/common/program_check.h"
 #include "hosts/script/script_file.h"
 #include "hosts/headless/runner.h"
 #include "machine/host.h"
@@ -28,6 +29,7 @@ constexpr hosts::OptionRule kOptions[] = {
     {"folder", "FOLDER", "run in FOLDER (which holds KAV.CFG) instead of the current folder"},
     {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
     {"no-mouse", nullptr, "run as if no mouse driver were installed"},
+    {"check", nullptr, "check the program files (or KAV.CFG) named after the options, run nothing"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
 };
@@ -44,11 +46,26 @@ int Refuse(const std::string& message) {
   return 2;
 }
 
+// Says what the desktop will make of each file; a file that cannot be read
+// is named on standard error.
+int CheckFiles(const std::vector<std::string>& paths) {
+  std::string out, err;
+  int exitCode = hosts::CheckFiles(paths, out, err);
+  std::cout << out << std::flush;
+  for (size_t at = 0, end; at < err.size(); at = end + 1) {
+    end = err.find('\n', at);
+    std::cerr << "egadesk-headless: " << err.substr(at, end - at) << '\n';
+  }
+  return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   hosts::CommandLine line;
   if (hosts::Error error = hosts::ParseCommandLine(argc, argv, kOptions, line)) return Refuse(error.Message());
+  if (line.Has("check") && line.options.size() > 1) return Refuse("--check takes no other option");
+  if (line.Has("check")) return CheckFiles(line.words);
   if (!line.words.empty()) return Refuse("unexpected argument '" + line.words.front() + "'");
   if (line.Has("help")) {
     std::cout << Usage();
