@@ -142,7 +142,10 @@ void OpenLoadDialog() {
   const bool open = g.loadWindow != 0 && g.windowTable[g.loadWindow].inUse == kLive;
   if (!open) {
     int window = CreateWindow(-1, kDialogX, kDialogY, kDialogWidth, kDialogHeight, kYes, kDialogTitle);
-    if (window == 0) return;  // every window slot is taken
+    if (window == 0) {  // every window slot is taken
+      ++g.loadsWithoutRoom;
+      return;
+    }
     AddTextField(10, 10, 90, 10, window, kYes, kNo, kDialogSlot, kProgramNameLength, "", kNo);
     AddButton(32, 25, 72, 40, window, 1, kYes, kDialogSlot, "RUN");  // single frame
     g.loadWindow = window;

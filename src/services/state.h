@@ -94,6 +94,9 @@ struct SystemState {
   int focusField = 0;
   OutlineBuffer outlineSave1{}, outlineSave2{}, outlineSave3{}, outlineSave4{};  // top, bottom, left, right
   int lastOutline[4] = {0, 0, 0, 0};  // left, top, right, bottom of the outline drawn last; its strips follow from it
+  // How often "Load" found every window slot taken and opened nothing. The
+  // desktop shows nothing of it; a host reads the count to say so.
+  int loadsWithoutRoom = 0;
 
   // Program files.
   std::array<std::string, kProgramLines + 1> programLines{};

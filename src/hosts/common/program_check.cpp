@@ -569,9 +569,9 @@ CheckReport CheckConfiguration(std::string_view bytes) {
     while (at < file.data.size() && (IsBlank(file.data[at]) || IsLineEnd(file.data[at]))) ++at;
     std::string word;
     if (!machine::ReadNumberField(file, word)) {
-      say(Severity::Error, at, "the file ends before " + std::string(kColourRoles[n]) + ": KAV.CFG needs three numbers " +
+      report.findings.push_back({Severity::Error, 0, 0, "the file ends before " + std::string(kColourRoles[n]) + ": KAV.CFG needs three numbers " +
                                    "(active title, inactive title, desktop), and the desktop stops at its start " +
-                                   "with \"Input past end of file\"");
+                                   "with \"Input past end of file\"", "", 0});
       return report;
     }
     if (!machine::IsWholeNumber(word)) {
@@ -639,6 +639,18 @@ std::string DescribeReport(std::string_view fileName, const CheckReport& report,
   if (errors > 0) out += count(errors, "error") + ", ";
   out += warnings == 0 ? "no warnings" : count(warnings, "warning");
   return out + "\n";
+}
+
+std::string ProblemLines(std::string_view fileName, const CheckReport& report, size_t most) {
+  std::string lines;
+  size_t shown = 0, total = static_cast<size_t>(report.Warnings());
+  for (const Finding& f : report.findings) {
+    if (f.severity == Severity::Note) continue;
+    if (shown++ == most) return lines + "and " + std::to_string(total - most) + " more (egadesk-headless --check tells them all)\n";
+    lines += std::string(fileName) + (f.line > 0 ? ":" + std::to_string(f.line) + ":" + std::to_string(f.column) : "") +
+             (f.severity == Severity::Error ? ": error: " : ": warning: ") + f.message + "\n";
+  }
+  return lines;
 }
 
 std::string FirstProblem(const CheckReport& report) {

@@ -68,6 +68,10 @@ CheckReport CheckFile(std::string_view fileName, std::string_view bytes);
 // line of totals.
 std::string DescribeReport(std::string_view fileName, const CheckReport& report, bool withSource = true);
 
+// The warnings and errors alone, a line each in the compiler form without
+// the source, at most `most` of them and then a line saying how many more.
+std::string ProblemLines(std::string_view fileName, const CheckReport& report, size_t most = 5);
+
 // The first error or warning of the report in one line ("line 3: a comma
 // ends ..."), for a host's short message; "" when there is none.
 std::string FirstProblem(const CheckReport& report);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "hosts/common/output.h"
+#include "hosts/common/program_check.h"
 
 namespace hosts {
 
@@ -81,12 +82,39 @@ Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string&
   std::string then = ": choose Load and type " + copy.name;
   if (!there.empty() && fs::equivalent(from, there, ec)) {
     done = from.filename().string() + " is in the folder already" + then;
-    return Error();
+  } else {
+    copy.replaces = !there.empty();
+    copy.target = copy.replaces ? there : copy.name + kExtension;
+    done = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
+           (copy.replaces ? " in the folder" : "") + then;
   }
-  copy.replaces = !there.empty();
-  copy.target = copy.replaces ? there : copy.name + kExtension;
-  done = from.filename().string() + (copy.replaces ? " replaced " : " copied into the folder as ") + copy.target +
-         (copy.replaces ? " in the folder" : "") + then;
+  std::string bytes;
+  if (ReadFileToCheck(source, bytes).empty())
+    done += "\n" + ProblemLines(from.filename().string(), CheckProgram(copy.name + kExtension, bytes));
+  while (done.ends_with('\n')) done.pop_back();
+  return Error();
+}
+
+Error PlanConfiguration(const std::string& source, std::string& done) {
+  fs::path from(source);
+  std::string bytes;
+  if (std::string problem = ReadFileToCheck(source, bytes); !problem.empty())
+    return Refuse(from, "it cannot be read: " + problem);
+  CheckReport report = CheckConfiguration(bytes);
+  if (std::any_of(report.findings.begin(), report.findings.end(),
+                  [](const Finding& f) { return f.severity == Severity::Error; }))
+    return Refuse(from, FirstProblem(report));
+  done = "KAV.CFG replaced; it counts from the next start";
+  if (report.Warnings() > 0) done += "\n" + ProblemLines("KAV.CFG", report);
+  while (done.ends_with('\n')) done.pop_back();
+  return Error();
+}
+
+Error AddConfigurationFile(const std::string& source, std::string& done) {
+  if (Error error = PlanConfiguration(source, done)) return error;
+  std::string bytes;
+  if (!ReadFileToCheck(source, bytes).empty()) return Refuse(fs::path(source), "it cannot be read");
+  if (Error error = WriteWholeFile("KAV.CFG", bytes)) return Refuse(fs::path(source), error.Message());
   return Error();
 }
 

@@ -31,8 +31,8 @@ struct ProgramCopy {
 
 // The rule of AddProgramFile without the copying, for a host that writes
 // files its own way (the page): `copy` filled in and `done` saying what is
-// done once `target` holds the bytes; the error says why the file is
-// refused.
+// done once `target` holds the bytes, and under it what the checker finds
+// amiss in the file; the error says why the file is refused.
 Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string& done);
 
 // Copies `source` into the current folder as NAME.ZEP (ProgramNameOf). A
@@ -42,6 +42,14 @@ Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string&
 // set to what to type into the Load dialog and `done` says what was done,
 // in words for the person; the error says why not.
 Error AddProgramFile(const std::string& source, std::string& name, std::string& done);
+
+// KAV.CFG handed over from outside, by one rule for every host: checked
+// first (hosts/common/program_check.h) and taken only when the desktop can
+// start with it. PlanConfiguration gives the verdict: `done` says it
+// replaces the folder's KAV.CFG (with any warnings), the error why it is
+// refused. AddConfigurationFile also writes it, all or nothing.
+Error PlanConfiguration(const std::string& source, std::string& done);
+Error AddConfigurationFile(const std::string& source, std::string& done);
 
 // True for a name ending in `.zep` in any case.
 bool IsProgramFileName(const std::string& path);

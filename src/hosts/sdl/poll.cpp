@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
+#include "hosts/script/desktop_notes.h"
 #include "hosts/sdl/session.h"
 #include "hosts/sdl/window.h"
 #include "machine/host.h"
@@ -86,6 +88,10 @@ void OnPoll(void*) {
   if (now - host.lastPump >= kPumpGap) Pump();
   if (host.quit || FreshStartAsked()) machine::EndProgram(machine::EndReason::HostEnd, 0);
   EndTitleNoteWhenDue(now);
+  if (std::string note = hosts::LoadWithoutRoom(host.loadsSaid); !note.empty()) {
+    std::fprintf(stderr, "egadesk: %s\n", note.c_str());
+    ShowInTitle(note);
+  }
   bool news = machine::KeyWaiting();
   if (Replaying())
     news |= ReplayPoll();

@@ -6,6 +6,7 @@
 
 #include "hosts/script/gif_movie.h"
 #include "hosts/common/output.h"
+#include "hosts/common/program_check.h"
 #include "hosts/common/program_drop.h"
 #include "hosts/script/recorder.h"
 #include "hosts/script/replay.h"
@@ -184,6 +185,11 @@ std::string SessionDrop(const std::string& path) {
       RecordingFailed();
     return done;
   }
+  if (hosts::IsConfigurationName(path)) {
+    std::string done;
+    if (hosts::Error error = hosts::AddConfigurationFile(path, done)) return error.Message();
+    return done;
+  }
   std::string extension = std::filesystem::path(path).extension().string();
   if (extension == ".txt" || extension == ".TXT") {
     if (Replaying()) return file + " is not played: a replay is under way";
@@ -194,7 +200,7 @@ std::string SessionDrop(const std::string& path) {
     session.freshStart = path;
     return file + " dropped: the desktop starts afresh to play it";
   }
-  return file + " is neither a program file (.ZEP) nor a script (.txt)";
+  return file + " is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)";
 }
 
 bool FreshStartAsked() { return !session.freshStart.empty(); }

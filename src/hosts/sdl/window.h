@@ -47,6 +47,7 @@ struct Window {
   SDL_Rect windowed{};
   hosts::Clock::time_point titleNoteEnds = hosts::Clock::time_point::max();  // max: the title is plain
   std::string plainTitle = kTitle;  // the title between notes
+  int loadsSaid = 0;  // the Loads that found no window slot, said already
 };
 
 extern Window host;

@@ -66,6 +66,7 @@ struct Host {
   hosts::Replay replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
+  int loadsSaid = 0;  // the Loads that found no window slot, said already
 };
 
 extern Host host;
@@ -91,6 +92,8 @@ void Persist() EM_IMPORT(Persist);
 // desktop's end that came first ("ended", "stopped").
 void ReplayEnded(const char* error, const char* how) EM_IMPORT(ReplayEnded);
 void RecordingChanged(int on, const char* path, const char* error) EM_IMPORT(RecordingChanged);
+// What the desktop did without showing it (a Load with no window slot), for the status line.
+void SayOnStatusLine(const char* text) EM_IMPORT(SayOnStatusLine);
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 int WaitForPage(int timeoutMs, int frame) EM_IMPORT(__asyncjs__WaitForPage);

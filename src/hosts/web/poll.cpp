@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "hosts/common/run_system.h"
+#include "hosts/script/desktop_notes.h"
 #include "hosts/web/page.h"
 #include "machine/host.h"
 
@@ -91,6 +92,7 @@ void OnPoll(void*) {
     ReplayTick();
     return;
   }
+  if (std::string note = hosts::LoadWithoutRoom(host.loadsSaid); !note.empty()) SayOnStatusLine(note.c_str());
   bool news = machine::KeyWaiting();
   const hosts::Size steps{host.points.w * kStepsPerPoint, host.points.h * kStepsPerPoint};
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, Clock::now(), steps, host.pixels);

@@ -112,6 +112,17 @@ EMSCRIPTEN_KEEPALIVE const char* web_plan_program(const char* path, int* taken) 
 
 EMSCRIPTEN_KEEPALIVE const char* web_program_target() { return webhost::program.target.c_str(); }
 
+// Whether the KAV.CFG the page wrote to `path` may replace the folder's, by
+// the rule every host follows (one the desktop would stop on is refused):
+// `taken` says; returns what to tell the person. The page writes it itself.
+EMSCRIPTEN_KEEPALIVE const char* web_plan_configuration(const char* path, int* taken) {
+  static std::string message;
+  hosts::Error error = hosts::PlanConfiguration(path, message);
+  *taken = error ? 0 : 1;
+  if (error) message = error.Message();
+  return message.c_str();
+}
+
 // With `on`, starts the desktop anew recording the session; without, ends
 // the recording and hands it to the page.
 EMSCRIPTEN_KEEPALIVE void web_record(int on) {

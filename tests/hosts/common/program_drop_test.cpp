@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "hosts/common/program_check.h"
 #include "hosts/common/program_drop.h"
 #include "support/desktop_fixture.h"
 
@@ -89,6 +90,49 @@ TEST_F(ProgramDropTest, RefusesWithAReasonAndCopiesNothing) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Dir())) ++files;
   EXPECT_EQ(files, 3u) << "something was copied";  // KAV.CFG, Hello.zep, outside/
+}
+
+// A file taken with mistakes in it is taken, and the message says under
+// the first line what the checker finds, a line each.
+TEST_F(ProgramDropTest, SaysTheCheckersWarningsUnderWhatWasDone) {
+  std::string name, message;
+  std::string error =
+      hosts::AddProgramFile(Outside("commas.zep", "CREATEWINDOW 10,10,100,50,Commas\r\nCREATEWINDOW 1 1 50 50 Ok\r\n"),
+                            name, message).Message();
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(message,
+            "commas.zep copied into the folder as COMMAS.ZEP: choose Load and type COMMAS\n"
+            "commas.zep:1:16: warning: a comma ends the item: CREATEWINDOW gets 1 of its 5 arguments here (the missing "
+            "ones count as 0 and an empty title), and what follows the comma is read as a new item; separate the "
+            "arguments with single spaces");
+}
+
+// KAV.CFG from outside: one the desktop would stop on at its next start is
+// refused with the reason and the folder's stays; one it starts with
+// replaces it, its warnings said.
+TEST_F(ProgramDropTest, TakesOnlyAConfigurationTheDesktopCanStartWith) {
+  struct Case {
+    const char* content;
+    bool taken;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"blue\r\n", false, "KAV.CFG is not copied: line 1: \"blue\" is not a number: the desktop stops at its start"},
+      {"1 8\r\n", false, "KAV.CFG is not copied: the file ends before the desktop colour"},
+      {"14,7,1", true, "KAV.CFG replaced; it counts from the next start"},
+      {"14 7 99\r\n", true,
+       "KAV.CFG replaced; it counts from the next start\nKAV.CFG:1:6: warning: \"99\" is no colour number from 0 to 15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    std::string before = ReadFile("KAV.CFG"), done;
+    hosts::Error error = hosts::AddConfigurationFile(Outside("KAV.CFG", c.content), done);
+    EXPECT_EQ(!error, c.taken);
+    std::string message = error ? error.Message() : done;
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(ReadFile("KAV.CFG"), c.taken ? c.content : before);
+    EXPECT_EQ(RunDesktop("").end, "script");  // the desktop starts with what the folder holds
+  }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   const Case cases[] = {
       {"broken.txt", "broken.txt: script line 2: unknown entry 'jump'", false, false},
       {"nowhere.txt", "cannot read script " + (Dir() / "nowhere.txt").string() + ": no such file or directory", false, false},
-      {"picture.png", "picture.png is neither a program file (.ZEP) nor a script (.txt)", false, false},
+      {"picture.png", "picture.png is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)", false, false},
       {"Demo.zep", "Demo.zep is in the folder already: choose Load and type DEMO", false, false},
       {"tour.txt", "tour.txt dropped: the desktop starts afresh to play it", true, false},
   };
@@ -61,6 +61,17 @@ TEST_F(SessionDropTest, EachKindOfFileGetsItsAnswer) {
   EXPECT_EQ(ReadFile("NEW.ZEP"), "CREATEWINDOW 2 2 9 9 N\r\n");
   EXPECT_NE(ReadFile("rec.txt").find("\n# the person dropped new.zep into the folder as NEW.ZEP\n"), std::string::npos)
       << ReadFile("rec.txt");
+
+  // KAV.CFG by the page's rule: one the desktop would stop on is refused
+  // and the folder's is kept; a good one replaces it.
+  WriteFile("elsewhere/KAV.CFG", "blue\r\n");
+  EXPECT_EQ(SessionDrop((Dir() / "elsewhere" / "KAV.CFG").string()),
+            "KAV.CFG is not copied: line 1: \"blue\" is not a number: the desktop stops at its start; the active title "
+            "colour is a colour number from 0 to 15");
+  EXPECT_EQ(ReadFile("KAV.CFG"), testsupport::kDefaultConfig);
+  WriteFile("elsewhere/KAV.CFG", "14 7 1\r\n");
+  EXPECT_EQ(SessionDrop((Dir() / "elsewhere" / "KAV.CFG").string()), "KAV.CFG replaced; it counts from the next start");
+  EXPECT_EQ(ReadFile("KAV.CFG"), "14 7 1\r\n");
 
   // The fresh start plays the script and ends the recording, which cannot
   // follow it there.

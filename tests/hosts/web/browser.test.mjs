@@ -213,6 +213,12 @@ test("each file of a choice is taken or refused on its own, by the window's rule
   const refusedName = " is not copied: a program's name must be 1 to 8 letters, digits or _";  // as the window says
   const files = [
     { name: "GOOD.ZEP", text: good, line: "GOOD.ZEP copied into the folder as GOOD.ZEP: choose Load and type GOOD" },
+    // Taken, and what the checker finds amiss said under it.
+    { name: "COMMA.ZEP", text: "CREATEWINDOW 10,10,100,50,Commas\r\n",
+      line: ["COMMA.ZEP copied into the folder as COMMA.ZEP: choose Load and type COMMA",
+             "COMMA.ZEP:1:16: warning: a comma ends the item: CREATEWINDOW gets 1 of its 5 arguments here (the " +
+             "missing ones count as 0 and an empty title), and what follows the comma is read as a new item; " +
+             "separate the arguments with single spaces"] },
     { name: "bad.doc", text: "x", line: "bad.doc is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)" },
     { name: "a-b!.zep", text: good, line: "a-b!.zep" + refusedName },
     { name: "toolongname.zep", text: good, line: "toolongname.zep" + refusedName },
@@ -222,12 +228,12 @@ test("each file of a choice is taken or refused on its own, by the window's rule
   for (const f of files) fs.writeFileSync(path.join(folder, f.name), f.text);
   const page = await freshPage();
   const status = await choose(page, folder, files.map((f) => f.name));
-  assert.deepEqual(status.lines, files.map((f) => f.line));
+  assert.deepEqual(status.lines, files.flatMap((f) => f.line));
   assert.ok(status.error, "the refusals are not shown as such");
   await page.waitForFunction(() => document.getElementById("stage").dataset.saved === "1");
   const kept = async () => (await page.evaluate(() => Module.FS.readdir("/desk"))).filter((n) => /\.(zep|doc)$/i.test(n));
   const examples = fs.readdirSync(path.join(web.root, "examples")).filter((n) => /\.zep$/i.test(n));
-  assert.deepEqual((await kept()).sort(), [...examples, "GOOD.ZEP"].sort());
+  assert.deepEqual((await kept()).sort(), [...examples, "COMMA.ZEP", "GOOD.ZEP"].sort());
 
   // The same name again replaces the file, and says so.
   fs.mkdirSync(path.join(folder, "new"));
@@ -238,12 +244,30 @@ test("each file of a choice is taken or refused on its own, by the window's rule
 
   await page.reload();
   await web.settle(page);
-  assert.deepEqual((await kept()).sort(), [...examples, "GOOD.ZEP"].sort());
+  assert.deepEqual((await kept()).sort(), [...examples, "COMMA.ZEP", "GOOD.ZEP"].sort());
   const actions = [...loadProgram("GOOD"), act.move(600, 20)];
   await play(page, actions);
   const runner = web.runRunner(script(actions), { "GOOD.ZEP": better });
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Better"), "the runner did not load GOOD.ZEP");
   await assertSameScreen(page, runner, "after loading GOOD");
+  fs.rmSync(folder, { recursive: true, force: true });
+});
+
+// The desktop shows nothing when "Load" finds every window slot taken; the
+// status line says it.
+test("a Load with all 20 window slots taken is said on the status line", async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
+  const line = "CREATEWINDOW 10 10 50 50 A CREATEWINDOW 20 20 50 50 B CREATEWINDOW 30 30 50 50 C\r\n";
+  fs.writeFileSync(path.join(folder, "FULL.ZEP"), line.repeat(6));
+  const page = await freshPage();
+  await choose(page, folder, ["FULL.ZEP"]);
+  await play(page, [...loadProgram("FULL"), act.move(600, 300)]);
+  const runner = web.runRunner(script([...loadProgram("FULL"), act.move(600, 300)]), { "FULL.ZEP": line.repeat(6) });
+  assert.equal(runner.state.windows.slice(0, 20).filter((w) => w.inUse === 1).length, 20, "the slots are not full");
+  await play(page, menu(600, 300, 2));
+  await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Load opened nothing"));
+  assert.equal(await page.$eval("#status", (s) => s.textContent),
+               "Load opened nothing: all 20 window slots are taken; close a window, then choose Load again");
   fs.rmSync(folder, { recursive: true, force: true });
 });
 
@@ -274,14 +298,20 @@ test("the page has the desktop's icon and asks for nothing that is missing", asy
   assert.deepEqual(missing, []);
 });
 
-test("a KAV.CFG that is not a number shows the stop message, and the page starts again", async () => {
+test("a KAV.CFG that is not a number is refused when added; one in the folder shows the stop message, and the page starts again", async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-upload-"));
   const config = "blue,8,3\r\n";
   fs.writeFileSync(path.join(folder, "KAV.CFG"), config);
   const page = await freshPage();
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
-  await chooser.accept([path.join(folder, "KAV.CFG")]);
-  await page.waitForFunction(() => document.getElementById("status").textContent.includes("KAV.CFG"));
+  const kept = () => page.evaluate(() => new TextDecoder("latin1").decode(Module.FS.readFile("/desk/KAV.CFG")));
+  const before = await kept();
+  const status = await choose(page, folder, ["KAV.CFG"]);
+  assert.deepEqual(status, { lines: ["KAV.CFG is not copied: line 1: \"blue\" is not a number: the desktop stops at " +
+                                     "its start; the active title colour is a colour number from 0 to 15"], error: true });
+  assert.equal(await kept(), before, "the refused KAV.CFG replaced the folder's");
+
+  // One that reached the folder otherwise stops the desktop at its start.
+  await page.evaluate((text) => Module.FS.writeFile("/desk/KAV.CFG", text), config);
   await page.click("#restart");
   await web.settle(page, "stopped");
   const runner = web.runRunner("", { "KAV.CFG": config });

@@ -24,6 +24,7 @@ export const on = Object.seal({
   folderRead: null,   // (error or null) the working folder came back
   replayEnded: null,  // (error, how)
   recording: null,    // (on, path, error)
+  said: null,         // (text) what the desktop did without showing it (a Load with no window slot)
   ready: null,        // () the module runs
   abort: null,        // (what)
 });
@@ -66,6 +67,9 @@ export const callbacks = {
   },
   egadeskRecording(isOn, path, error) {
     on.recording(isOn, path, error);
+  },
+  egadeskSay(text) {
+    on.said(text);
   },
   // Resolves with why the module woke (main.cpp's Woke): 0 the time ran
   // out, 1 a display frame, 2 input arrived.
@@ -225,17 +229,21 @@ export function replayPace() {
 
 // Copies a program file into the working folder by the rule the window
 // follows too (the module's): the name the Load dialog takes, and the file
-// it would open for that name replaced. Returns what to tell the person,
-// and whether it was refused.
+// it would open for that name replaced; what the checker finds amiss is
+// said under it. A KAV.CFG is checked first and kept only when the desktop
+// can start with it. Returns what to tell the person, and whether it was
+// refused.
 export function addProgram(name, bytes) {
   const path = "/tmp/added/" + name;
   module.FS.mkdirTree("/tmp/added");
   module.FS.writeFile(path, bytes);
   const taken = module._malloc(4);
+  const configuration = name.toUpperCase() === "KAV.CFG";
   try {
-    const text = module.UTF8ToString(callWithStrings("web_plan_program", path, taken));
+    const text = module.UTF8ToString(
+      callWithStrings(configuration ? "web_plan_configuration" : "web_plan_program", path, taken));
     if (module.HEAP32[taken >> 2] === 0) return { text, refused: true };
-    const target = module.UTF8ToString(module._web_program_target());
+    const target = configuration ? "KAV.CFG" : module.UTF8ToString(module._web_program_target());
     if (target) module.FS.writeFile(folder + "/" + target, bytes);
     return { text };
   } catch (error) {

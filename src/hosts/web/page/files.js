@@ -12,6 +12,8 @@ border.on.folderRead = (error) => {
 border.on.persisting = () => {
   stage.dataset.saved = "0";
 };
+// The desktop shows nothing when "Load" finds every window slot taken.
+border.on.said = (text) => say(text, true);
 border.on.persisted = (error) => {
   if (error) say("Could not keep the files in this browser: " + error, true);
   else stage.dataset.saved = "1";
@@ -21,10 +23,10 @@ border.on.persisted = (error) => {
 // was chosen already (one plays at a time) and whether the folder changed.
 function takeFile(file, bytes, choice) {
   const kind = kindOfFile(file.name);
-  if (kind === "config") {
-    border.writeToFolder("KAV.CFG", bytes);
-    choice.changed = true;
-    return { text: "KAV.CFG replaced; it counts from the next start." };
+  if (kind === "config" || kind === "program") {
+    const answer = border.addProgram(file.name, bytes);
+    choice.changed ||= !answer.refused;
+    return answer;
   }
   if (kind === "script") {
     if (choice.script) return { text: file.name + " is not played: " + choice.script + " plays", refused: true };
@@ -35,11 +37,6 @@ function takeFile(file, bytes, choice) {
     } catch (error) {
       return { text: error.message, refused: true };
     }
-  }
-  if (kind === "program") {
-    const answer = border.addProgram(file.name, bytes);
-    choice.changed ||= !answer.refused;
-    return answer;
   }
   return { text: file.name + " is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)", refused: true };
 }
