@@ -455,9 +455,9 @@ class ProgramChecker {
 
   void Announce(size_t at, double x, double y, double width, double height, const std::string& title) {
     if (nextSlot_ > kWindowSlots) {
-      Warn(at, "no window slot is left for this window: the desktop has 20, the demo windows hold " +
-                   std::to_string(kSlotsTakenAtStart) + " as it starts, and this file's first " +
-                   std::to_string(kWindowSlots - kSlotsTakenAtStart) + " windows the others, so it is not created");
+      Warn(at, "no window slot is left for this window: of the desktop's 20, the demo windows hold " +
+                   std::to_string(kSlotsTakenAtStart) + " as it starts and this file's first " +
+                   std::to_string(kWindowSlots - kSlotsTakenAtStart) + " windows the rest, so it is not created");
       return;
     }
     for (auto [near, size, edge] : {std::tuple{x, width, "right"}, std::tuple{y, height, "bottom"}}) {
