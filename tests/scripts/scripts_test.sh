@@ -166,6 +166,9 @@ window.md|1|cannot read KAV.CFG: no such file in /home/me/desk|mkdir desk; "$run
 program-files.md|0|"NOT FOUND: NAME.ZEP"|"$runner" --script - --state - <<<"$(load_script name)"|
 program-files.md|0|"NO PROGRAM NAME"|"$runner" --script - --state - <<<"$(load_script '')"|
 program-files.md|0|cannot read LINKED.ZEP: a link that leads outside the folder|echo 'CREATEWINDOW 1 1 50 50 Out' >../OUT.ZEP; ln -s ../OUT.ZEP LINKED.ZEP; "$runner" --script - <<<"$(load_script linked)"|
+checking.md|1|COMMAS.ZEP:1:16: warning: a comma ends the item: CREATEWINDOW gets 1 of its 5 arguments here (the missing ones count as 0 and an empty title), and what follows the comma is read as a new item; separate the arguments with single spaces|printf 'CREATEWINDOW 10,10,100,50,Commas\r\n' >COMMAS.ZEP; "$runner" --check COMMAS.ZEP|
+checking.md|0|HELLO.ZEP:1:1: note: window 5: (220, 110) to (420, 190), title "Hello"|"$runner" --check HELLO.ZEP|
+checking.md|1|KAV.CFG:1:1: error: "blue" is not a number: the desktop stops at its start; the active title colour is a colour number from 0 to 15|echo blue >KAV.CFG; "$runner" --check KAV.CFG|
 recording.md|0|`docs/tour.gif`, is 9,840 bytes|"$runner" --script tour.txt --gif tour.gif --gif-pointer >/dev/null; bytes tour.gif|9,840 bytes
 window.md|2|`egadesk --state /nonexistent/x.json` says `cannot write /nonexistent/x.json: no such file or directory`|"$window" --state /nonexistent/x.json|cannot write /nonexistent/x.json: no such file or directory
 window.md|2|/keep.txt: it exists, and a recording never replaces a file (name a new one)|touch keep.txt; "$window" --record keep.txt|
