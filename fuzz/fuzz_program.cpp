@@ -1,7 +1,7 @@
 // Fuzz target for the program-file loader: the input is written as a .ZEP
 // file into a scratch folder and loaded onto an empty desktop. Besides the
 // sanitizers, the loader's bounds and the windows' corners are checked after
-// every load.
+// every load, and the checker's windows against the loader's.
 #include <unistd.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "hosts/common/program_check.h"
 #include "machine/machine.h"
 #include "programs/programs.h"
 #include "render/render.h"
@@ -87,5 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckAxis(w.y1, w.height, w.y2);
   }
   Check(machine::machine.mouse.counter == pointerCounter);  // every hide was shown again
+
+  // The checker reads the same bytes as the loader: the windows it
+  // announces are the ones the load made, slot for slot.
+  hosts::CheckReport report =
+      hosts::CheckProgram("FUZZ.ZEP", std::string_view(reinterpret_cast<const char*>(data), size), 0);
+  size_t announced = 0;
+  for (int slot = 1; slot <= egadesk::kWindowSlots; ++slot) {
+    const egadesk::WindowRecord& w = g.windowTable[slot];
+    if (w.inUse != egadesk::kLive) continue;
+    Check(announced < report.windows.size());
+    const hosts::AnnouncedWindow& a = report.windows[announced++];
+    Check(a.slot == slot && a.x1 == w.x1 && a.y1 == w.y1 && a.x2 == w.x2 && a.y2 == w.y2 &&
+          a.title == g.windowTitles[slot]);
+  }
+  Check(announced == report.windows.size());
   return 0;
 }

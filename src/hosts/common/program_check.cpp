@@ -122,8 +122,9 @@ struct Words {
 
 class ProgramChecker {
  public:
-  ProgramChecker(std::string_view bytes, CheckReport& report)
-      : file_(machine::TextFileOf(std::string(bytes))), text_(file_.data), report_(report) {
+  ProgramChecker(std::string_view bytes, int slotsTaken, CheckReport& report)
+      : file_(machine::TextFileOf(std::string(bytes))), text_(file_.data), report_(report), slotsTaken_(slotsTaken),
+        nextSlot_(slotsTaken + 1) {
     if (bytes.size() > machine::kMaxTextFileBytes)
       SayOfFile(Severity::Warning, "only the first MiB (1048576 bytes) of a file is read; the rest is not");
   }
@@ -147,7 +148,8 @@ class ProgramChecker {
   machine::TextFile file_;
   Text text_;
   CheckReport& report_;
-  int nextSlot_ = kSlotsTakenAtStart + 1;
+  int slotsTaken_;
+  int nextSlot_;
 
   void Say(Severity severity, size_t offset, std::string message) {
     Finding finding;
@@ -456,8 +458,8 @@ class ProgramChecker {
   void Announce(size_t at, double x, double y, double width, double height, const std::string& title) {
     if (nextSlot_ > kWindowSlots) {
       Warn(at, "no window slot is left for this window: of the desktop's 20, the demo windows hold " +
-                   std::to_string(kSlotsTakenAtStart) + " as it starts and this file's first " +
-                   std::to_string(kWindowSlots - kSlotsTakenAtStart) + " windows the rest, so it is not created");
+                   std::to_string(slotsTaken_) + " as it starts and this file's first " +
+                   std::to_string(kWindowSlots - slotsTaken_) + " windows the rest, so it is not created");
       return;
     }
     for (auto [near, size, edge] : {std::tuple{x, width, "right"}, std::tuple{y, height, "bottom"}}) {
@@ -537,7 +539,7 @@ bool IsConfigurationName(std::string_view path) {
   return name == "KAV.CFG";
 }
 
-CheckReport CheckProgram(std::string_view fileName, std::string_view bytes) {
+CheckReport CheckProgram(std::string_view fileName, std::string_view bytes, int slotsTaken) {
   CheckReport report;
   std::string name;
   if (Error why = ProgramNameOf(std::filesystem::path(fileName).filename().string(), name))
@@ -545,7 +547,7 @@ CheckReport CheckProgram(std::string_view fileName, std::string_view bytes) {
                                "the Load dialog cannot type this file's name: " +
                                    why.Message().substr(why.Message().find(": ") + 2),
                                "", 0});
-  ProgramChecker(bytes, report).Check();
+  ProgramChecker(bytes, std::clamp(slotsTaken, 0, kWindowSlots), report).Check();
   std::stable_sort(report.findings.begin(), report.findings.end(), [](const Finding& a, const Finding& b) {
     return std::tie(a.line, a.column) < std::tie(b.line, b.column);
   });

@@ -55,8 +55,9 @@ struct CheckReport {
 bool IsConfigurationName(std::string_view path);
 
 // A program file's bytes; `fileName` (a path's last part counts) is checked
-// as the Load dialog would have to type it.
-CheckReport CheckProgram(std::string_view fileName, std::string_view bytes);
+// as the Load dialog would have to type it. The windows take the free slots
+// after the first `slotsTaken`.
+CheckReport CheckProgram(std::string_view fileName, std::string_view bytes, int slotsTaken = kSlotsTakenAtStart);
 // KAV.CFG's bytes, as start-up reads them. An error is a file the desktop
 // stops on at its start.
 CheckReport CheckConfiguration(std::string_view bytes);
