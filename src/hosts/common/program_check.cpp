@@ -293,11 +293,25 @@ class ProgramChecker {
                            ": it takes in " + lines + " as part of its words" + what);
   }
 
+  // A command at word k: its arguments as the loader takes them, what is
+  // amiss in them, and the window it makes.
   void CheckCommand(const Item& item, const Words& words, int k) {
     const size_t keywordAt = words.word[static_cast<size_t>(k)].at;
     const int present = std::min(kArguments, words.count - k);
     auto argument = [&](int n) -> const Word& { return words.word[static_cast<size_t>(k + n)]; };  // n from 1
+    SayMissingArguments(item, keywordAt, present);
+    SayEmptyArgument(words, k, present);
+    for (int n = 1; n <= present; ++n) CheckArgument(argument(n), n);
 
+    double value[4] = {};
+    for (int n = 1; n <= std::min(present, 4); ++n) value[n - 1] = machine::NumberValue(argument(n).text);
+    std::string title = present == kArguments ? argument(5).text : "";
+    Announce(keywordAt, value[0], value[1], value[2], value[3], title.substr(0, kTitleLength));
+  }
+
+  // Fewer than five arguments, most often for a comma; a comma after all
+  // five still splits the line.
+  void SayMissingArguments(const Item& item, size_t keywordAt, int present) {
     if (present < kArguments && item.comma != kNone) {
       Warn(item.comma, "a comma ends the item: CREATEWINDOW gets " + std::to_string(present) +
                            " of its 5 arguments here (the missing ones count as 0 and an empty title), and what " +
@@ -308,40 +322,43 @@ class ProgramChecker {
     } else if (item.comma != kNone) {
       Warn(item.comma, "a comma ends the item: what follows it is read as a new item, not as part of this command");
     }
-
-    for (int n = 1; n <= present; ++n) {
-      const Word& word = argument(n);
-      const bool title = n == kArguments;
-      std::string name = kArgumentNames[static_cast<size_t>(n - 1)];
-      if (word.text.empty() && k + n < words.count) {
-        Warn(word.at, "two spaces in a row leave an empty word, and it counts as an argument: the " + name +
-                          (title ? " is empty" : " is 0 and the arguments after it move one place on"));
-        break;  // every later argument is off by one; one warning says it
-      }
-      if (word.text.empty() && title)
-        Warn(word.at, "the item ends with a space after the height: the title is the empty word after it");
-    }
-    for (int n = 1; n <= present; ++n) {
-      const Word& word = argument(n);
-      const bool title = n == kArguments;
-      std::string name = kArgumentNames[static_cast<size_t>(n - 1)];
-      if (IsKeyword(word.text)) {
-        Warn(word.at, std::string("the ") + name + " CREATEWINDOW " + (title ? "" : "reads as 0 and ") +
-                          "starts another command with the words after it");
-      } else if (word.text.find('\t') != std::string::npos && !HidesKeyword(word.text)) {
-        Warn(word.at + word.text.find('\t'), "a tab does not separate words (only a single space does): the " + name +
-                                                 " is the one word " + Quoted(word.text));
-      } else if (!title) {
-        CheckNumber(word, name);
-      }
-    }
-    if (present == kArguments && !IsKeyword(argument(5).text)) CheckTitle(argument(5));
-
-    double value[4] = {};
-    for (int n = 1; n <= std::min(present, 4); ++n) value[n - 1] = machine::NumberValue(argument(n).text);
-    std::string title = present == kArguments ? argument(5).text : "";
-    Announce(keywordAt, value[0], value[1], value[2], value[3], title.substr(0, kTitleLength));
   }
+
+  // An empty argument: two spaces, which shift every later argument, or a
+  // space at the item's end, which leaves the title empty.
+  void SayEmptyArgument(const Words& words, int k, int present) {
+    for (int n = 1; n <= present; ++n) {
+      const Word& word = words.word[static_cast<size_t>(k + n)];
+      const bool title = n == kArguments;
+      if (!word.text.empty()) continue;
+      if (k + n < words.count) {
+        Warn(word.at, std::string("two spaces in a row leave an empty word, and it counts as an argument: the ") +
+                          kArgumentNames[static_cast<size_t>(n - 1)] +
+                          (title ? " is empty" : " is 0 and the arguments after it move one place on"));
+        return;  // every later argument is off by one; one warning says it
+      }
+      if (title) Warn(word.at, "the item ends with a space after the height: the title is the empty word after it");
+    }
+  }
+
+  // Argument n (from 1): a keyword starts another command, a tab joins
+  // words, a number may not read as written, a title may not draw so.
+  void CheckArgument(const Word& word, int n) {
+    const bool title = n == kArguments;
+    std::string name = kArgumentNames[static_cast<size_t>(n - 1)];
+    if (IsKeyword(word.text)) {
+      Warn(word.at, "the " + name + " CREATEWINDOW " + (title ? "" : "reads as 0 and ") +
+                        "starts another command with the words after it");
+    } else if (word.text.find('\t') != std::string::npos && !HidesKeyword(word.text)) {
+      Warn(word.at + word.text.find('\t'), "a tab does not separate words (only a single space does): the " + name +
+                                               " is the one word " + Quoted(word.text));
+    } else if (title) {
+      CheckTitle(word);
+    } else {
+      CheckNumber(word, name);
+    }
+  }
+
 
   void CheckNumber(const Word& word, const std::string& name) {
     if (word.text.empty()) return;
