@@ -19,12 +19,12 @@ bool SaysNoGlyph(const hosts::CheckReport& report) {
                      [](const hosts::Finding& f) { return f.message.find("has no glyph") != std::string::npos; });
 }
 
-// Every byte but the space (which ends a title) and the slash (markup): the
-// checker says "no glyph" exactly for those the font draws nothing for.
+// Every byte a title can hold but the slash (markup) and the tab (said as a
+// tab): the checker says "no glyph" exactly for those the font draws nothing for.
 TEST_F(ProgramCheckTest, SaysNoGlyphExactlyWhereTheFontDrawsNothing) {
   RunDesktop("");
   for (int byte = 1; byte < 256; ++byte) {
-    if (byte == ' ' || byte == '/' || byte == '\r' || byte == '\n' || byte == ',' || byte == 26) continue;
+    if (byte == ' ' || byte == '/' || byte == '\t' || byte == '\r' || byte == '\n' || byte == ',' || byte == 26) continue;
     std::string title(1, static_cast<char>(byte));
     SCOPED_TRACE(byte);
     machine::FillBox(0, 0, 40, 20, 0);
