@@ -1,7 +1,8 @@
 // The web host's own record and what its files give each other: the page's
 // life and its folder (main.cpp), its presents (present.cpp), its events
 // (events.cpp), its polls (poll.cpp), its session (session.cpp: recording,
-// replays, links, program files) and the calls into the page's script
+// replays, links, program files), what its editor asks (editor.cpp: the
+// checker, a program run) and the calls into the page's script
 // (page_calls.cpp).
 #pragma once
 

@@ -254,6 +254,27 @@ export function addProgram(name, bytes) {
   }
 }
 
+// What the checker says of `bytes` as the file `name` (a program file, or
+// KAV.CFG): { findings: [{ line, column, severity, message }], windows:
+// [{ slot, line, x1, y1, x2, y2, title }] }, as egadesk-headless --check.
+export function check(name, bytes) {
+  const path = "/tmp/checked";
+  module.FS.writeFile(path, bytes);
+  try {
+    return JSON.parse(module.UTF8ToString(callWithStrings("web_check", name, path)));
+  } finally {
+    module.FS.unlink(path);
+  }
+}
+
+// Loads the program `name` on the desktop through its own menu and Load
+// dialog, the person's road; "" when on its way, else why not.
+export function run(name) {
+  const why = module.UTF8ToString(callWithStrings("web_run", name));
+  if (!why) wake();
+  return why;
+}
+
 // The screen as the runner writes it, a PNG file's bytes.
 export function screenshot() {
   return module.FS.readFile(module.UTF8ToString(module._web_screenshot()));
@@ -268,6 +289,38 @@ export function readFile(path) {
 
 export function exists(path) {
   return module.FS.analyzePath(path).exists;
+}
+
+// The working folder's files: [{ name, size, changed (a Date) }], by name.
+export function listFolder() {
+  return module.FS.readdir(folder).filter((name) => name !== "." && name !== "..")
+    .map((name) => ({ name, stat: module.FS.stat(folder + "/" + name) }))
+    .filter((entry) => module.FS.isFile(entry.stat.mode))
+    .map((entry) => ({ name: entry.name, size: entry.stat.size, changed: new Date(entry.stat.mtime) }))
+    .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+}
+
+export function readFromFolder(name) {
+  return module.FS.readFile(folder + "/" + name);
+}
+
+export function removeFromFolder(name) {
+  module.FS.unlink(folder + "/" + name);
+}
+
+export function renameInFolder(from, to) {
+  module.FS.rename(folder + "/" + from, folder + "/" + to);
+}
+
+// The example files "Restore examples" would put back over files of the
+// folder that differ from them.
+export function changedExamples() {
+  return module.FS.readdir("/examples").filter((name) => {
+    const kept = folder + "/" + name;
+    if (name === "." || name === ".." || !module.FS.analyzePath(kept).exists) return false;
+    const mine = module.FS.readFile(kept), theirs = module.FS.readFile("/examples/" + name);
+    return mine.length !== theirs.length || mine.some((byte, i) => byte !== theirs[i]);
+  }).sort();
 }
 
 // Writes a file into the working folder (persist() keeps it).
