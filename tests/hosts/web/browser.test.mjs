@@ -319,8 +319,13 @@ test("a KAV.CFG that is not a number is refused when added; one in the folder sh
   await assertSameScreen(page, runner, "the stop message");
   assert.ok(await page.$eval("#ended", (e) => !e.hidden), "no way to start again is offered");
 
-  // The examples back, and a new start reaches the desktop again.
+  // The examples back (the changed KAV.CFG replaced once the page asks), and
+  // a new start reaches the desktop again.
   await page.click("#restore");
+  await page.waitForSelector("#ask[open]");
+  assert.match(await page.$eval("#ask-text", (p) => p.textContent), /^Restore examples replaces KAV\.CFG /);
+  await page.click("#ask-yes");
+  await page.waitForSelector("#ask:not([open])");
   await page.click("#again");
   await web.settle(page, "running");
   const again = web.runRunner("");
@@ -434,25 +439,8 @@ test("a session recorded in the page replays in the runner to the page's screen"
   assert.equal(web.differences(shown, web.withPointer(runner.screen, runner.state.mouse)), "");
 });
 
-// A page in a browser context of its own whose downloads land in a scratch
-// folder, and the one file of a kind that arrives there.
-async function pageWithDownloads() {
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
-  const context = await shared.browser.createBrowserContext();
-  const session = await shared.browser.target().createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
-                                                     browserContextId: context.id });
-  return { page: await web.openPage(context, shared.server.url), downloads };
-}
-
-async function downloaded(downloads, ending) {
-  const deadline = Date.now() + 10000;
-  let saved = [];
-  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(ending))).length === 0 && Date.now() < deadline)
-    await hold(50);
-  assert.equal(saved.length, 1, `no ${ending} file was downloaded`);
-  return fs.readFileSync(path.join(downloads, saved[0]));
-}
+const pageWithDownloads = () => web.pageWithDownloads(shared);
+const downloaded = web.downloaded;
 
 test("Screenshot downloads the screen as the runner's palette PNG", async () => {
   const { page, downloads } = await pageWithDownloads();

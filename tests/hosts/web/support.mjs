@@ -2,6 +2,7 @@
 // chromium driven through puppeteer-core, the page's picture read back as
 // colour numbers with the canvas's cursor over it, and the headless
 // runner's pictures for comparison.
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
@@ -124,6 +125,28 @@ export async function openPage(browser, url, deviceScaleFactor = 1, viewport = {
   await page.goto(url);
   await page.waitForSelector("#stage[data-state=running][data-idle='1']");
   return page;
+}
+
+// A page in a browser context of its own (of `shared`, servedBrowser's)
+// whose downloads land in a scratch folder, and the one file whose name
+// ends in `ending` that arrives there, waited for.
+export async function pageWithDownloads(shared) {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
+  const context = await shared.browser.createBrowserContext();
+  const session = await shared.browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
+                                                     browserContextId: context.id });
+  return { page: await openPage(context, shared.server.url), downloads };
+}
+
+export async function downloaded(downloads, ending) {
+  const deadline = Date.now() + 10000;
+  let saved = [];
+  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(ending) && !f.endsWith(".crdownload"))).length === 0 &&
+         Date.now() < deadline)
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.equal(saved.length, 1, `no ${ending} file was downloaded`);
+  return fs.readFileSync(path.join(downloads, saved[0]));
 }
 
 // Waits until the desktop has settled: nothing queued, nothing to draw.

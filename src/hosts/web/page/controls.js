@@ -1,6 +1,7 @@
 // The controls on the bar: Record and Share (the session as a script, and
 // as a link), Screenshot, Start again, Fullscreen and Restore examples.
 import * as border from "./border.js";
+import { confirmWith, folderChanged } from "./folder.js";
 import { linkFor, linkLimit } from "./links.js";
 import { download, savedName } from "./names.js";
 import { compressedPng } from "./png.js";
@@ -36,9 +37,20 @@ document.getElementById("screenshot").addEventListener("click", () => {
   stage.focus();
 });
 
-document.getElementById("restore").addEventListener("click", () => {
+// The examples back; a file of the folder that differs from its example
+// is replaced only when the person says so, told which.
+document.getElementById("restore").addEventListener("click", async () => {
+  const replaced = border.changedExamples();
+  if (replaced.length > 0 && !(await confirmWith("Restore examples replaces " + replaced.join(", ") +
+      " with the example" + (replaced.length > 1 ? "s" : "") + ": the changes made to " +
+      (replaced.length > 1 ? "them" : "it") + " are lost. Replace?", "Replace"))) {
+    say("Nothing is restored; " + replaced.join(", ") + " stay" + (replaced.length > 1 ? "" : "s") + " as it is.");
+    return;
+  }
   border.restoreExamples();
-  say("KAV.CFG and the example programs are back; they count from the next start.");
+  folderChanged();
+  say("KAV.CFG and the example programs are back" + (replaced.length ? " (" + replaced.join(", ") + " replaced)" : "") +
+      "; they count from the next start.");
 });
 
 // ---- Record: a new start, the session written as a script ------------------

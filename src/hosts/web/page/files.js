@@ -2,6 +2,7 @@
 // stage: program files, KAV.CFG, scripts; and the working folder kept in
 // the browser's IndexedDB.
 import * as border from "./border.js";
+import { folderChanged } from "./folder.js";
 import { kindOfFile } from "./names.js";
 import { replay } from "./replays.js";
 import { say, stage } from "./stage.js";
@@ -52,7 +53,10 @@ function addFiles(files) {
       const answers = list.map((file, i) => contents[i] instanceof Uint8Array
         ? takeFile(file, contents[i], choice)
         : { text: file.name + " cannot be read: " + contents[i].message, refused: true });
-      if (choice.changed) border.persist();
+      if (choice.changed) {
+        border.persist();
+        folderChanged();
+      }
       say(answers.map((a) => a.text).join("\n"), answers.some((a) => a.refused));
     });
 }

@@ -7,6 +7,7 @@
 import * as border from "./border.js";
 import "./controls.js";
 import "./files.js";
+import "./folder.js";
 import "./keys.js";
 import "./offline.js";
 import { layout } from "./picture.js";
