@@ -1,12 +1,15 @@
 // Fuzz target for KAV.CFG: the bytes are the file, then the desktop starts.
 // The start must be clean, with the three colours drawn by the rule (the low
 // 8 bits of the rounded whole number, above 15 drawn as 15) and every
-// invariant holding, or one of the documented stops with its message.
+// invariant holding, or one of the documented stops with its message, and
+// the checker saying an error for exactly those.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "hosts/common/program_check.h"
 #include "support/invariants.h"
 #include "hosts/headless/runner.h"
 #include "machine/machine.h"
@@ -53,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder in;
     result = headless::RunScript("", headless::Options{});  // no input: the run ends at the main loop's first poll
   }
+  // The checker gives an error exactly for a file the desktop stops on.
+  const hosts::CheckReport report =
+      hosts::CheckConfiguration(std::string_view(reinterpret_cast<const char*>(data), size));
+  const bool error = std::any_of(report.findings.begin(), report.findings.end(),
+                                 [](const hosts::Finding& f) { return f.severity == hosts::Severity::Error; });
+  fuzzsupport::Check(error == (result.end == "stop"), "the checker's error is the start-up's stop");
   if (result.end == "stop") {
     fuzzsupport::Check(result.exitCode == 1, "a stop exits with 1");
     fuzzsupport::Check(IsDocumentedStop(result.output), "a stop prints one of the documented messages");
