@@ -680,18 +680,19 @@ std::string FirstProblem(const CheckReport& report) {
   return "";
 }
 
-std::string ReadFileToCheck(const std::string& path, std::string& bytes) {
+Error ReadFileToCheck(const std::string& path, std::string& bytes) {
+  auto cannot = [&](int errnum) { return Error("cannot read " + path + ": " + machine::ErrorReason(errnum)); };
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return machine::ErrorReason(EISDIR);
+  if (std::filesystem::is_directory(path, ec)) return cannot(EISDIR);
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return machine::ErrorReason(errno ? errno : ENOENT);
+  if (!in) return cannot(errno ? errno : ENOENT);
   // One byte past what the desktop reads, so the checker can say it stops there.
   bytes.resize(machine::kMaxTextFileBytes + 1);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return machine::ErrorReason(EIO);
+  if (in.bad()) return cannot(EIO);
   bytes.resize(static_cast<size_t>(in.gcount()));
-  return "";
+  return Error();
 }
 
 int CheckFiles(const std::vector<std::string>& paths, std::string& out, std::string& err) {
@@ -702,8 +703,8 @@ int CheckFiles(const std::vector<std::string>& paths, std::string& out, std::str
   int exitCode = 0;
   for (const std::string& path : paths) {
     std::string bytes;
-    if (std::string problem = ReadFileToCheck(path, bytes); !problem.empty()) {
-      err += "cannot read " + path + ": " + problem + "\n";
+    if (Error error = ReadFileToCheck(path, bytes)) {
+      err += error.Message() + "\n";
       exitCode = 2;
       continue;
     }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/common/error.h"
+
 namespace hosts {
 
 // The desktop as it starts: the demo windows hold window slots 1 to 4; the
@@ -77,9 +79,9 @@ std::string ProblemLines(std::string_view fileName, const CheckReport& report, s
 // ends ..."), for a host's short message; "" when there is none.
 std::string FirstProblem(const CheckReport& report);
 
-// Reads the file at `path` for checking: "" on success, else why it cannot be
-// read ("no such file or directory", "is a directory").
-std::string ReadFileToCheck(const std::string& path, std::string& bytes);
+// Reads the file at `path` for checking (the first MiB and a byte more); the
+// error says why it cannot be ("cannot read A.ZEP: is a directory").
+Error ReadFileToCheck(const std::string& path, std::string& bytes);
 
 // `egadesk-headless --check FILE...`: each file's report into `out`, a file
 // that cannot be read said in `err`. The exit code: 0 when no file has a

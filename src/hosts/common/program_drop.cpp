@@ -89,7 +89,7 @@ Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string&
            (copy.replaces ? " in the folder" : "") + then;
   }
   std::string bytes;
-  if (ReadFileToCheck(source, bytes).empty())
+  if (!ReadFileToCheck(source, bytes))
     done += "\n" + ProblemLines(from.filename().string(), CheckProgram(copy.name + kExtension, bytes));
   while (done.ends_with('\n')) done.pop_back();
   return Error();
@@ -98,8 +98,7 @@ Error PlanProgramFile(const std::string& source, ProgramCopy& copy, std::string&
 Error PlanConfiguration(const std::string& source, std::string& done) {
   fs::path from(source);
   std::string bytes;
-  if (std::string problem = ReadFileToCheck(source, bytes); !problem.empty())
-    return Refuse(from, "it cannot be read: " + problem);
+  if (Error error = ReadFileToCheck(source, bytes)) return Refuse(from, error.Message());
   CheckReport report = CheckConfiguration(bytes);
   if (std::any_of(report.findings.begin(), report.findings.end(),
                   [](const Finding& f) { return f.severity == Severity::Error; }))
@@ -113,7 +112,7 @@ Error PlanConfiguration(const std::string& source, std::string& done) {
 Error AddConfigurationFile(const std::string& source, std::string& done) {
   if (Error error = PlanConfiguration(source, done)) return error;
   std::string bytes;
-  if (!ReadFileToCheck(source, bytes).empty()) return Refuse(fs::path(source), "it cannot be read");
+  if (Error error = ReadFileToCheck(source, bytes)) return Refuse(fs::path(source), error.Message());
   if (Error error = WriteWholeFile("KAV.CFG", bytes)) return Refuse(fs::path(source), error.Message());
   return Error();
 }

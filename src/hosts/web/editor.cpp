@@ -65,8 +65,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_check(const char* name, const char* path) {
   static constexpr const char* kSeverities[] = {"note", "warning", "error"};
   std::string bytes;
   nlohmann::json out = {{"findings", nlohmann::json::array()}, {"windows", nlohmann::json::array()}};
-  if (std::string problem = hosts::ReadFileToCheck(path, bytes); !problem.empty()) {
-    out["findings"].push_back({{"line", 0}, {"column", 0}, {"severity", "error"}, {"message", "cannot read: " + problem}});
+  if (hosts::Error error = hosts::ReadFileToCheck(path, bytes)) {
+    out["findings"].push_back({{"line", 0}, {"column", 0}, {"severity", "error"}, {"message", error.Message()}});
   } else {
     hosts::CheckReport report = hosts::CheckFile(name, bytes);
     for (const hosts::Finding& f : report.findings)
