@@ -15,19 +15,21 @@ namespace webhost {
 
 namespace {
 
-// The page point (CSS pixels of the stage) whose mapping lands on the screen
-// pixel `at`, as near as the picture's size allows: each axis maps on its own.
+// The stage position (in the page's steps of a CSS pixel, as its moves
+// come) whose mapping lands on the screen pixel `at`, as near as the
+// picture's size allows: each axis maps on its own.
 hosts::Point HostPointFor(hosts::Point at) {
   const hosts::Rect d = hosts::DestinationRect(host.pixels);
+  const hosts::Size window{host.points.w * kStepsPerPoint, host.points.h * kStepsPerPoint};
   const hosts::PointerRange range;
-  auto land = [&](hosts::Point p) { return hosts::MapPointer(p, host.points, host.pixels, d, range); };
+  auto land = [&](hosts::Point p) { return hosts::MapPointer(p, window, host.pixels, d, range); };
   hosts::Point guess{
-      static_cast<int>((d.x + (at.x + 0.5) * d.w / machine::kScreenWidth) * host.points.w / std::max(1, host.pixels.w)),
-      static_cast<int>((d.y + (at.y + 0.5) * d.h / machine::kScreenHeight) * host.points.h / std::max(1, host.pixels.h))};
+      static_cast<int>((d.x + (at.x + 0.5) * d.w / machine::kScreenWidth) * window.w / std::max(1, host.pixels.w)),
+      static_cast<int>((d.y + (at.y + 0.5) * d.h / machine::kScreenHeight) * window.h / std::max(1, host.pixels.h))};
   hosts::Point best = guess;
-  for (int dx = -4; dx <= 4; ++dx)
+  for (int dx = -4 * kStepsPerPoint; dx <= 4 * kStepsPerPoint; ++dx)
     if (std::abs(land({guess.x + dx, guess.y}).x - at.x) < std::abs(land({best.x, guess.y}).x - at.x)) best.x = guess.x + dx;
-  for (int dy = -4; dy <= 4; ++dy)
+  for (int dy = -4 * kStepsPerPoint; dy <= 4 * kStepsPerPoint; ++dy)
     if (std::abs(land({guess.x, guess.y + dy}).y - at.y) < std::abs(land({guess.x, best.y}).y - at.y)) best.y = guess.y + dy;
   return best;
 }
