@@ -1,0 +1,22 @@
+// What the front end hands the core as content, as the working folder the
+// desktop runs in: a folder, or a file in one (a program file, KAV.CFG),
+// meaning its folder; with no content the person's own folder, made from
+// the installed examples the first time, as `--home` makes it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace retrohost {
+
+// The examples installed with the core: share/egadesk seen from the
+// folder the core's file lies in, so an installation works under any prefix.
+std::filesystem::path ExamplesBesideCore();
+
+// The working folder for a content path ("" for no content), opened for
+// the run; -1 with `error` saying why in words for the person ("/x is not
+// a folder the desktop can run in: it holds no KAV.CFG").
+int OpenWorkingFolder(const std::string& contentPath, const std::filesystem::path& examples,
+                      std::filesystem::path& folder, std::string& error);
+
+}  // namespace retrohost

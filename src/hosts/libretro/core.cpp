@@ -1,0 +1,400 @@
+// The libretro core: the desktop as content of a libretro front end such
+// as RetroArch. The front end calls retro_run once a frame; each frame gives
+// the system one poll of the mouse (turns.h says how the system's own loop
+// and the front end's calls take turns), with the frame's input handed
+// over, and shows the screen with the pointer over it. Save states are the
+// session's recording (saved_state.h), played back when one is loaded.
+#include <libretro.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hosts/common/command_line.h"
+#include "hosts/common/showing.h"
+#include "hosts/libretro/content.h"
+#include "hosts/libretro/front_input.h"
+#include "hosts/libretro/saved_state.h"
+#include "hosts/libretro/turns.h"
+#include "hosts/script/recorder.h"
+#include "hosts/script/script.h"
+#include "hosts/script/script_player.h"
+#include "machine/host.h"
+
+namespace retrohost {
+
+namespace {
+
+// The polls each frame runs. The system reacts to what a poll hands it
+// before it polls again, so one a frame shows every change at the next
+// frame; a press held for kButtonHold spans two frames, as a focus and
+// the action after it need.
+constexpr int kPollsPerFrame = 1;
+
+struct KeyEvent {
+  bool down;
+  unsigned keycode;
+  uint32_t character;
+  uint16_t modifiers;
+};
+
+struct Core {
+  retro_environment_t environment = nullptr;
+  retro_video_refresh_t video = nullptr;
+  retro_input_poll_t inputPoll = nullptr;
+  retro_input_state_t inputState = nullptr;
+  retro_log_printf_t log = nullptr;
+  unsigned messageVersion = 0;
+
+  std::filesystem::path folder;
+  int folderFd = -1;  // the working folder, open for the core's life with the content
+  Turns turns;
+  CoreValues values;
+  int pollsLeft = 0;
+  // The keyboard callback's keys, taken into the queue at the next frame.
+  std::mutex keysMutex;
+  std::vector<KeyEvent> keys;
+  // The session written down as it happens, into a file in memory.
+  int recordingFd = -1;
+  hosts::Recorder recorder;
+  bool recordingLostSaid = false;
+  std::unique_ptr<hosts::ScriptPlayer> replay;  // a loaded state being played back
+  bool endSaid = false;
+  std::vector<uint32_t> picture = std::vector<uint32_t>(machine::ScreenPixels().size());
+};
+
+Core core;
+
+// ---- telling the person ---------------------------------------------------
+
+void Log(retro_log_level level, const std::string& text) {
+  if (core.log)
+    core.log(level, "egadesk: %s\n", text.c_str());
+  else
+    std::fprintf(stderr, "egadesk: %s\n", text.c_str());
+}
+
+// On the front end's screen and in its log.
+void Say(retro_log_level level, const std::string& text) {
+  Log(level, text);
+  if (!core.environment) return;
+  std::string shown = "egadesk: " + text;
+  if (core.messageVersion >= 1) {
+    retro_message_ext message{shown.c_str(), 6000, 3, level, RETRO_MESSAGE_TARGET_OSD,
+                              RETRO_MESSAGE_TYPE_NOTIFICATION, -1};
+    core.environment(RETRO_ENVIRONMENT_SET_MESSAGE_EXT, &message);
+  } else {
+    retro_message message{shown.c_str(), 360};
+    core.environment(RETRO_ENVIRONMENT_SET_MESSAGE, &message);
+  }
+}
+
+// ---- the recording --------------------------------------------------------
+
+// The recording so far, with the idle polls the recorder has not written yet.
+bool RecordingText(std::string& text) {
+  if (!hosts::Recording(core.recorder)) return false;
+  text.resize(core.recorder.bytes);
+  if (pread(core.recordingFd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
+  if (core.recorder.idle > 0) text += "idle " + std::to_string(core.recorder.idle) + "\n";
+  return true;
+}
+
+bool StartSessionRecording(std::string& error) {
+  if (core.recordingFd < 0) core.recordingFd = memfd_create("egadesk-recording", MFD_CLOEXEC);
+  if (core.recordingFd < 0 || ftruncate(core.recordingFd, 0) != 0) {
+    error = "cannot keep the session for save states: " + machine::ErrorReason(errno);
+    return false;
+  }
+  hosts::StopRecording(core.recorder);
+  core.recordingLostSaid = false;
+  return hosts::StartRecording(core.recorder, "/proc/self/fd/" + std::to_string(core.recordingFd), error);
+}
+
+void RecordPoll() {
+  if (hosts::RecordPoll(core.recorder) || core.recordingLostSaid) return;
+  core.recordingLostSaid = true;
+  Log(RETRO_LOG_WARN, "save states are off from here on: " + core.recorder.error);
+}
+
+// ---- the system's side ------------------------------------------------------
+
+// Called at the start of every mouse read the system makes, on its thread.
+// While a loaded state is played back its polls run without a pause; then
+// each frame's polls take the frame's input, and the last hands the turn back.
+void OnPoll(void*) {
+  if (core.replay) {
+    if (core.replay->Tick()) {
+      RecordPoll();
+      return;
+    }
+    core.replay.reset();
+    core.pollsLeft = 0;
+  }
+  if (core.pollsLeft == 0) HandBack(core.turns);
+  --core.pollsLeft;
+  hosts::ApplySteps(core.values.input, FrameTime(core.values.frame), kSurface, kSurface);
+  RecordPoll();
+}
+
+// ---- runs -------------------------------------------------------------------
+
+// A run from the machine's reset; with `replay`, played to where it ends
+// before the front end goes on.
+bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
+  StopSystem(core.turns);
+  machine::ResetMachine();
+  if (!StartSessionRecording(error)) return false;
+  core.replay = std::move(replay);
+  core.endSaid = false;
+  int folder = dup(core.folderFd);
+  if (folder < 0) {
+    error = "cannot open the folder " + core.folder.string() + ": " + machine::ErrorReason(errno);
+    return false;
+  }
+  StartSystem(core.turns, folder, OnPoll, nullptr);
+  if (core.replay) GiveTurn(core.turns);
+  return true;
+}
+
+// How the run ended, once: the desktop's shut-down ends the content; a
+// start-up stop stays on the screen with its message.
+void SayHowTheRunEnded() {
+  if (core.turns.system.joinable() && !core.turns.ended) return;
+  if (core.endSaid) return;
+  core.endSaid = true;
+  if (!core.turns.failure.empty()) {
+    Say(RETRO_LOG_ERROR, "the desktop failed: " + core.turns.failure);
+    return;
+  }
+  std::string lines;
+  for (int row = 0; row < machine::kTextRows; ++row)
+    if (std::string line = machine::TextLine(row); !line.empty()) lines += (lines.empty() ? "" : " / ") + line;
+  switch (core.turns.end.reason) {
+    case machine::EndReason::Exit:
+      Log(RETRO_LOG_INFO, "the desktop shut down" + (lines.empty() ? "" : ": " + lines));
+      core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+      break;
+    case machine::EndReason::Stop:
+      Say(RETRO_LOG_ERROR, "the desktop stopped at start-up in " + core.folder.string() + ": " + lines);
+      break;
+    case machine::EndReason::HostEnd: break;
+  }
+}
+
+// ---- the frame ----------------------------------------------------------------
+
+FrameInput ReadFrameInput() {
+  auto state = [](unsigned device, unsigned id) { return core.inputState(0, device, 0, id); };
+  FrameInput in;
+  in.mouseDx = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X);
+  in.mouseDy = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_Y);
+  in.mouseLeft = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_LEFT) != 0;
+  in.mouseRight = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_RIGHT) != 0;
+  in.pointerX = state(RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_X);
+  in.pointerY = state(RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_Y);
+  in.pointerPressed = state(RETRO_DEVICE_POINTER, RETRO_DEVICE_ID_POINTER_PRESSED) != 0;
+  for (unsigned k = 0; k < kPolledKeys; ++k)
+    if (PolledKey(k, false) || k == RETROK_LSHIFT || k == RETROK_RSHIFT)
+      in.keys[k] = state(RETRO_DEVICE_KEYBOARD, k) != 0;
+  return in;
+}
+
+void TakeCallbackKeys() {
+  std::vector<KeyEvent> keys;
+  {
+    std::lock_guard lock(core.keysMutex);
+    keys.swap(core.keys);
+  }
+  for (const KeyEvent& k : keys)
+    QueueCallbackKey(core.values.input, core.values.devices, k.down, k.keycode, k.character, k.modifiers);
+}
+
+void OnKeyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
+  std::lock_guard lock(core.keysMutex);
+  core.keys.push_back(KeyEvent{down, keycode, character, modifiers});
+}
+
+void Present() {
+  hosts::FillPicture(core.picture, hosts::kArgbColours);
+  core.video(core.picture.data(), machine::kScreenWidth, machine::kScreenHeight,
+             machine::kScreenWidth * sizeof(uint32_t));
+}
+
+// ---- save states ----------------------------------------------------------------
+
+// A recording a state may hold: input, idles and waits; a capture entry
+// would write files wherever it names, and no state of this core holds one.
+bool PlayableRecording(const std::string& recording, std::string& error) {
+  std::vector<hosts::ScriptEntry> entries;
+  if (!hosts::ParseScript(recording, entries, error)) return false;
+  for (const hosts::ScriptEntry& e : entries) {
+    if (e.kind == hosts::ScriptEntry::Kind::Snap || e.kind == hosts::ScriptEntry::Kind::State) {
+      error = "script line " + std::to_string(e.line) + ": a state holds no captures";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string SavedState() {
+  std::string recording;
+  if (!RecordingText(recording)) return "";
+  return EncodeState(core.values, recording);
+}
+
+}  // namespace
+
+}  // namespace retrohost
+
+using retrohost::core;
+
+// ---- the libretro interface -------------------------------------------------------
+
+extern "C" {
+
+RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
+
+RETRO_API void retro_set_environment(retro_environment_t environment) {
+  core.environment = environment;
+  bool noContent = true;
+  environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noContent);
+  retro_log_callback log{};
+  core.log = environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
+  if (!environment(RETRO_ENVIRONMENT_GET_MESSAGE_INTERFACE_VERSION, &core.messageVersion)) core.messageVersion = 0;
+}
+
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { core.video = video; }
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t) {}
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core.inputPoll = poll; }
+RETRO_API void retro_set_input_state(retro_input_state_t state) { core.inputState = state; }
+RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+
+RETRO_API void retro_init(void) {}
+
+RETRO_API void retro_deinit(void) { retro_unload_game(); }
+
+RETRO_API void retro_get_system_info(retro_system_info* info) {
+  std::memset(info, 0, sizeof *info);
+  info->library_name = "egadesk";
+  info->library_version = hosts::kVersion;
+  info->valid_extensions = "cfg|zep";
+  info->need_fullpath = true;
+  info->block_extract = true;
+}
+
+RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
+  std::memset(info, 0, sizeof *info);
+  info->geometry.base_width = info->geometry.max_width = machine::kScreenWidth;
+  info->geometry.base_height = info->geometry.max_height = machine::kScreenHeight;
+  info->geometry.aspect_ratio = static_cast<float>(hosts::kAspectWidth) / hosts::kAspectHeight;
+  info->timing.fps = retrohost::kFramesPerSecond;
+  info->timing.sample_rate = 48000;  // the desktop makes no sound
+}
+
+RETRO_API bool retro_load_game(const retro_game_info* game) {
+  using namespace retrohost;
+  retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+  if (!core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+    Say(RETRO_LOG_ERROR, "the front end does not show XRGB8888 pictures");
+    return false;
+  }
+  std::string error;
+  core.folderFd = OpenWorkingFolder(game && game->path ? game->path : "", ExamplesBesideCore(), core.folder, error);
+  if (core.folderFd < 0) {
+    Say(RETRO_LOG_ERROR, error);
+    return false;
+  }
+  core.values = CoreValues{};
+  if (!StartRun(nullptr, error)) {
+    Say(RETRO_LOG_ERROR, error);
+    retro_unload_game();
+    return false;
+  }
+  uint64_t quirks = RETRO_SERIALIZATION_QUIRK_CORE_VARIABLE_SIZE;
+  core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks);
+  retro_keyboard_callback keyboard{OnKeyboard};
+  core.environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+  Log(RETRO_LOG_INFO, "the desktop runs in " + core.folder.string());
+  return true;
+}
+
+RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
+
+RETRO_API void retro_unload_game(void) {
+  using namespace retrohost;
+  StopSystem(core.turns);
+  hosts::StopRecording(core.recorder);
+  core.replay.reset();
+  for (int* fd : {&core.recordingFd, &core.folderFd}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+RETRO_API void retro_reset(void) {
+  using namespace retrohost;
+  if (core.folderFd < 0) return;
+  core.values = CoreValues{};
+  if (std::string error; !StartRun(nullptr, error)) Say(RETRO_LOG_ERROR, error);
+}
+
+RETRO_API void retro_run(void) {
+  using namespace retrohost;
+  core.inputPoll();
+  TakeCallbackKeys();
+  QueueFrame(core.values.input, core.values.devices, ReadFrameInput());
+  if (Running(core.turns)) {
+    ++core.values.frame;
+    core.pollsLeft = kPollsPerFrame;
+    GiveTurn(core.turns);
+  }
+  SayHowTheRunEnded();
+  Present();
+}
+
+RETRO_API size_t retro_serialize_size(void) { return retrohost::SavedState().size(); }
+
+RETRO_API bool retro_serialize(void* data, size_t size) {
+  std::string state = retrohost::SavedState();
+  if (state.empty() || state.size() > size) return false;
+  std::memcpy(data, state.data(), state.size());
+  std::memset(static_cast<char*>(data) + state.size(), 0, size - state.size());
+  return true;
+}
+
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+  using namespace retrohost;
+  if (core.folderFd < 0) return false;
+  CoreValues values;
+  std::string recording, error;
+  auto player = std::make_unique<hosts::ScriptPlayer>();
+  if (!DecodeState({static_cast<const uint8_t*>(data), size}, values, recording, error) ||
+      !PlayableRecording(recording, error) || !player->Load(recording, error)) {
+    Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
+    return false;
+  }
+  core.values = std::move(values);
+  if (!StartRun(std::move(player), error)) {
+    Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
+    return false;
+  }
+  SayHowTheRunEnded();
+  return true;
+}
+
+RETRO_API void retro_cheat_reset(void) {}
+RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
+RETRO_API unsigned retro_get_region(void) { return RETRO_REGION_NTSC; }
+RETRO_API void* retro_get_memory_data(unsigned) { return nullptr; }
+RETRO_API size_t retro_get_memory_size(unsigned) { return 0; }
+
+}  // extern "C"
