@@ -67,10 +67,19 @@ struct Core {
   bool recordingLostSaid = false;
   std::unique_ptr<hosts::ScriptPlayer> replay;  // a loaded state being played back
   bool endSaid = false;
+  // The front end said it takes states whose size changes; one that did
+  // not may ask for the size once and keep to it.
+  bool frontTakesAnySize = false;
+  // A front end may call the core from more than one thread (RetroArch
+  // loads a state from a task of its own); the calls that reach the system
+  // take turns here.
+  std::recursive_mutex calls;
   std::vector<uint32_t> picture = std::vector<uint32_t>(machine::ScreenPixels().size());
 };
 
-Core core;
+// Never destroyed: a front end may end the process without unloading the
+// core, and the system's thread then still waits on the core's turns.
+Core& core = *new Core;
 
 // ---- telling the person ---------------------------------------------------
 
@@ -301,6 +310,7 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
+  std::lock_guard calls(core.calls);
   using namespace retrohost;
   retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
   if (!core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
@@ -320,7 +330,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   uint64_t quirks = RETRO_SERIALIZATION_QUIRK_CORE_VARIABLE_SIZE;
-  core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks);
+  core.frontTakesAnySize = core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks) &&
+                           (quirks & RETRO_SERIALIZATION_QUIRK_FRONT_VARIABLE_SIZE);
   retro_keyboard_callback keyboard{OnKeyboard};
   core.environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
   Log(RETRO_LOG_INFO, "the desktop runs in " + core.folder.string());
@@ -330,6 +341,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
 RETRO_API void retro_unload_game(void) {
+  std::lock_guard calls(core.calls);
   using namespace retrohost;
   StopSystem(core.turns);
   hosts::StopRecording(core.recorder);
@@ -341,6 +353,7 @@ RETRO_API void retro_unload_game(void) {
 }
 
 RETRO_API void retro_reset(void) {
+  std::lock_guard calls(core.calls);
   using namespace retrohost;
   if (core.folderFd < 0) return;
   core.values = CoreValues{};
@@ -348,6 +361,7 @@ RETRO_API void retro_reset(void) {
 }
 
 RETRO_API void retro_run(void) {
+  std::lock_guard calls(core.calls);
   using namespace retrohost;
   core.inputPoll();
   TakeCallbackKeys();
@@ -361,9 +375,20 @@ RETRO_API void retro_run(void) {
   Present();
 }
 
-RETRO_API size_t retro_serialize_size(void) { return retrohost::SavedState().size(); }
+// The state's length, or for a front end that may keep to the size it was
+// told, the length rounded up to a whole number of blocks: the recording
+// grows by a few bytes for each change of the input, so the size it is told
+// holds for a long session.
+RETRO_API size_t retro_serialize_size(void) {
+  std::lock_guard calls(core.calls);
+  constexpr size_t kBlock = size_t{1} << 20;
+  size_t size = retrohost::SavedState().size();
+  if (size == 0 || core.frontTakesAnySize) return size;
+  return (size / kBlock + 1) * kBlock;
+}
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
+  std::lock_guard calls(core.calls);
   std::string state = retrohost::SavedState();
   if (state.empty() || state.size() > size) return false;
   std::memcpy(data, state.data(), state.size());
@@ -372,6 +397,7 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
+  std::lock_guard calls(core.calls);
   using namespace retrohost;
   if (core.folderFd < 0) return false;
   CoreValues values;

@@ -18,5 +18,18 @@ TEST(CoreFrames, TheDemoDesktopAfterFramesIsTheRunnersAfterAsManyPolls) {
   EXPECT_EQ(front.frame, RunnerPicture(folder.path, "idle 5\n"));
 }
 
+TEST(CoreStates, AStateLoadedAgainShowsTheScreenItWasSavedAt) {
+  ScratchFolder folder;
+  FrontEnd front;
+  ASSERT_TRUE(front.Load(folder.path.c_str()));
+  front.Run(120);
+  std::string state = front.Serialize();
+  ASSERT_FALSE(state.empty());
+  Picture saved = front.frame;
+  ASSERT_TRUE(front.Unserialize(state));
+  front.Run();
+  EXPECT_EQ(front.frame, saved);
+}
+
 }  // namespace
 }  // namespace coretest
