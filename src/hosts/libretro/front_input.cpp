@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <string>
 
+static_assert(RETROK_LSHIFT < retrohost::kPolledKeys && RETROK_RSHIFT < retrohost::kPolledKeys &&
+              RETROK_F10 < retrohost::kPolledKeys);
+
 namespace retrohost {
 
 namespace {

@@ -27,9 +27,9 @@ namespace retrohost {
 
 constexpr hosts::Size kSurface{hosts::kBaseWidth, hosts::kBaseHeight};
 
-// The front end's key codes that are polled: up to and including the last
-// of the keys a PC keyboard types with (F10).
-constexpr unsigned kPolledKeys = 292;
+// The front end's key codes that are polled lie below this: up to and
+// including the left Shift, the last of the keys a PC keyboard types with.
+constexpr unsigned kPolledKeys = 305;
 
 // One frame's reading of the front end's devices.
 struct FrameInput {

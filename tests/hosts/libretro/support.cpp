@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -73,7 +74,7 @@ void OnVideo(const void* data, unsigned width, unsigned height, size_t pitch) {
       f.frame[y * width + x] = static_cast<const uint32_t*>(data)[y * pitch / 4 + x] & 0xFFFFFF;
 }
 
-int16_t OnInputState(unsigned port, unsigned device, unsigned, unsigned id) {
+int16_t Answer(unsigned port, unsigned device, unsigned id) {
   FrontEnd& f = *current;
   if (port != 0) return 0;
   switch (device) {
@@ -97,6 +98,12 @@ int16_t OnInputState(unsigned port, unsigned device, unsigned, unsigned id) {
   }
 }
 
+int16_t OnInputState(unsigned port, unsigned device, unsigned, unsigned id) {
+  int16_t answer = Answer(port, device, id);
+  current->movie.push_back(answer);
+  return answer;
+}
+
 }  // namespace
 
 Picture RunnerPicture(const fs::path& folder, const std::string& script) {
@@ -109,6 +116,60 @@ Picture RunnerPicture(const fs::path& folder, const std::string& script) {
   for (uint32_t& p : picture) p &= 0xFFFFFF;
   return picture;
 }
+
+::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected) {
+  if (actual.size() != expected.size())
+    return ::testing::AssertionFailure() << "sizes differ: " << actual.size() << " and " << expected.size();
+  size_t differing = 0, first = 0;
+  for (size_t i = actual.size(); i-- > 0;)
+    if (actual[i] != expected[i]) ++differing, first = i;
+  if (differing == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % 640 << ", "
+                                       << first / 640 << "): " << std::hex << actual[first] << " against "
+                                       << expected[first];
+}
+
+bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+void DriveLoadRoad(FrontEnd& front) {
+  front.PointAt(400, 100);
+  front.Run(2);
+  front.mouseRight = true;  // the menu opens at the pointer
+  front.Run(3);
+  front.mouseRight = false;
+  front.Run(2);
+  front.PointAt(420, 114);  // over "Load"
+  front.Run(2);
+  front.mouseLeft = true;   // a choice is made on the press
+  front.Run(3);
+  front.mouseLeft = false;
+  front.Run(3);
+  front.PointAt(120, 110);  // the dialog's field: the first press focuses the dialog, the held one the field
+  front.pointerPressed = true;
+  front.Run(4);
+  front.pointerPressed = false;
+  front.Run(2);
+  front.Type("HELX");
+  front.TypeKey(RETROK_BACKSPACE, 8);
+  front.Run();
+  front.Type("LO");
+  front.PointAt(135, 128);  // RUN
+  front.pointerPressed = true;
+  front.Run(4);
+  front.pointerPressed = false;
+  front.Run(10);
+}
+
+const char* const kLoadRoadScript =
+    "move 400 100\nidle 2\npress right\nidle 3\nrelease right\nidle 2\n"
+    "move 420 114\nidle 2\npress left\nidle 3\nrelease left\nidle 3\n"
+    "move 120 110\npress left\nidle 4\nrelease left\nidle 2\n"
+    "type HELX\nkey Backspace\ntype LO\n"
+    "move 135 128\npress left\nidle 4\nrelease left\nidle 10\n";
 
 ScratchFolder::ScratchFolder() {
   std::string pattern = (fs::temp_directory_path() / "egadesk-core-XXXXXX").string();
@@ -193,6 +254,8 @@ void FrontEnd::Type(const std::string& ascii) {
     Run();
   }
 }
+
+void FrontEnd::Reset(FrontEnd& front) { front.Find<void (*)()>("retro_reset")(); }
 
 std::string FrontEnd::Serialize() {
   size_t size = Find<size_t (*)()>("retro_serialize_size")();

@@ -3,6 +3,7 @@
 // screen for the same input, and scratch folders of examples.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <libretro.h>
 
 #include <cstdint>
@@ -18,6 +19,19 @@ using Picture = std::vector<uint32_t>;
 
 // The runner's screen with its pointer after playing `script` in `folder`.
 Picture RunnerPicture(const std::filesystem::path& folder, const std::string& script);
+
+// Equal pictures, or how many pixels differ and where the first does.
+::testing::AssertionResult SamePicture(const Picture& actual, const Picture& expected);
+
+// True when any of `lines` holds `part`.
+bool AnyHolds(const std::vector<std::string>& lines, const std::string& part);
+
+// The Load road on the demo desktop, as the front end's input and as a
+// runner's script: a right press held on the desktop opens the menu,
+// "Load" is chosen with the left button, the dialog's field is clicked and
+// HELLO typed (a slip mended with Backspace), and RUN pressed.
+void DriveLoadRoad(class FrontEnd& front);
+extern const char* const kLoadRoadScript;
 
 // A folder of its own holding a copy of the examples, removed at the end.
 struct ScratchFolder {
@@ -65,6 +79,8 @@ class FrontEnd {
   void TypeKey(unsigned keycode, uint32_t character, uint16_t modifiers = 0);
   void Type(const std::string& ascii);
 
+  // retro_reset, the front end's own restart.
+  static void Reset(FrontEnd& front);
   std::string Serialize();
   bool Unserialize(const std::string& state);
 
@@ -76,6 +92,9 @@ class FrontEnd {
   uint64_t quirks = 0;
   bool noGame = false;
   std::vector<std::string> messages, logs;
+  // Every input_state answer in the order the core asked: a movie of the
+  // session as RetroArch's BSV movies hold one.
+  std::vector<int16_t> movie;
 
  private:
   template <typename F>
