@@ -135,7 +135,7 @@ bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
-void DriveLoadRoad(FrontEnd& front) {
+void DriveLoadRoad(FrontEnd& front, Typing typing) {
   front.PointAt(400, 100);
   front.Run(2);
   front.mouseRight = true;  // the menu opens at the pointer
@@ -153,10 +153,14 @@ void DriveLoadRoad(FrontEnd& front) {
   front.Run(4);
   front.pointerPressed = false;
   front.Run(2);
-  front.Type("HELX");
-  front.TypeKey(RETROK_BACKSPACE, 8);
-  front.Run();
-  front.Type("LO");
+  if (typing == Typing::Callback) {
+    front.Type("HELX");
+    front.TypeKey(RETROK_BACKSPACE, 8);
+    front.Run();
+    front.Type("LO");
+  } else {
+    front.PressKeys("HELX\bLO");
+  }
   front.PointAt(135, 128);  // RUN
   front.pointerPressed = true;
   front.Run(4);
@@ -256,6 +260,18 @@ void FrontEnd::Type(const std::string& ascii) {
 }
 
 void FrontEnd::Reset(FrontEnd& front) { front.Find<void (*)()>("retro_reset")(); }
+
+void FrontEnd::PressKeys(const std::string& ascii) {
+  for (char c : ascii) {
+    bool capital = c >= 'A' && c <= 'Z';
+    keys[RETROK_LSHIFT] = capital;
+    keys[c == '\b' ? RETROK_BACKSPACE : capital ? static_cast<unsigned>(c - 'A' + 'a') : static_cast<unsigned char>(c)] =
+        true;
+    Run();
+    keys.assign(keys.size(), false);
+    Run();
+  }
+}
 
 std::string FrontEnd::Serialize() {
   size_t size = Find<size_t (*)()>("retro_serialize_size")();

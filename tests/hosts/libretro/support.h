@@ -29,8 +29,11 @@ bool AnyHolds(const std::vector<std::string>& lines, const std::string& part);
 // The Load road on the demo desktop, as the front end's input and as a
 // runner's script: a right press held on the desktop opens the menu,
 // "Load" is chosen with the left button, the dialog's field is clicked and
-// HELLO typed (a slip mended with Backspace), and RUN pressed.
-void DriveLoadRoad(class FrontEnd& front);
+// HELLO typed (a slip mended with Backspace), and RUN pressed. The name is
+// typed through the keyboard callback, or as held keys the core polls, as
+// a movie of RetroArch holds them.
+enum class Typing { Callback, Polled };
+void DriveLoadRoad(class FrontEnd& front, Typing typing = Typing::Callback);
 extern const char* const kLoadRoadScript;
 
 // A folder of its own holding a copy of the examples, removed at the end.
@@ -78,6 +81,8 @@ class FrontEnd {
   // its release, `character` being what the key types (0 for none).
   void TypeKey(unsigned keycode, uint32_t character, uint16_t modifiers = 0);
   void Type(const std::string& ascii);
+  // The same as keys held for a frame each, Shift with the capitals.
+  void PressKeys(const std::string& ascii);
 
   // retro_reset, the front end's own restart.
   static void Reset(FrontEnd& front);
