@@ -8,7 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdarg>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,7 +76,15 @@ struct Core {
   // loads a state from a task of its own); the calls that reach the system
   // take turns here.
   std::recursive_mutex calls;
-  std::vector<uint32_t> picture = std::vector<uint32_t>(machine::ScreenPixels().size());
+  // The pictures handed to the front end take turns, and one is written
+  // only when what is shown has changed: the front end may read the last
+  // one after the frame (RetroArch saves a screenshot from it in a task of
+  // its own), so a frame never writes into the picture it last had.
+  std::array<std::vector<uint32_t>, 2> pictures;
+  int shownPicture = -1;  // the last handed over, -1 for none yet
+  hosts::PixelsWatch pixels;
+  hosts::Presenting presenting;
+  bool canDupe = false;  // the front end shows its last picture again when handed none
 };
 
 // Never destroyed: a front end may end the process without unloading the
@@ -163,6 +173,8 @@ bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
   if (!StartSessionRecording(error)) return false;
   core.replay = std::move(replay);
   core.endSaid = false;
+  core.pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
+  core.presenting.mustPresent = true;
   int folder = dup(core.folderFd);
   if (folder < 0) {
     error = "cannot open the folder " + core.folder.string() + ": " + machine::ErrorReason(errno);
@@ -232,9 +244,21 @@ void OnKeyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifi
 }
 
 void Present() {
-  hosts::FillPicture(core.picture, hosts::kArgbColours);
-  core.video(core.picture.data(), machine::kScreenWidth, machine::kScreenHeight,
-             machine::kScreenWidth * sizeof(uint32_t));
+  const hosts::Shown now = hosts::NowShowing(hosts::PixelsVersion(core.pixels));
+  const bool changed = core.shownPicture < 0 || hosts::NeedsPresent(core.presenting, now);
+  if (!changed && core.canDupe) {
+    core.video(nullptr, machine::kScreenWidth, machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
+    return;
+  }
+  if (changed) {
+    core.shownPicture = (core.shownPicture + 1) % 2;
+    std::vector<uint32_t>& picture = core.pictures[static_cast<size_t>(core.shownPicture)];
+    picture.resize(machine::ScreenPixels().size());
+    hosts::FillPicture(picture, hosts::kArgbColours);
+    hosts::Presented(core.presenting, now);
+  }
+  core.video(core.pictures[static_cast<size_t>(core.shownPicture)].data(), machine::kScreenWidth,
+             machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
 }
 
 // ---- save states ----------------------------------------------------------------
@@ -278,6 +302,8 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   retro_log_callback log{};
   core.log = environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
   if (!environment(RETRO_ENVIRONMENT_GET_MESSAGE_INTERFACE_VERSION, &core.messageVersion)) core.messageVersion = 0;
+  bool dupe = false;
+  core.canDupe = environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe) && dupe;
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { core.video = video; }
@@ -413,6 +439,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
     return false;
   }
+  Log(RETRO_LOG_INFO, "loaded a state: the session played back to frame " + std::to_string(core.values.frame));
   SayHowTheRunEnded();
   return true;
 }

@@ -49,9 +49,11 @@ bool ReadPng(const fs::path& path, Picture& picture) {
   return true;
 }
 
-// A command for RetroArch's standard input, sent once its log holds `after`.
+// A command for RetroArch's standard input, sent once its log holds
+// `after`, or once the file `after` names is there.
 struct Command {
   std::string after, command;
+  bool afterFile = false;
 };
 
 class RetroArch {
@@ -94,8 +96,8 @@ class RetroArch {
     const Clock::time_point deadline = Clock::now() + kPatience;
     bool ok = true;
     for (const Command& c : commands) {
-      if (!(ok = AwaitLog(c.after, deadline))) {
-        problem = "RetroArch's log never said \"" + c.after + "\"";
+      if (!(ok = c.afterFile ? AwaitFile(c.after, deadline) : AwaitLog(c.after, deadline))) {
+        problem = c.afterFile ? "RetroArch never wrote " + c.after : "RetroArch's log never said \"" + c.after + "\"";
         break;
       }
       std::string line = c.command + "\n";
@@ -141,6 +143,14 @@ class RetroArch {
     while (ReadFile(logPath).find(text) == std::string::npos) {
       if (Clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling the log for the line, with a deadline
+    }
+    return true;
+  }
+
+  static bool AwaitFile(const fs::path& path, Clock::time_point deadline) {
+    while (!fs::exists(path)) {
+      if (Clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling for the file, with a deadline
     }
     return true;
   }
@@ -207,7 +217,7 @@ class RetroArchTest : public ::testing::Test {
     FrontEnd front;
     ASSERT_TRUE(front.Load(folder.path.c_str()));
     front.movie.clear();
-    DriveLoadRoad(front, Typing::Polled);
+    DriveLoadRoad(front, Pointing::Mouse, Typing::Polled);
     frames = front.frames;
     WriteMovie(movie, front.movie);
   }
@@ -237,6 +247,64 @@ TEST_F(RetroArchTest, AMovieOfTheLoadRoadLoadsTheProgramAsTheRunnerDoes) {
   Picture loaded = RunnerPicture(folder.path, kLoadRoadScript);
   EXPECT_TRUE(SamePicture(shot, loaded));
   EXPECT_FALSE(SamePicture(shot, RunnerPicture(folder.path, "idle 5\n"))) << "the movie changed nothing";
+}
+
+// The session RetroArch plays from a movie, kept by its own save state
+// at the end: first a state of the Load road, from RetroArch playing the
+// tests' movie of it; RetroArch then records a movie from that state
+// loaded at the start, and plays that movie through to its end.
+TEST_F(RetroArchTest, AMovieRecordedFromALoadedStatePlaysBackToTheRunnersScreen) {
+  unsigned frames = 0;
+  const fs::path loadRoad = retroarch.home.path / "load-road.bsv", recorded = retroarch.home.path / "recorded.bsv";
+  MakeLoadRoadMovie(loadRoad, frames);
+  const fs::path autoState = retroarch.State(folder.path, ".state.auto");
+  const Picture loaded = RunnerPicture(folder.path, kLoadRoadScript);
+
+  retroarch.settings = {{"savestate_auto_save", "true"}};
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", loadRoad.string(), "--eof-exit"}, {}, problem)) << problem;
+  Picture screen;
+  ASSERT_TRUE(StateScreen(autoState, folder.path, screen, problem)) << problem << retroarch.Log();
+  ASSERT_TRUE(SamePicture(screen, loaded)) << "the state saved at the movie's end";
+
+  retroarch.settings = {{"savestate_auto_load", "true"}};
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvrecord", recorded.string(), "--max-frames", "20"}, {}, problem))
+      << problem;
+  fs::remove(autoState);
+
+  retroarch.settings = {{"savestate_auto_save", "true"}};
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", recorded.string(), "--eof-exit"}, {}, problem)) << problem;
+  ASSERT_TRUE(StateScreen(autoState, folder.path, screen, problem)) << problem << retroarch.Log();
+  EXPECT_TRUE(SamePicture(screen, loaded)) << "the recorded movie, played to its end";
+}
+
+// RetroArch's LOAD_STATE and SAVE_STATE commands: the state of the Load
+// road (RetroArch's own, from playing the tests' movie of it) loaded in a
+// session started afresh shows the road's screen, and a state saved there
+// in turn holds the same session.
+TEST_F(RetroArchTest, AStateLoadedAndSavedByCommandMidSessionKeepsTheScreen) {
+  unsigned frames = 0;
+  const fs::path loadRoad = retroarch.home.path / "load-road.bsv";
+  MakeLoadRoadMovie(loadRoad, frames);
+  const Picture loaded = RunnerPicture(folder.path, kLoadRoadScript);
+  retroarch.settings = {{"savestate_auto_save", "true"}};
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", loadRoad.string(), "--eof-exit"}, {}, problem)) << problem;
+  fs::rename(retroarch.State(folder.path, ".state.auto"), retroarch.State(folder.path, ".state"));
+
+  retroarch.settings = {};
+  const fs::path shot = retroarch.Screenshot(folder.path), saved = retroarch.State(folder.path, ".state1");
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--max-frames", "100000"},
+                            {{"the desktop runs in", "LOAD_STATE"},
+                             {"loaded a state", "SCREENSHOT"},
+                             {shot.string(), "STATE_SLOT_PLUS", true},
+                             {"slot: 1", "SAVE_STATE"},
+                             {saved.string(), "QUIT", true}},
+                            problem))
+      << problem;
+  Picture picture, screen;
+  ASSERT_TRUE(ReadPng(shot, picture)) << retroarch.Log();
+  EXPECT_TRUE(SamePicture(picture, loaded)) << "the screen after the state was loaded";
+  ASSERT_TRUE(StateScreen(saved, folder.path, screen, problem)) << problem;
+  EXPECT_TRUE(SamePicture(screen, loaded)) << "the session the state saved there holds";
 }
 
 }  // namespace

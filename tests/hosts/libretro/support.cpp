@@ -43,6 +43,9 @@ bool OnEnvironment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
       static_cast<retro_log_callback*>(data)->log = OnLog;
       return true;
+    case RETRO_ENVIRONMENT_GET_CAN_DUPE:  // a frame without a picture shows the last again
+      *static_cast<bool*>(data) = true;
+      return true;
     case RETRO_ENVIRONMENT_GET_MESSAGE_INTERFACE_VERSION:
       *static_cast<unsigned*>(data) = 1;
       return true;
@@ -135,23 +138,31 @@ bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
-void DriveLoadRoad(FrontEnd& front, Typing typing) {
-  front.PointAt(400, 100);
+void DriveLoadRoad(FrontEnd& front, Pointing pointing, Typing typing) {
+  auto pointAt = [&](int x, int y) {
+    if (pointing == Pointing::Pointer) front.PointAt(x, y);
+    else front.MoveMouseTo(x, y);
+  };
+  auto pressLeft = [&](bool down) {
+    if (pointing == Pointing::Pointer) front.pointerPressed = down;
+    else front.mouseLeft = down;
+  };
+  pointAt(400, 100);
   front.Run(2);
   front.mouseRight = true;  // the menu opens at the pointer
   front.Run(3);
   front.mouseRight = false;
   front.Run(2);
-  front.PointAt(420, 114);  // over "Load"
+  pointAt(420, 114);  // over "Load"
   front.Run(2);
-  front.mouseLeft = true;   // a choice is made on the press
+  front.mouseLeft = true;  // a choice is made on the press
   front.Run(3);
   front.mouseLeft = false;
   front.Run(3);
-  front.PointAt(120, 110);  // the dialog's field: the first press focuses the dialog, the held one the field
-  front.pointerPressed = true;
+  pointAt(120, 110);  // the dialog's field: the first press focuses the dialog, the held one the field
+  pressLeft(true);
   front.Run(4);
-  front.pointerPressed = false;
+  pressLeft(false);
   front.Run(2);
   if (typing == Typing::Callback) {
     front.Type("HELX");
@@ -161,10 +172,10 @@ void DriveLoadRoad(FrontEnd& front, Typing typing) {
   } else {
     front.PressKeys("HELX\bLO");
   }
-  front.PointAt(135, 128);  // RUN
-  front.pointerPressed = true;
+  pointAt(135, 128);  // RUN
+  pressLeft(true);
   front.Run(4);
-  front.pointerPressed = false;
+  pressLeft(false);
   front.Run(10);
 }
 
@@ -202,8 +213,15 @@ static int16_t PointerValue(int place, int length) {
 int16_t PointerX(int screenX) { return PointerValue(screenX, 640); }
 
 // The surface row at the middle of the screen row.
-int16_t PointerY(int screenY) {
-  return PointerValue(static_cast<int>(std::floor((screenY + 0.5) * 480 / 350)), 480);
+static int SurfaceY(int screenY) { return static_cast<int>(std::floor((screenY + 0.5) * 480 / 350)); }
+
+int16_t PointerY(int screenY) { return PointerValue(SurfaceY(screenY), 480); }
+
+void FrontEnd::MoveMouseTo(int screenX, int screenY) {
+  mouseDx = static_cast<int16_t>(screenX - mouseAtX);
+  mouseDy = static_cast<int16_t>(SurfaceY(screenY) - mouseAtY);
+  mouseAtX = screenX, mouseAtY = SurfaceY(screenY);
+  Run();
 }
 
 template <typename F>

@@ -29,11 +29,15 @@ bool AnyHolds(const std::vector<std::string>& lines, const std::string& part);
 // The Load road on the demo desktop, as the front end's input and as a
 // runner's script: a right press held on the desktop opens the menu,
 // "Load" is chosen with the left button, the dialog's field is clicked and
-// HELLO typed (a slip mended with Backspace), and RUN pressed. The name is
-// typed through the keyboard callback, or as held keys the core polls, as
-// a movie of RetroArch holds them.
+// HELLO typed (a slip mended with Backspace), and RUN pressed. The left
+// presses come from the pointer (as a finger's) or the mouse; the name is
+// typed through the keyboard callback, or as held keys the core polls.
+// A movie for RetroArch's null input driver uses the mouse and polled keys:
+// once the movie ends, that driver reads every device as at rest, so
+// nothing changes after it.
+enum class Pointing { Pointer, Mouse };
 enum class Typing { Callback, Polled };
-void DriveLoadRoad(class FrontEnd& front, Typing typing = Typing::Callback);
+void DriveLoadRoad(class FrontEnd& front, Pointing pointing = Pointing::Pointer, Typing typing = Typing::Callback);
 extern const char* const kLoadRoadScript;
 
 // A folder of its own holding a copy of the examples, removed at the end.
@@ -77,6 +81,10 @@ class FrontEnd {
     pointerX = PointerX(screenX);
     pointerY = PointerY(screenY);
   }
+  // Moves the mouse by the steps that bring it over the screen point and
+  // runs a frame; the mouse starts in the middle of the picture.
+  void MoveMouseTo(int screenX, int screenY);
+  int mouseAtX = 320, mouseAtY = 240;  // where the mouse's steps have brought it, on the 640 x 480 surface
   // The keyboard callback, as the front end calls it for a key press and
   // its release, `character` being what the key types (0 for none).
   void TypeKey(unsigned keycode, uint32_t character, uint16_t modifiers = 0);
