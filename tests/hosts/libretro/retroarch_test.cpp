@@ -249,32 +249,27 @@ TEST_F(RetroArchTest, AMovieOfTheLoadRoadLoadsTheProgramAsTheRunnerDoes) {
   EXPECT_FALSE(SamePicture(shot, RunnerPicture(folder.path, "idle 5\n"))) << "the movie changed nothing";
 }
 
-// The session RetroArch plays from a movie, kept by its own save state
-// at the end: first a state of the Load road, from RetroArch playing the
-// tests' movie of it; RetroArch then records a movie from that state
-// loaded at the start, and plays that movie through to its end.
-TEST_F(RetroArchTest, AMovieRecordedFromALoadedStatePlaysBackToTheRunnersScreen) {
-  unsigned frames = 0;
-  const fs::path loadRoad = retroarch.home.path / "load-road.bsv", recorded = retroarch.home.path / "recorded.bsv";
-  MakeLoadRoadMovie(loadRoad, frames);
+// A movie RetroArch records with --bsvrecord, played with --bsvplay
+// --eof-exit: RetroArch ends by itself at the movie's end, and the session
+// its state saved there holds is the runner's for the same input. Under the
+// null input driver that input is none: a state auto-loaded at the start is
+// loaded only after the recording has begun (RetroArch 1.14 loads it in a
+// task of its own), so the movie cannot start from a session with more in it.
+TEST_F(RetroArchTest, AMovieRecordedByRetroArchPlaysToItsEndAndEndsOnTheRunnersScreen) {
+  const fs::path recorded = retroarch.home.path / "recorded.bsv";
   const fs::path autoState = retroarch.State(folder.path, ".state.auto");
-  const Picture loaded = RunnerPicture(folder.path, kLoadRoadScript);
-
-  retroarch.settings = {{"savestate_auto_save", "true"}};
-  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", loadRoad.string(), "--eof-exit"}, {}, problem)) << problem;
-  Picture screen;
-  ASSERT_TRUE(StateScreen(autoState, folder.path, screen, problem)) << problem << retroarch.Log();
-  ASSERT_TRUE(SamePicture(screen, loaded)) << "the state saved at the movie's end";
-
-  retroarch.settings = {{"savestate_auto_load", "true"}};
   ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvrecord", recorded.string(), "--max-frames", "20"}, {}, problem))
       << problem;
-  fs::remove(autoState);
-
+  ASSERT_TRUE(fs::exists(recorded)) << retroarch.Log();
   retroarch.settings = {{"savestate_auto_save", "true"}};
   ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", recorded.string(), "--eof-exit"}, {}, problem)) << problem;
+  Picture screen;
   ASSERT_TRUE(StateScreen(autoState, folder.path, screen, problem)) << problem << retroarch.Log();
-  EXPECT_TRUE(SamePicture(screen, loaded)) << "the recorded movie, played to its end";
+  EXPECT_TRUE(SamePicture(screen, RunnerPicture(folder.path, "idle 20\n")));
+  std::string bytes = ReadFile(autoState);
+  size_t frame = bytes.find("\nframe ");
+  ASSERT_NE(frame, std::string::npos);
+  EXPECT_GE(std::stoul(bytes.substr(frame + 7)), 20u) << "the movie's frames were played";
 }
 
 // RetroArch's LOAD_STATE and SAVE_STATE commands: the state of the Load
