@@ -57,7 +57,15 @@ struct Core {
 
   std::filesystem::path folder;
   int folderFd = -1;  // the working folder, open for the core's life with the content
-  Turns turns;
+  // A front end may end the process without unloading the core; the
+  // system's thread then still waits on its turns, which are left to it.
+  std::unique_ptr<Turns> turns = std::make_unique<Turns>();
+  ~Core() {
+    if (turns->system.joinable()) {
+      turns->system.detach();
+      turns.release();
+    }
+  }
   CoreValues values;
   int pollsLeft = 0;
   // The keyboard callback's keys, taken into the queue at the next frame.
@@ -87,9 +95,7 @@ struct Core {
   bool canDupe = false;  // the front end shows its last picture again when handed none
 };
 
-// Never destroyed: a front end may end the process without unloading the
-// core, and the system's thread then still waits on the core's turns.
-Core& core = *new Core;
+Core core;
 
 // ---- telling the person ---------------------------------------------------
 
@@ -157,7 +163,7 @@ void OnPoll(void*) {
     core.replay.reset();
     core.pollsLeft = 0;
   }
-  if (core.pollsLeft == 0) HandBack(core.turns);
+  if (core.pollsLeft == 0) HandBack(*core.turns);
   --core.pollsLeft;
   hosts::ApplySteps(core.values.input, FrameTime(core.values.frame), kSurface, kSurface);
   RecordPoll();
@@ -168,7 +174,7 @@ void OnPoll(void*) {
 // A run from the machine's reset; with `replay`, played to where it ends
 // before the front end goes on.
 bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
-  StopSystem(core.turns);
+  StopSystem(*core.turns);
   machine::ResetMachine();
   if (!StartSessionRecording(error)) return false;
   core.replay = std::move(replay);
@@ -180,25 +186,24 @@ bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
     error = "cannot open the folder " + core.folder.string() + ": " + machine::ErrorReason(errno);
     return false;
   }
-  StartSystem(core.turns, folder, OnPoll, nullptr);
-  if (core.replay) GiveTurn(core.turns);
+  StartSystem(*core.turns, folder, OnPoll, nullptr);
+  if (core.replay) GiveTurn(*core.turns);
   return true;
 }
 
 // How the run ended, once: the desktop's shut-down ends the content; a
 // start-up stop stays on the screen with its message.
 void SayHowTheRunEnded() {
-  if (core.turns.system.joinable() && !core.turns.ended) return;
-  if (core.endSaid) return;
+  if (!core.turns->ended || core.endSaid) return;
   core.endSaid = true;
-  if (!core.turns.failure.empty()) {
-    Say(RETRO_LOG_ERROR, "the desktop failed: " + core.turns.failure);
+  if (!core.turns->failure.empty()) {
+    Say(RETRO_LOG_ERROR, "the desktop failed: " + core.turns->failure);
     return;
   }
   std::string lines;
   for (int row = 0; row < machine::kTextRows; ++row)
     if (std::string line = machine::TextLine(row); !line.empty()) lines += (lines.empty() ? "" : " / ") + line;
-  switch (core.turns.end.reason) {
+  switch (core.turns->end.reason) {
     case machine::EndReason::Exit:
       Log(RETRO_LOG_INFO, "the desktop shut down" + (lines.empty() ? "" : ": " + lines));
       core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
@@ -369,7 +374,7 @@ RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t)
 RETRO_API void retro_unload_game(void) {
   std::lock_guard calls(core.calls);
   using namespace retrohost;
-  StopSystem(core.turns);
+  StopSystem(*core.turns);
   hosts::StopRecording(core.recorder);
   core.replay.reset();
   for (int* fd : {&core.recordingFd, &core.folderFd}) {
@@ -392,10 +397,10 @@ RETRO_API void retro_run(void) {
   core.inputPoll();
   TakeCallbackKeys();
   QueueFrame(core.values.input, core.values.devices, ReadFrameInput());
-  if (Running(core.turns)) {
+  if (Running(*core.turns)) {
     ++core.values.frame;
     core.pollsLeft = kPollsPerFrame;
-    GiveTurn(core.turns);
+    GiveTurn(*core.turns);
   }
   SayHowTheRunEnded();
   Present();
