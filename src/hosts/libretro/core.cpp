@@ -13,6 +13,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -57,15 +58,7 @@ struct Core {
 
   std::filesystem::path folder;
   int folderFd = -1;  // the working folder, open for the core's life with the content
-  // A front end may end the process without unloading the core; the
-  // system's thread then still waits on its turns, which are left to it.
   std::unique_ptr<Turns> turns = std::make_unique<Turns>();
-  ~Core() {
-    if (turns->system.joinable()) {
-      turns->system.detach();
-      turns.release();
-    }
-  }
   CoreValues values;
   int pollsLeft = 0;
   // The keyboard callback's keys, taken into the queue at the next frame.
@@ -95,13 +88,31 @@ struct Core {
   bool canDupe = false;  // the front end shows its last picture again when handed none
 };
 
-Core core;
+// The core lives from the front end's first call to retro_deinit. A front
+// end may also end the process without retro_deinit, while the system's
+// thread still waits on its turns and a thread of the front end's may still
+// be saving a state: the core is then never destroyed, as an ordinary static
+// would be at the process's exit under their feet.
+alignas(Core) unsigned char coreStorage[sizeof(Core)];
+Core* livingCore = nullptr;
+
+Core& TheCore() {
+  if (!livingCore) livingCore = new (coreStorage) Core;
+  return *livingCore;
+}
+
+void EndTheCore() {
+  if (!livingCore) return;
+  livingCore->~Core();
+  livingCore = nullptr;
+}
+
 
 // ---- telling the person ---------------------------------------------------
 
 void Log(retro_log_level level, const std::string& text) {
-  if (core.log)
-    core.log(level, "egadesk: %s\n", text.c_str());
+  if (TheCore().log)
+    TheCore().log(level, "egadesk: %s\n", text.c_str());
   else
     std::fprintf(stderr, "egadesk: %s\n", text.c_str());
 }
@@ -109,15 +120,15 @@ void Log(retro_log_level level, const std::string& text) {
 // On the front end's screen and in its log.
 void Say(retro_log_level level, const std::string& text) {
   Log(level, text);
-  if (!core.environment) return;
+  if (!TheCore().environment) return;
   std::string shown = "egadesk: " + text;
-  if (core.messageVersion >= 1) {
+  if (TheCore().messageVersion >= 1) {
     retro_message_ext message{shown.c_str(), 6000, 3, level, RETRO_MESSAGE_TARGET_OSD,
                               RETRO_MESSAGE_TYPE_NOTIFICATION, -1};
-    core.environment(RETRO_ENVIRONMENT_SET_MESSAGE_EXT, &message);
+    TheCore().environment(RETRO_ENVIRONMENT_SET_MESSAGE_EXT, &message);
   } else {
     retro_message message{shown.c_str(), 360};
-    core.environment(RETRO_ENVIRONMENT_SET_MESSAGE, &message);
+    TheCore().environment(RETRO_ENVIRONMENT_SET_MESSAGE, &message);
   }
 }
 
@@ -125,28 +136,28 @@ void Say(retro_log_level level, const std::string& text) {
 
 // The recording so far, with the idle polls the recorder has not written yet.
 bool RecordingText(std::string& text) {
-  if (!hosts::Recording(core.recorder)) return false;
-  text.resize(core.recorder.bytes);
-  if (pread(core.recordingFd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
-  if (core.recorder.idle > 0) text += "idle " + std::to_string(core.recorder.idle) + "\n";
+  if (!hosts::Recording(TheCore().recorder)) return false;
+  text.resize(TheCore().recorder.bytes);
+  if (pread(TheCore().recordingFd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) return false;
+  if (TheCore().recorder.idle > 0) text += "idle " + std::to_string(TheCore().recorder.idle) + "\n";
   return true;
 }
 
 bool StartSessionRecording(std::string& error) {
-  if (core.recordingFd < 0) core.recordingFd = memfd_create("egadesk-recording", MFD_CLOEXEC);
-  if (core.recordingFd < 0 || ftruncate(core.recordingFd, 0) != 0) {
+  if (TheCore().recordingFd < 0) TheCore().recordingFd = memfd_create("egadesk-recording", MFD_CLOEXEC);
+  if (TheCore().recordingFd < 0 || ftruncate(TheCore().recordingFd, 0) != 0) {
     error = "cannot keep the session for save states: " + machine::ErrorReason(errno);
     return false;
   }
-  hosts::StopRecording(core.recorder);
-  core.recordingLostSaid = false;
-  return hosts::StartRecording(core.recorder, "/proc/self/fd/" + std::to_string(core.recordingFd), error);
+  hosts::StopRecording(TheCore().recorder);
+  TheCore().recordingLostSaid = false;
+  return hosts::StartRecording(TheCore().recorder, "/proc/self/fd/" + std::to_string(TheCore().recordingFd), error);
 }
 
 void RecordPoll() {
-  if (hosts::RecordPoll(core.recorder) || core.recordingLostSaid) return;
-  core.recordingLostSaid = true;
-  Log(RETRO_LOG_WARN, "save states are off from here on: " + core.recorder.error);
+  if (hosts::RecordPoll(TheCore().recorder) || TheCore().recordingLostSaid) return;
+  TheCore().recordingLostSaid = true;
+  Log(RETRO_LOG_WARN, "save states are off from here on: " + TheCore().recorder.error);
 }
 
 // ---- the system's side ------------------------------------------------------
@@ -155,17 +166,17 @@ void RecordPoll() {
 // While a loaded state is played back its polls run without a pause; then
 // each frame's polls take the frame's input, and the last hands the turn back.
 void OnPoll(void*) {
-  if (core.replay) {
-    if (core.replay->Tick()) {
+  if (TheCore().replay) {
+    if (TheCore().replay->Tick()) {
       RecordPoll();
       return;
     }
-    core.replay.reset();
-    core.pollsLeft = 0;
+    TheCore().replay.reset();
+    TheCore().pollsLeft = 0;
   }
-  if (core.pollsLeft == 0) HandBack(*core.turns);
-  --core.pollsLeft;
-  hosts::ApplySteps(core.values.input, FrameTime(core.values.frame), kSurface, kSurface);
+  if (TheCore().pollsLeft == 0) HandBack(*TheCore().turns);
+  --TheCore().pollsLeft;
+  hosts::ApplySteps(TheCore().values.input, FrameTime(TheCore().values.frame), kSurface, kSurface);
   RecordPoll();
 }
 
@@ -174,42 +185,42 @@ void OnPoll(void*) {
 // A run from the machine's reset; with `replay`, played to where it ends
 // before the front end goes on.
 bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
-  StopSystem(*core.turns);
+  StopSystem(*TheCore().turns);
   machine::ResetMachine();
   if (!StartSessionRecording(error)) return false;
-  core.replay = std::move(replay);
-  core.endSaid = false;
-  core.pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
-  core.presenting.mustPresent = true;
-  int folder = dup(core.folderFd);
+  TheCore().replay = std::move(replay);
+  TheCore().endSaid = false;
+  TheCore().pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
+  TheCore().presenting.mustPresent = true;
+  int folder = dup(TheCore().folderFd);
   if (folder < 0) {
-    error = "cannot open the folder " + core.folder.string() + ": " + machine::ErrorReason(errno);
+    error = "cannot open the folder " + TheCore().folder.string() + ": " + machine::ErrorReason(errno);
     return false;
   }
-  StartSystem(*core.turns, folder, OnPoll, nullptr);
-  if (core.replay) GiveTurn(*core.turns);
+  StartSystem(*TheCore().turns, folder, OnPoll, nullptr);
+  if (TheCore().replay) GiveTurn(*TheCore().turns);
   return true;
 }
 
 // How the run ended, once: the desktop's shut-down ends the content; a
 // start-up stop stays on the screen with its message.
 void SayHowTheRunEnded() {
-  if (!core.turns->ended || core.endSaid) return;
-  core.endSaid = true;
-  if (!core.turns->failure.empty()) {
-    Say(RETRO_LOG_ERROR, "the desktop failed: " + core.turns->failure);
+  if (!TheCore().turns->ended || TheCore().endSaid) return;
+  TheCore().endSaid = true;
+  if (!TheCore().turns->failure.empty()) {
+    Say(RETRO_LOG_ERROR, "the desktop failed: " + TheCore().turns->failure);
     return;
   }
   std::string lines;
   for (int row = 0; row < machine::kTextRows; ++row)
     if (std::string line = machine::TextLine(row); !line.empty()) lines += (lines.empty() ? "" : " / ") + line;
-  switch (core.turns->end.reason) {
+  switch (TheCore().turns->end.reason) {
     case machine::EndReason::Exit:
       Log(RETRO_LOG_INFO, "the desktop shut down" + (lines.empty() ? "" : ": " + lines));
-      core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+      TheCore().environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
       break;
     case machine::EndReason::Stop:
-      Say(RETRO_LOG_ERROR, "the desktop stopped at start-up in " + core.folder.string() + ": " + lines);
+      Say(RETRO_LOG_ERROR, "the desktop stopped at start-up in " + TheCore().folder.string() + ": " + lines);
       break;
     case machine::EndReason::HostEnd: break;
   }
@@ -218,7 +229,7 @@ void SayHowTheRunEnded() {
 // ---- the frame ----------------------------------------------------------------
 
 FrameInput ReadFrameInput() {
-  auto state = [](unsigned device, unsigned id) { return core.inputState(0, device, 0, id); };
+  auto state = [](unsigned device, unsigned id) { return TheCore().inputState(0, device, 0, id); };
   FrameInput in;
   in.mouseDx = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_X);
   in.mouseDy = state(RETRO_DEVICE_MOUSE, RETRO_DEVICE_ID_MOUSE_Y);
@@ -236,33 +247,33 @@ FrameInput ReadFrameInput() {
 void TakeCallbackKeys() {
   std::vector<KeyEvent> keys;
   {
-    std::lock_guard lock(core.keysMutex);
-    keys.swap(core.keys);
+    std::lock_guard lock(TheCore().keysMutex);
+    keys.swap(TheCore().keys);
   }
   for (const KeyEvent& k : keys)
-    QueueCallbackKey(core.values.input, core.values.devices, k.down, k.keycode, k.character, k.modifiers);
+    QueueCallbackKey(TheCore().values.input, TheCore().values.devices, k.down, k.keycode, k.character, k.modifiers);
 }
 
 void OnKeyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifiers) {
-  std::lock_guard lock(core.keysMutex);
-  core.keys.push_back(KeyEvent{down, keycode, character, modifiers});
+  std::lock_guard lock(TheCore().keysMutex);
+  TheCore().keys.push_back(KeyEvent{down, keycode, character, modifiers});
 }
 
 void Present() {
-  const hosts::Shown now = hosts::NowShowing(hosts::PixelsVersion(core.pixels));
-  const bool changed = core.shownPicture < 0 || hosts::NeedsPresent(core.presenting, now);
-  if (!changed && core.canDupe) {
-    core.video(nullptr, machine::kScreenWidth, machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
+  const hosts::Shown now = hosts::NowShowing(hosts::PixelsVersion(TheCore().pixels));
+  const bool changed = TheCore().shownPicture < 0 || hosts::NeedsPresent(TheCore().presenting, now);
+  if (!changed && TheCore().canDupe) {
+    TheCore().video(nullptr, machine::kScreenWidth, machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
     return;
   }
   if (changed) {
-    core.shownPicture = (core.shownPicture + 1) % 2;
-    std::vector<uint32_t>& picture = core.pictures[static_cast<size_t>(core.shownPicture)];
+    TheCore().shownPicture = (TheCore().shownPicture + 1) % 2;
+    std::vector<uint32_t>& picture = TheCore().pictures[static_cast<size_t>(TheCore().shownPicture)];
     picture.resize(machine::ScreenPixels().size());
     hosts::FillPicture(picture, hosts::kArgbColours);
-    hosts::Presented(core.presenting, now);
+    hosts::Presented(TheCore().presenting, now);
   }
-  core.video(core.pictures[static_cast<size_t>(core.shownPicture)].data(), machine::kScreenWidth,
+  TheCore().video(TheCore().pictures[static_cast<size_t>(TheCore().shownPicture)].data(), machine::kScreenWidth,
              machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
 }
 
@@ -285,14 +296,14 @@ bool PlayableRecording(const std::string& recording, std::string& error) {
 std::string SavedState() {
   std::string recording;
   if (!RecordingText(recording)) return "";
-  return EncodeState(core.values, recording);
+  return EncodeState(TheCore().values, recording);
 }
 
 }  // namespace
 
 }  // namespace retrohost
 
-using retrohost::core;
+using retrohost::TheCore;
 
 // ---- the libretro interface -------------------------------------------------------
 
@@ -301,26 +312,29 @@ extern "C" {
 RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
 
 RETRO_API void retro_set_environment(retro_environment_t environment) {
-  core.environment = environment;
+  TheCore().environment = environment;
   bool noContent = true;
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noContent);
   retro_log_callback log{};
-  core.log = environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
-  if (!environment(RETRO_ENVIRONMENT_GET_MESSAGE_INTERFACE_VERSION, &core.messageVersion)) core.messageVersion = 0;
+  TheCore().log = environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
+  if (!environment(RETRO_ENVIRONMENT_GET_MESSAGE_INTERFACE_VERSION, &TheCore().messageVersion)) TheCore().messageVersion = 0;
   bool dupe = false;
-  core.canDupe = environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe) && dupe;
+  TheCore().canDupe = environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &dupe) && dupe;
 }
 
-RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { core.video = video; }
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { TheCore().video = video; }
 RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t) {}
-RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { core.inputPoll = poll; }
-RETRO_API void retro_set_input_state(retro_input_state_t state) { core.inputState = state; }
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { TheCore().inputPoll = poll; }
+RETRO_API void retro_set_input_state(retro_input_state_t state) { TheCore().inputState = state; }
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
 RETRO_API void retro_init(void) {}
 
-RETRO_API void retro_deinit(void) { retro_unload_game(); }
+RETRO_API void retro_deinit(void) {
+  retro_unload_game();
+  retrohost::EndTheCore();
+}
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof *info);
@@ -341,66 +355,66 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
 }
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   using namespace retrohost;
   retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
-  if (!core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+  if (!TheCore().environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
     Say(RETRO_LOG_ERROR, "the front end does not show XRGB8888 pictures");
     return false;
   }
   std::string error;
-  core.folderFd = OpenWorkingFolder(game && game->path ? game->path : "", ExamplesBesideCore(), core.folder, error);
-  if (core.folderFd < 0) {
+  TheCore().folderFd = OpenWorkingFolder(game && game->path ? game->path : "", ExamplesBesideCore(), TheCore().folder, error);
+  if (TheCore().folderFd < 0) {
     Say(RETRO_LOG_ERROR, error);
     return false;
   }
-  core.values = CoreValues{};
+  TheCore().values = CoreValues{};
   if (!StartRun(nullptr, error)) {
     Say(RETRO_LOG_ERROR, error);
     retro_unload_game();
     return false;
   }
   uint64_t quirks = RETRO_SERIALIZATION_QUIRK_CORE_VARIABLE_SIZE;
-  core.frontTakesAnySize = core.environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks) &&
+  TheCore().frontTakesAnySize = TheCore().environment(RETRO_ENVIRONMENT_SET_SERIALIZATION_QUIRKS, &quirks) &&
                            (quirks & RETRO_SERIALIZATION_QUIRK_FRONT_VARIABLE_SIZE);
   retro_keyboard_callback keyboard{OnKeyboard};
-  core.environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
-  Log(RETRO_LOG_INFO, "the desktop runs in " + core.folder.string());
+  TheCore().environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+  Log(RETRO_LOG_INFO, "the desktop runs in " + TheCore().folder.string());
   return true;
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
 
 RETRO_API void retro_unload_game(void) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   using namespace retrohost;
-  StopSystem(*core.turns);
-  hosts::StopRecording(core.recorder);
-  core.replay.reset();
-  for (int* fd : {&core.recordingFd, &core.folderFd}) {
+  StopSystem(*TheCore().turns);
+  hosts::StopRecording(TheCore().recorder);
+  TheCore().replay.reset();
+  for (int* fd : {&TheCore().recordingFd, &TheCore().folderFd}) {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
 }
 
 RETRO_API void retro_reset(void) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   using namespace retrohost;
-  if (core.folderFd < 0) return;
-  core.values = CoreValues{};
+  if (TheCore().folderFd < 0) return;
+  TheCore().values = CoreValues{};
   if (std::string error; !StartRun(nullptr, error)) Say(RETRO_LOG_ERROR, error);
 }
 
 RETRO_API void retro_run(void) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   using namespace retrohost;
-  core.inputPoll();
+  TheCore().inputPoll();
   TakeCallbackKeys();
-  QueueFrame(core.values.input, core.values.devices, ReadFrameInput());
-  if (Running(*core.turns)) {
-    ++core.values.frame;
-    core.pollsLeft = kPollsPerFrame;
-    GiveTurn(*core.turns);
+  QueueFrame(TheCore().values.input, TheCore().values.devices, ReadFrameInput());
+  if (Running(*TheCore().turns)) {
+    ++TheCore().values.frame;
+    TheCore().pollsLeft = kPollsPerFrame;
+    GiveTurn(*TheCore().turns);
   }
   SayHowTheRunEnded();
   Present();
@@ -411,15 +425,15 @@ RETRO_API void retro_run(void) {
 // grows by a few bytes for each change of the input, so the size it is told
 // holds for a long session.
 RETRO_API size_t retro_serialize_size(void) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   constexpr size_t kBlock = size_t{1} << 20;
   size_t size = retrohost::SavedState().size();
-  if (size == 0 || core.frontTakesAnySize) return size;
+  if (size == 0 || TheCore().frontTakesAnySize) return size;
   return (size / kBlock + 1) * kBlock;
 }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   std::string state = retrohost::SavedState();
   if (state.empty() || state.size() > size) return false;
   std::memcpy(data, state.data(), state.size());
@@ -428,9 +442,9 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
-  std::lock_guard calls(core.calls);
+  std::lock_guard calls(TheCore().calls);
   using namespace retrohost;
-  if (core.folderFd < 0) return false;
+  if (TheCore().folderFd < 0) return false;
   CoreValues values;
   std::string recording, error;
   auto player = std::make_unique<hosts::ScriptPlayer>();
@@ -439,12 +453,12 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
     return false;
   }
-  core.values = std::move(values);
+  TheCore().values = std::move(values);
   if (!StartRun(std::move(player), error)) {
     Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
     return false;
   }
-  Log(RETRO_LOG_INFO, "loaded a state: the session played back to frame " + std::to_string(core.values.frame));
+  Log(RETRO_LOG_INFO, "loaded a state: the session played back to frame " + std::to_string(TheCore().values.frame));
   SayHowTheRunEnded();
   return true;
 }

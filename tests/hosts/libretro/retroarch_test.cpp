@@ -77,10 +77,17 @@ class RetroArch {
     if (pipe(input) != 0) return Fail(problem, "no pipe");
     pid_t pid = fork();
     if (pid == 0) {
+      setpgid(0, 0);  // a group of its own, which a run that does not end is stopped with whole
       int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(input[0], 0), dup2(log, 1), dup2(log, 2);
       close(input[1]);
       setenv("HOME", home.path.c_str(), 1);
+      if (*EGADESK_SANITIZER_RUNTIMES) {
+        // The core was built with the sanitizers, RetroArch without: their
+        // runtimes come first, and RetroArch's own leaks are not the core's.
+        setenv("LD_PRELOAD", EGADESK_SANITIZER_RUNTIMES, 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      }
       setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
       std::vector<std::string> words = {EGADESK_DBUS_RUN_SESSION, "--", EGADESK_RETROARCH, "--verbose",
                                         "--config", config.string(), "-L",
@@ -95,27 +102,31 @@ class RetroArch {
     close(input[0]);
     const Clock::time_point deadline = Clock::now() + kPatience;
     bool ok = true;
+    int status = 0;
+    bool ended = false;
     for (const Command& c : commands) {
-      if (!(ok = c.afterFile ? AwaitFile(c.after, deadline) : AwaitLog(c.after, deadline))) {
+      // Waits for the line or the file, or for RetroArch to end without it.
+      auto met = [&] {
+        if (c.afterFile ? fs::exists(c.after) : ReadFile(logPath).find(c.after) != std::string::npos) return true;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        return ended;
+      };
+      if (!(ok = Await(met, deadline) && !ended)) {
         problem = c.afterFile ? "RetroArch never wrote " + c.after : "RetroArch's log never said \"" + c.after + "\"";
+        if (ended) problem += " before it ended";
         break;
       }
       std::string line = c.command + "\n";
       ok = write(input[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
     }
     close(input[1]);
-    int status = 0;
-    while (ok && waitpid(pid, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) {
-        problem = "RetroArch did not end";
-        ok = false;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling the child's end, with a deadline
-    }
+    if (ok && !ended && !(ok = Await([&] { return waitpid(pid, &status, WNOHANG) == pid; }, deadline)))
+      problem = "RetroArch did not end";
     if (!ok) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      if (!ended) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
       problem += "; its log:\n" + ReadFile(logPath);
       return false;
     }
@@ -139,18 +150,13 @@ class RetroArch {
     return false;
   }
 
-  bool AwaitLog(const std::string& text, Clock::time_point deadline) const {
-    while (ReadFile(logPath).find(text) == std::string::npos) {
+  // Polls for the condition until the deadline: what RetroArch does shows
+  // only in its log, its files and its end.
+  template <typename Condition>
+  static bool Await(Condition met, Clock::time_point deadline) {
+    while (!met()) {
       if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling the log for the line, with a deadline
-    }
-    return true;
-  }
-
-  static bool AwaitFile(const fs::path& path, Clock::time_point deadline) {
-    while (!fs::exists(path)) {
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling for the file, with a deadline
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
   }
@@ -167,6 +173,7 @@ class RetroArch {
         {"savefile_directory", (h / "states").string()}, {"savestate_file_compression", "false"},
         {"config_save_on_exit", "false"}, {"quit_press_twice", "false"}, {"menu_driver", "null"},
         {"stdin_cmd_enable", commands ? "true" : "false"}, {"history_list_enable", "false"},
+        {"gamemode_enable", "false"},
     };
     all.insert(all.end(), settings.begin(), settings.end());
     for (const auto& [name, value] : all) out << name << " = \"" << value << "\"\n";
@@ -208,7 +215,6 @@ void WriteMovie(const fs::path& path, const std::vector<int16_t>& answers) {
 class RetroArchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (EGADESK_SANITIZED) GTEST_SKIP() << "RetroArch cannot load a core built with the sanitizers";
     if (!*EGADESK_RETROARCH || !*EGADESK_DBUS_RUN_SESSION) FAIL() << "retroarch and dbus-run-session are needed";
   }
 
@@ -287,7 +293,7 @@ TEST_F(RetroArchTest, AStateLoadedAndSavedByCommandMidSessionKeepsTheScreen) {
 
   retroarch.settings = {};
   const fs::path shot = retroarch.Screenshot(folder.path), saved = retroarch.State(folder.path, ".state1");
-  ASSERT_TRUE(retroarch.Run(folder.path, {"--max-frames", "100000"},
+  ASSERT_TRUE(retroarch.Run(folder.path, {},
                             {{"the desktop runs in", "LOAD_STATE"},
                              {"loaded a state", "SCREENSHOT"},
                              {shot.string(), "STATE_SLOT_PLUS", true},
