@@ -43,35 +43,34 @@ fs::path ExamplesBesideCore() {
   return (core.parent_path() / EGADESK_EXAMPLES_FROM_CORE).lexically_normal();
 }
 
-int OpenWorkingFolder(const std::string& contentPath, const fs::path& examples, fs::path& folder,
-                      std::string& error) {
+hosts::Error OpenWorkingFolder(const std::string& contentPath, const fs::path& examples, fs::path& folder,
+                               int& fd) {
+  using hosts::Error;
+  fd = -1;
   std::error_code code;
   if (contentPath.empty()) {
-    if (!hosts::HomeFolderPath(folder, error) || !hosts::FillHomeFolder(folder, examples, error)) return -1;
+    if (Error e = hosts::HomeFolderPath(folder)) return e;
+    if (Error e = hosts::FillHomeFolder(folder, examples)) return e;
   } else {
     folder = fs::absolute(contentPath, code);
     fs::file_status status = fs::status(folder, code);
-    if (!fs::exists(status)) {
-      error = "cannot find " + folder.string();
-      return -1;
-    }
+    if (!fs::exists(status)) return Error("cannot find " + folder.string());
     if (!fs::is_directory(status)) folder = folder.parent_path();
   }
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot open the folder " + folder.string() + ": " + machine::ErrorReason(errno);
-    return -1;
-  }
+  int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (opened < 0) return Error("cannot open the folder " + folder.string() + ": " + machine::ErrorReason(errno));
   bool holds = HoldsConfiguration(folder, code);
-  if (code) {
-    error = "cannot read the folder " + folder.string() + ": " + machine::ErrorReason(code.value());
-  } else if (!holds) {
-    error = folder.string() + " is not a folder the desktop can run in: it holds no KAV.CFG";
-  } else {
-    return fd;
+  Error error;
+  if (code)
+    error = Error("cannot read the folder " + folder.string() + ": " + machine::ErrorReason(code.value()));
+  else if (!holds)
+    error = Error(folder.string() + " is not a folder the desktop can run in: it holds no KAV.CFG");
+  if (error) {
+    close(opened);
+    return error;
   }
-  close(fd);
-  return -1;
+  fd = opened;
+  return Error();
 }
 
 }  // namespace retrohost

@@ -35,6 +35,8 @@ namespace retrohost {
 
 namespace {
 
+using hosts::Error;
+
 // The polls each frame runs. The system reacts to what a poll hands it
 // before it polls again, so one a frame shows every change at the next
 // frame; a press held for kButtonHold spans two frames, as a focus and
@@ -143,15 +145,14 @@ bool RecordingText(std::string& text) {
   return true;
 }
 
-bool StartSessionRecording(std::string& error) {
-  if (TheCore().recordingFd < 0) TheCore().recordingFd = memfd_create("egadesk-recording", MFD_CLOEXEC);
-  if (TheCore().recordingFd < 0 || ftruncate(TheCore().recordingFd, 0) != 0) {
-    error = "cannot keep the session for save states: " + machine::ErrorReason(errno);
-    return false;
-  }
-  hosts::StopRecording(TheCore().recorder);
-  TheCore().recordingLostSaid = false;
-  return hosts::StartRecording(TheCore().recorder, "/proc/self/fd/" + std::to_string(TheCore().recordingFd), error);
+Error StartSessionRecording() {
+  Core& core = TheCore();
+  if (core.recordingFd < 0) core.recordingFd = memfd_create("egadesk-recording", MFD_CLOEXEC);
+  if (core.recordingFd < 0 || ftruncate(core.recordingFd, 0) != 0)
+    return Error("cannot keep the session for save states: " + machine::ErrorReason(errno));
+  hosts::StopRecording(core.recorder);
+  core.recordingLostSaid = false;
+  return hosts::StartRecording(core.recorder, "/proc/self/fd/" + std::to_string(core.recordingFd));
 }
 
 void RecordPoll() {
@@ -184,22 +185,19 @@ void OnPoll(void*) {
 
 // A run from the machine's reset; with `replay`, played to where it ends
 // before the front end goes on.
-bool StartRun(std::unique_ptr<hosts::ScriptPlayer> replay, std::string& error) {
+Error StartRun(std::unique_ptr<hosts::ScriptPlayer> replay) {
   StopSystem(*TheCore().turns);
   machine::ResetMachine();
-  if (!StartSessionRecording(error)) return false;
+  if (Error e = StartSessionRecording()) return e;
   TheCore().replay = std::move(replay);
   TheCore().endSaid = false;
   TheCore().pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
   TheCore().presenting.mustPresent = true;
   int folder = dup(TheCore().folderFd);
-  if (folder < 0) {
-    error = "cannot open the folder " + TheCore().folder.string() + ": " + machine::ErrorReason(errno);
-    return false;
-  }
+  if (folder < 0) return Error("cannot open the folder " + TheCore().folder.string() + ": " + machine::ErrorReason(errno));
   StartSystem(*TheCore().turns, folder, OnPoll, nullptr);
   if (TheCore().replay) GiveTurn(*TheCore().turns);
-  return true;
+  return Error();
 }
 
 // How the run ended, once: the desktop's shut-down ends the content; a
@@ -281,16 +279,13 @@ void Present() {
 
 // A recording a state may hold: input, idles and waits; a capture entry
 // would write files wherever it names, and no state of this core holds one.
-bool PlayableRecording(const std::string& recording, std::string& error) {
+Error PlayableRecording(const std::string& recording) {
   std::vector<hosts::ScriptEntry> entries;
-  if (!hosts::ParseScript(recording, entries, error)) return false;
-  for (const hosts::ScriptEntry& e : entries) {
-    if (e.kind == hosts::ScriptEntry::Kind::Snap || e.kind == hosts::ScriptEntry::Kind::State) {
-      error = "script line " + std::to_string(e.line) + ": a state holds no captures";
-      return false;
-    }
-  }
-  return true;
+  if (Error e = hosts::ParseScript(recording, entries)) return e;
+  for (const hosts::ScriptEntry& e : entries)
+    if (e.kind == hosts::ScriptEntry::Kind::Snap || e.kind == hosts::ScriptEntry::Kind::State)
+      return Error("script line " + std::to_string(e.line) + ": a state holds no captures");
+  return Error();
 }
 
 std::string SavedState() {
@@ -362,15 +357,14 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     Say(RETRO_LOG_ERROR, "the front end does not show XRGB8888 pictures");
     return false;
   }
-  std::string error;
-  TheCore().folderFd = OpenWorkingFolder(game && game->path ? game->path : "", ExamplesBesideCore(), TheCore().folder, error);
-  if (TheCore().folderFd < 0) {
-    Say(RETRO_LOG_ERROR, error);
+  if (hosts::Error e = OpenWorkingFolder(game && game->path ? game->path : "", ExamplesBesideCore(),
+                                         TheCore().folder, TheCore().folderFd)) {
+    Say(RETRO_LOG_ERROR, e.Message());
     return false;
   }
   TheCore().values = CoreValues{};
-  if (!StartRun(nullptr, error)) {
-    Say(RETRO_LOG_ERROR, error);
+  if (hosts::Error e = StartRun(nullptr)) {
+    Say(RETRO_LOG_ERROR, e.Message());
     retro_unload_game();
     return false;
   }
@@ -402,7 +396,7 @@ RETRO_API void retro_reset(void) {
   using namespace retrohost;
   if (TheCore().folderFd < 0) return;
   TheCore().values = CoreValues{};
-  if (std::string error; !StartRun(nullptr, error)) Say(RETRO_LOG_ERROR, error);
+  if (hosts::Error e = StartRun(nullptr)) Say(RETRO_LOG_ERROR, e.Message());
 }
 
 RETRO_API void retro_run(void) {
@@ -446,16 +440,18 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   using namespace retrohost;
   if (TheCore().folderFd < 0) return false;
   CoreValues values;
-  std::string recording, error;
+  std::string recording;
   auto player = std::make_unique<hosts::ScriptPlayer>();
-  if (!DecodeState({static_cast<const uint8_t*>(data), size}, values, recording, error) ||
-      !PlayableRecording(recording, error) || !player->Load(recording, error)) {
-    Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
+  hosts::Error e = DecodeState({static_cast<const uint8_t*>(data), size}, values, recording);
+  if (!e) e = PlayableRecording(recording);
+  if (!e) e = player->Load(recording);
+  if (e) {
+    Say(RETRO_LOG_ERROR, "cannot load the state: " + e.Message());
     return false;
   }
   TheCore().values = std::move(values);
-  if (!StartRun(std::move(player), error)) {
-    Say(RETRO_LOG_ERROR, "cannot load the state: " + error);
+  if (hosts::Error e = StartRun(std::move(player))) {
+    Say(RETRO_LOG_ERROR, "cannot load the state: " + e.Message());
     return false;
   }
   Log(RETRO_LOG_INFO, "loaded a state: the session played back to frame " + std::to_string(TheCore().values.frame));

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "machine/host.h"
+
 namespace retrohost {
 
 namespace {
@@ -101,35 +103,26 @@ std::string EncodeState(const CoreValues& values, std::string_view recording) {
   return std::string(kMagic) + std::to_string(body.size()) + '\n' + body;
 }
 
-bool DecodeState(std::span<const uint8_t> bytes, CoreValues& values, std::string& recording, std::string& error) {
+hosts::Error DecodeState(std::span<const uint8_t> bytes, CoreValues& values, std::string& recording) {
+  using hosts::Error;
   std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string_view line;
   size_t length = 0;
-  if (!rest.starts_with(kMagic) || !ReadLine(rest, line)) {
-    error = "not a state of this core";
-    return false;
-  }
+  if (!rest.starts_with(kMagic) || !ReadLine(rest, line)) return Error("not a state of this core");
   line.remove_prefix(kMagic.size());
   auto [end, problem] = std::from_chars(line.data(), line.data() + line.size(), length);
-  if (problem != std::errc() || end != line.data() + line.size() || length > rest.size()) {
-    error = "the state is cut short";
-    return false;
-  }
+  if (problem != std::errc() || end != line.data() + line.size() || length > rest.size())
+    return Error("the state is cut short");
   rest = rest.substr(0, length);
   CoreValues read;
   while (ReadLine(rest, line) && line != "recording") {
-    if (!ReadValue(line, read)) {
-      error = "the state holds a line the core does not know: " + std::string(line.substr(0, 40));
-      return false;
-    }
+    if (!ReadValue(line, read))
+      return Error("the state holds a line the core does not know: " + machine::PrintableWord(line));
   }
-  if (line != "recording") {
-    error = "the state holds no recording";
-    return false;
-  }
+  if (line != "recording") return Error("the state holds no recording");
   values = std::move(read);
   recording = std::string(rest);
-  return true;
+  return Error();
 }
 
 }  // namespace retrohost

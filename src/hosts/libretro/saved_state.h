@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/error.h"
 #include "hosts/common/input_queue.h"
 #include "hosts/libretro/front_input.h"
 
@@ -29,8 +30,8 @@ struct CoreValues {
 
 std::string EncodeState(const CoreValues& values, std::string_view recording);
 
-// False with `error` saying why when the bytes are not a state this core saved.
-bool DecodeState(std::span<const uint8_t> bytes, CoreValues& values, std::string& recording, std::string& error);
+// An error saying why when the bytes are not a state this core saved.
+hosts::Error DecodeState(std::span<const uint8_t> bytes, CoreValues& values, std::string& recording);
 
 // The time the input queue counts in at `frame`: a second of frames per
 // second from a start far enough before the first frame that a button

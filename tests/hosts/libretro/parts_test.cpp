@@ -24,9 +24,9 @@ TEST(SavedState, ValuesAndQueuedInputComeBackWithTheRecordingPastPadding) {
   std::string bytes = EncodeState(values, recording);
   bytes.append(4096, '\0');  // the front end's buffer is larger than the state
   CoreValues read;
-  std::string readRecording, error;
-  ASSERT_TRUE(DecodeState({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, read, readRecording, error))
-      << error;
+  std::string readRecording;
+  hosts::Error error = DecodeState({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, read, readRecording);
+  ASSERT_FALSE(error) << error.Message();
   EXPECT_EQ(readRecording, recording);
   EXPECT_EQ(read.frame, values.frame);
   EXPECT_EQ(read.devices.place, values.devices.place);

@@ -194,9 +194,11 @@ bool StateScreen(const fs::path& stateFile, const fs::path& folder, Picture& scr
   }
   retrohost::CoreValues values;
   std::string recording;
-  if (!retrohost::DecodeState({reinterpret_cast<const uint8_t*>(bytes.data()) + at, bytes.size() - at}, values,
-                              recording, problem))
+  if (hosts::Error e = retrohost::DecodeState(
+          {reinterpret_cast<const uint8_t*>(bytes.data()) + at, bytes.size() - at}, values, recording)) {
+    problem = e.Message();
     return false;
+  }
   screen = RunnerPicture(folder, recording);
   return true;
 }

@@ -283,8 +283,8 @@ void FrontEnd::PressKeys(const std::string& ascii) {
   for (char c : ascii) {
     bool capital = c >= 'A' && c <= 'Z';
     keys[RETROK_LSHIFT] = capital;
-    keys[c == '\b' ? RETROK_BACKSPACE : capital ? static_cast<unsigned>(c - 'A' + 'a') : static_cast<unsigned char>(c)] =
-        true;
+    unsigned key = capital ? static_cast<unsigned>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+    keys[c == '\b' ? unsigned{RETROK_BACKSPACE} : key] = true;
     Run();
     keys.assign(keys.size(), false);
     Run();
