@@ -8,7 +8,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdarg>
 #include <limits>
 #include <cstdio>
@@ -83,8 +82,7 @@ struct Core {
   // only when what is shown has changed: the front end may read the last
   // one after the frame (RetroArch saves a screenshot from it in a task of
   // its own), so a frame never writes into the picture it last had.
-  std::array<std::vector<uint32_t>, 2> pictures;
-  int shownPicture = -1;  // the last handed over, -1 for none yet
+  hosts::PictureTurns pictures;
   hosts::PixelsWatch pixels;
   hosts::Presenting presenting;
   bool canDupe = false;  // the front end shows its last picture again when handed none
@@ -258,21 +256,20 @@ void OnKeyboard(bool down, unsigned keycode, uint32_t character, uint16_t modifi
 }
 
 void Present() {
-  const hosts::Shown now = hosts::NowShowing(hosts::PixelsVersion(TheCore().pixels));
-  const bool changed = TheCore().shownPicture < 0 || hosts::NeedsPresent(TheCore().presenting, now);
-  if (!changed && TheCore().canDupe) {
-    TheCore().video(nullptr, machine::kScreenWidth, machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
+  Core& core = TheCore();
+  const hosts::Shown now = hosts::NowShowing(hosts::PixelsVersion(core.pixels));
+  const bool changed = core.pictures.shown.empty() || hosts::NeedsPresent(core.presenting, now);
+  if (!changed && core.canDupe) {
+    core.video(nullptr, machine::kScreenWidth, machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
     return;
   }
   if (changed) {
-    TheCore().shownPicture = (TheCore().shownPicture + 1) % 2;
-    std::vector<uint32_t>& picture = TheCore().pictures[static_cast<size_t>(TheCore().shownPicture)];
-    picture.resize(machine::ScreenPixels().size());
-    hosts::FillPicture(picture, hosts::kArgbColours);
-    hosts::Presented(TheCore().presenting, now);
+    hosts::FillPicture(core.pictures.filling, hosts::kArgbColours);
+    (void)hosts::TakeTurn(core.pictures);  // every row goes to the front end
+    hosts::Presented(core.presenting, now);
   }
-  TheCore().video(TheCore().pictures[static_cast<size_t>(TheCore().shownPicture)].data(), machine::kScreenWidth,
-             machine::kScreenHeight, machine::kScreenWidth * sizeof(uint32_t));
+  core.video(core.pictures.shown.data(), machine::kScreenWidth, machine::kScreenHeight,
+             machine::kScreenWidth * sizeof(uint32_t));
 }
 
 // ---- save states ----------------------------------------------------------------
