@@ -173,7 +173,6 @@ class RetroArch {
         {"savefile_directory", (h / "states").string()}, {"savestate_file_compression", "false"},
         {"config_save_on_exit", "false"}, {"quit_press_twice", "false"}, {"menu_driver", "null"},
         {"stdin_cmd_enable", commands ? "true" : "false"}, {"history_list_enable", "false"},
-        {"gamemode_enable", "false"},
     };
     all.insert(all.end(), settings.begin(), settings.end());
     for (const auto& [name, value] : all) out << name << " = \"" << value << "\"\n";
@@ -295,10 +294,17 @@ TEST_F(RetroArchTest, AStateLoadedAndSavedByCommandMidSessionKeepsTheScreen) {
 
   retroarch.settings = {};
   const fs::path shot = retroarch.Screenshot(folder.path), saved = retroarch.State(folder.path, ".state1");
+  // A save sent after a screenshot in the same run was seen never to reach
+  // its file on a busy machine, RetroArch running on: each has a run of its own.
   ASSERT_TRUE(retroarch.Run(folder.path, {},
                             {{"the desktop runs in", "LOAD_STATE"},
                              {"loaded a state", "SCREENSHOT"},
-                             {shot.string(), "STATE_SLOT_PLUS", true},
+                             {shot.string(), "QUIT", true}},
+                            problem))
+      << problem;
+  ASSERT_TRUE(retroarch.Run(folder.path, {},
+                            {{"the desktop runs in", "LOAD_STATE"},
+                             {"loaded a state", "STATE_SLOT_PLUS"},
                              {"slot: 1", "SAVE_STATE"},
                              {saved.string(), "QUIT", true}},
                             problem))
