@@ -68,9 +68,10 @@ class RetroArch {
   std::vector<std::pair<std::string, std::string>> settings;
 
   // Runs RetroArch on `content` until it ends by itself; false with
-  // `problem` set when it did not within kPatience or ended in failure.
+  // `problem` set when it did not within kPatience or (unless
+  // `failureTaken`) ended in failure.
   bool Run(const fs::path& content, const std::vector<std::string>& arguments, const std::vector<Command>& commands,
-           std::string& problem) {
+           std::string& problem, bool failureTaken = false) {
     fs::path config = WriteConfig(!commands.empty());
     logPath = home.path / ("retroarch-" + std::to_string(++runs) + ".log");
     int input[2];
@@ -100,6 +101,7 @@ class RetroArch {
       _exit(127);
     }
     close(input[0]);
+    signal(SIGPIPE, SIG_IGN);  // a RetroArch that has ended makes the command's write fail instead
     const Clock::time_point deadline = Clock::now() + kPatience;
     bool ok = true;
     int status = 0;
@@ -117,7 +119,10 @@ class RetroArch {
         break;
       }
       std::string line = c.command + "\n";
-      ok = write(input[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+      if (!(ok = write(input[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()))) {
+        problem = "RetroArch took no " + c.command + " command";
+        break;
+      }
     }
     close(input[1]);
     if (ok && !ended && !(ok = Await([&] { return waitpid(pid, &status, WNOHANG) == pid; }, deadline)))
@@ -130,7 +135,7 @@ class RetroArch {
       problem += "; its log:\n" + ReadFile(logPath);
       return false;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!failureTaken && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
       return Fail(problem, "RetroArch failed (status " + std::to_string(status) + "); its log:\n" + ReadFile(logPath));
     return true;
   }
@@ -314,6 +319,35 @@ TEST_F(RetroArchTest, AStateLoadedAndSavedByCommandMidSessionKeepsTheScreen) {
   EXPECT_TRUE(SamePicture(picture, loaded)) << "the screen after the state was loaded";
   ASSERT_TRUE(StateScreen(saved, folder.path, screen, problem)) << problem;
   EXPECT_TRUE(SamePicture(screen, loaded)) << "the session the state saved there holds";
+}
+
+// A movie that chooses "Shut down": RetroArch unloads the content and the
+// core. RetroArch 1.14 then fails on its way out under the null video
+// driver (it frees memory it never allocated, in its own code, the core
+// long gone), so how it exits is not the core's to check.
+TEST_F(RetroArchTest, ShuttingTheDesktopDownEndsRetroArchsContent) {
+  const fs::path movie = retroarch.home.path / "shut-down.bsv";
+  {
+    FrontEnd front;
+    ASSERT_TRUE(front.Load(folder.path.c_str()));
+    front.movie.clear();
+    front.MoveMouseTo(400, 100);
+    front.mouseRight = true;
+    front.Run(3);
+    front.mouseRight = false;
+    front.Run(2);
+    front.MoveMouseTo(420, 122);  // "Shut down"
+    front.mouseLeft = true;
+    front.Run(3);
+    ASSERT_TRUE(front.shutDown);
+    WriteMovie(movie, front.movie);
+  }
+  ASSERT_TRUE(retroarch.Run(folder.path, {"--bsvplay", movie.string()}, {}, problem, true)) << problem;
+  const std::string log = retroarch.Log();
+  const size_t shutDown = log.find("the desktop shut down");
+  ASSERT_NE(shutDown, std::string::npos) << log;
+  EXPECT_NE(log.find("Unloading game", shutDown), std::string::npos) << log;
+  EXPECT_NE(log.find("Unloading core", shutDown), std::string::npos) << log;
 }
 
 }  // namespace
