@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages egadesk needs. "install-deps.sh run" installs
-# only what building and running the two hosts needs, "install-deps.sh
+# only what building and running the hosts needs (the libretro core's API
+# header among them), "install-deps.sh
 # package" that and what `cpack -G DEB` needs, "install-deps.sh web" what
 # scripts/web.sh needs to build and serve the page; without an argument the
 # tests, the benchmarks, the fuzz targets and the browser tests get what they
@@ -12,6 +13,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libpng-dev libgif-dev nlohmann-json3-dev
+  retroarch-dev
 )
 # cpack finds the programs' libraries with dpkg-shlibdeps and file.
 package_packages=(dpkg-dev file)
@@ -20,7 +22,8 @@ package_packages=(dpkg-dev file)
 web_packages=(cmake make nlohmann-json3-dev emscripten node-acorn python3)
 # npm fetches puppeteer-core for the browser tests from the npm registry,
 # over TLS (ca-certificates); Debian's nodejs only suggests npm. appstream:
-# the install test checks the AppStream entry with appstreamcli.
+# the install test checks the AppStream entry with appstreamcli. The libretro
+# core's tests run RetroArch in a session bus of its own (dbus-run-session).
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -28,6 +31,7 @@ test_packages=(
   desktop-file-utils groff-base xfonts-base
   chromium nodejs npm ca-certificates
   appstream
+  retroarch dbus
 )
 # scripts/release.sh clones the checkout, checks the package with lintian
 # and zips the page.

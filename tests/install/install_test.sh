@@ -34,6 +34,10 @@ files_under() {
 
 window=0
 [ -x "$build/egadesk" ] && window=1
+core=0
+[ -f "$build/egadesk_libretro.so" ] && core=1
+# Where Debian's libretro cores go: lib/<multiarch>/libretro.
+multiarch="$(gcc -print-multiarch)"
 # The build's settings of who answers for it; empty when unset.
 setting() {  # NAME
   sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"
@@ -62,6 +66,10 @@ DESTDIR="$root" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "cm
   echo usr/share/doc/egadesk/docs/window.png
   for f in "$source_dir"/docs/*.md; do echo "usr/share/doc/egadesk/docs/$(basename "$f")"; done
   for f in "$source_dir"/examples/*; do echo "usr/share/egadesk/$(basename "$f")"; done
+  if [ $core -eq 1 ]; then
+    echo "usr/lib/$multiarch/libretro/egadesk_libretro.so"
+    echo usr/share/libretro/info/egadesk_libretro.info
+  fi
   if [ $window -eq 1 ]; then
     echo usr/bin/egadesk
     echo usr/share/man/man1/egadesk.1.gz
@@ -115,6 +123,15 @@ if [ -n "$contact_email" ]; then
   grep -qxF "Upstream-Contact: $maintainer" "$copyright" || fail "the copyright file lacks Upstream-Contact: $maintainer"
 else
   grep -q "^Upstream-Contact:" "$copyright" && fail "the copyright file names a contact that is not set"
+fi
+
+if [ $core -eq 1 ]; then
+  echo "-- the libretro core's .info file"
+  info="$root/usr/share/libretro/info/egadesk_libretro.info"
+  expect_eq "$(sed -n 's/^display_version = "\(.*\)"$/\1/p' "$info")" "$version" "the core's version in its .info file"
+  for line in 'supports_no_game = "true"' 'savestate = "true"' 'supported_extensions = "cfg|zep"'; do
+    grep -qxF "$line" "$info" || fail "the core's .info file lacks $line"
+  done
 fi
 
 echo "-- the closing screen"
