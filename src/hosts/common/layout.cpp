@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "machine/host.h"
 
@@ -54,6 +55,27 @@ Point MapPointer(Point windowPoint, Size window, Size drawable, Rect destination
   x = std::clamp(x, 0, machine::kScreenWidth - 1);
   y = std::clamp(y, 0, machine::kScreenHeight - 1);
   return {std::clamp(x, range.minX, range.maxX), std::clamp(y, range.minY, range.maxY)};
+}
+
+Point WindowPointFor(Point screen, Size window, Size drawable, Rect destination) {
+  const PointerRange whole;
+  auto axis = [&](int want, int windowSize, int drawableSize, int origin, int size, int cells, bool horizontal) {
+    // The window point over the pixel's middle, then the neighbours either
+    // side, as the rounding on the way back may land one off.
+    double middle = origin + (want + 0.5) * size / cells;
+    double scale = windowSize > 0 && drawableSize > 0 ? double(windowSize) / drawableSize : 1.0;
+    int guess = static_cast<int>(std::lround(middle * scale - 0.5));
+    int best = guess, bestOff = -1;
+    for (int p : {guess, guess - 1, guess + 1, guess - 2, guess + 2}) {
+      Point probe = horizontal ? Point{p, 0} : Point{0, p};
+      Point landed = MapPointer(probe, window, drawable, destination, whole);
+      int off = std::abs((horizontal ? landed.x : landed.y) - want);
+      if (bestOff < 0 || off < bestOff) best = p, bestOff = off;
+    }
+    return best;
+  };
+  return {axis(screen.x, window.w, drawable.w, destination.x, destination.w, machine::kScreenWidth, true),
+          axis(screen.y, window.h, drawable.h, destination.y, destination.h, machine::kScreenHeight, false)};
 }
 
 bool OverPicture(Point windowPoint, Size window, Size drawable, Rect destination) {

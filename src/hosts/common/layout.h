@@ -47,6 +47,12 @@ Size PrescaleSize(Rect destination, int maxTexture);
 // and the result is held to the range the system set.
 Point MapPointer(Point windowPoint, Size window, Size drawable, Rect destination, PointerRange range);
 
+// The window point that MapPointer takes to the screen pixel `screen`, or,
+// where a window point is larger than a pixel (a small picture), the one
+// it takes nearest to it: how a host presses at a place of the screen
+// through the same road as the person's pointer.
+Point WindowPointFor(Point screen, Size window, Size drawable, Rect destination);
+
 // True when the window point lies over the picture.
 bool OverPicture(Point windowPoint, Size window, Size drawable, Rect destination);
 

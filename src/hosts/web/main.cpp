@@ -57,6 +57,8 @@ void RunOnce() {
   host.ended = false;
   host.presenting.mustPresent = true;
   hosts::Woken(host.presenting);
+  host.desk = DeskWatch{};
+  host.deskDue = true;
   if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");

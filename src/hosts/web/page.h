@@ -20,6 +20,7 @@
 #include "hosts/script/recorder.h"
 #include "hosts/script/replay.h"
 #include "hosts/script/script_player.h"
+#include "hosts/web/web.h"
 
 namespace webhost {
 
@@ -68,6 +69,12 @@ struct Host {
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
   int loadsSaid = 0;  // the Loads that found no window slot, said already
+  // What the page's accessibility tree was told of the desk, looked at
+  // again in the poll after the screen changed or a button or key was
+  // handed over.
+  DeskWatch desk;
+  uint64_t deskScreen = 0;
+  bool deskDue = true;
 };
 
 extern Host host;
@@ -95,6 +102,8 @@ void ReplayEnded(const char* error, const char* how) EM_IMPORT(ReplayEnded);
 void RecordingChanged(int on, const char* path, const char* error) EM_IMPORT(RecordingChanged);
 // What the desktop did without showing it (a Load with no window slot), for the status line.
 void SayOnStatusLine(const char* text) EM_IMPORT(SayOnStatusLine);
+// The desk (web.h) changed: its JSON.
+void DeskChanged(const char* desk) EM_IMPORT(DeskChanged);
 // Resolves with a Woke value: after `timeoutMs` (none when negative), at
 // the next display frame when `frame` is set, or when input arrives.
 int WaitForPage(int timeoutMs, int frame) EM_IMPORT(__asyncjs__WaitForPage);

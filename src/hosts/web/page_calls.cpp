@@ -23,6 +23,7 @@ EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
   Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));
 });
 EM_JS(void, SayOnStatusLine, (const char* text), { Module.egadeskSay(UTF8ToString(text)); });
+EM_JS(void, DeskChanged, (const char* desk), { Module.egadeskDesk(UTF8ToString(desk)); });
 EM_ASYNC_JS(int, WaitForPage, (int timeoutMs, int frame), { return await Module.egadeskWait(timeoutMs, frame); });
 
 }  // namespace webhost

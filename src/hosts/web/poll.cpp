@@ -4,6 +4,7 @@
 // wakes it). A replay's poll plays the script's input at its pace instead.
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "hosts/common/run_system.h"
 #include "hosts/script/desktop_notes.h"
@@ -41,6 +42,17 @@ void Rest(Clock::time_point now) {
   // ends: nothing else in the page can look in between, so the stage's
   // idle mark is not written twice for each move of the mouse.
   if (woke == WokeForInput) hosts::Woken(host.presenting);
+}
+
+// The page's tree follows the desk: in the poll after the screen changed
+// or a button or key was handed over, what the system made of it is in
+// the tables.
+void WatchDesk() {
+  uint64_t screen = NowShowing().screen;
+  if (!host.deskDue && screen == host.deskScreen) return;
+  host.deskScreen = screen;
+  host.deskDue = false;
+  if (std::string desk = DeskNews(host.desk); !desk.empty()) DeskChanged(desk.c_str());
 }
 
 }  // namespace
@@ -86,6 +98,7 @@ void ReplayTick() {
 }
 
 void OnPoll(void*) {
+  WatchDesk();
   if (host.restart) machine::EndProgram(machine::EndReason::HostEnd, 0);
   if (hosts::Replaying(host.replay)) {
     UpdateCursor();
@@ -94,8 +107,12 @@ void OnPoll(void*) {
   }
   if (std::string note = hosts::LoadWithoutRoom(host.loadsSaid); !note.empty()) SayOnStatusLine(note.c_str());
   bool news = machine::KeyWaiting();
+  const int buttons = machine::MouseButtons(), keys = machine::KeyBufferTail();
   const hosts::Size steps{host.points.w * kStepsPerPoint, host.points.h * kStepsPerPoint};
   if (!host.input.steps.empty()) news |= ApplySteps(host.input, Clock::now(), steps, host.pixels);
+  // A move alone changes no table; a press, a release or a key may, even
+  // where the screen stays as it was (a press into a text field).
+  host.deskDue = machine::MouseButtons() != buttons || machine::KeyBufferTail() != keys;
   RecordPoll();
   UpdateCursor();
   ShowFieldFocus(hosts::FieldHasKeys());

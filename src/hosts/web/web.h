@@ -35,4 +35,24 @@ void FillPicture(std::span<uint32_t> picture, bool paintsPointer = true);
 // the 16 colours in number order), compressed with stored blocks only.
 std::string StoredScreenPng();
 
+// The desk the page's accessibility tree mirrors, as JSON: the globals
+// that say what has the focus (activeWindow, fieldHasFocus, focusField,
+// loadWindow, lastCreatedWindow), the seven tables as the state dump writes
+// them, and `menu`, the open context menu's top-left corner or null. The
+// watch keeps what the page was told last and where the menu opened.
+struct DeskWatch {
+  std::string told;
+  bool menuOpen = false;
+  int menuX = 0, menuY = 0;
+};
+
+// The desk as JSON when it differs from what the watch told last, else "".
+// Called where the screen changed or input was handed over, in the poll
+// that follows.
+std::string DeskNews(DeskWatch& watch);
+
+// Whether the screen shows the open context menu with its top-left corner
+// at (x, y): its bevel and the face around its items.
+bool MenuShownAt(int x, int y);
+
 }  // namespace webhost

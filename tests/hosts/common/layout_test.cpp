@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace hosts {
 namespace {
 
@@ -71,6 +74,35 @@ TEST(MapPointer, WindowPointsToScreenPixels) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(MapPointer(c.point, c.window, c.drawable, DestinationRect(c.drawable), c.range), c.expected) << c.what;
+}
+
+// Every screen pixel is pressed where the pointer lands on it; where a
+// window point is wider than a pixel, the nearest pixel a point reaches.
+TEST(WindowPointFor, LandsOnThePixelThroughMapPointer) {
+  struct Case {
+    const char* what;
+    Size window, drawable;
+    int mostOff;  // pixels a landing may miss by
+  };
+  const Case cases[] = {
+      {"whole points", {1280, 960}, {1280, 960}, 0},
+      {"bars beside, an odd scale", {1277, 803}, {1277, 803}, 0},
+      {"high density", {640, 480}, {1280, 960}, 0},
+      {"fractional density", {853, 640}, {1280, 960}, 0},
+      {"a phone: a point is 1.6 pixels", {390, 293}, {1170, 879}, 1},
+      {"smaller than the screen", {320, 240}, {320, 240}, 1},
+  };
+  const PointerRange full;
+  for (const Case& c : cases) {
+    const Rect d = DestinationRect(c.drawable);
+    int worst = 0;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x) {
+        Point landed = MapPointer(WindowPointFor({x, y}, c.window, c.drawable, d), c.window, c.drawable, d, full);
+        worst = std::max({worst, std::abs(landed.x - x), std::abs(landed.y - y)});
+      }
+    EXPECT_LE(worst, c.mostOff) << c.what;
+  }
 }
 
 TEST(OverPicture, BarsAreOutside) {
