@@ -403,13 +403,14 @@ test("the desktop's keys are kept from the browser, the browser's own are not", 
     window.seenKeys = [];
     window.addEventListener("keydown", (e) => window.seenKeys.push([e.key, e.defaultPrevented]));
   });
-  const presses = [["Backspace"], ["Escape"], ["Tab"], ["ArrowLeft"], ["a"], ["F11"], ["Control", "c"]];
+  // Tab is the page's: it takes the focus on from the desktop, so it comes last.
+  const presses = [["Backspace"], ["Escape"], ["ArrowLeft"], ["a"], ["F11"], ["Control", "c"], ["Tab"]];
   for (const keys of presses) {
     for (const k of keys) await page.keyboard.down(k);
     for (const k of [...keys].reverse()) await page.keyboard.up(k);
   }
   const seen = Object.fromEntries(await page.evaluate(() => window.seenKeys));
-  assert.deepEqual(seen, { Backspace: true, Escape: true, Tab: true, ArrowLeft: true, a: true, F11: false,
+  assert.deepEqual(seen, { Backspace: true, Escape: true, Tab: false, ArrowLeft: true, a: true, F11: false,
                            Control: false, c: false });
   // Esc reached the desktop: with no field being edited it shuts down.
   await web.settle(page, "ended");

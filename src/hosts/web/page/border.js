@@ -25,6 +25,7 @@ export const on = Object.seal({
   replayEnded: null,  // (error, how)
   recording: null,    // (on, path, error)
   said: null,         // (text) what the desktop did without showing it (a Load with no window slot)
+  desk: null,         // (JSON text) the desk changed: the tables, the focus, the menu (web/desk.cpp)
   ready: null,        // () the module runs
   abort: null,        // (what)
 });
@@ -61,6 +62,9 @@ export const callbacks = {
   },
   egadeskPersist() {
     persist();
+  },
+  egadeskDesk(desk) {
+    on.desk(desk);
   },
   egadeskReplayEnded(error, how) {
     on.replayEnded(error, how);
@@ -172,6 +176,12 @@ export function button(point, bit, down) {
   const [x, y] = steps(point);
   module._web_button(x, y, bit, down ? 1 : 0);
   wake();
+}
+
+// The stage point (CSS pixels) the pointer takes to screen pixel (x, y).
+export function stagePointFor(x, y) {
+  const packed = module._web_stage_point(x, y);
+  return [Math.floor(packed / 65536), packed % 65536];
 }
 
 export function releaseButtons() {

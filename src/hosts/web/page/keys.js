@@ -17,8 +17,12 @@ let given = blank;          // the hidden field's text as the desktop was given 
 let lastTouched = false;    // the last press on the picture was a finger's
 let raisedForField = false; // the keyboard came up because a desktop field took the keys
 
+// Tab and Shift+Tab are the page's: they take the focus on to the page's
+// other controls and back (the desktop drops Tab in a field and has no use
+// for it elsewhere), so the keyboard is never trapped in the desktop. Keys
+// on the accessibility tree's nodes, inside the stage, are the tree's.
 stage.addEventListener("keydown", (event) => {
-  if (!border.running() || event.isComposing) return;
+  if (!border.running() || event.isComposing || event.target !== stage || event.key === "Tab") return;
   if (border.key(event.key, event.ctrlKey, event.altKey, event.metaKey)) event.preventDefault();
 });
 

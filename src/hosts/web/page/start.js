@@ -4,6 +4,7 @@
 // IndexedDB. Each job is a module of this folder that registers its answers
 // to the module's callbacks (border.js) as it loads; once all have, the
 // module is loaded.
+import "./a11y.js";
 import * as border from "./border.js";
 import "./controls.js";
 import "./files.js";

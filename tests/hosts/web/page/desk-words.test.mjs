@@ -1,0 +1,57 @@
+// What the accessibility tree reads off the desk, without a browser: texts
+// as the stroke font draws them, and where a press works a window.
+import assert from "node:assert/strict";
+import test from "node:test";
+import { desktopName, pressPlaces, readText } from "../../../../src/hosts/web/page/desk-words.js";
+
+test("a text reads as the font draws it: capitals, its markup gone, blanks for what has no glyph", () => {
+  const cases = [
+    ["/uUnderlined/u /c09C/c10o/c11l/c12o/c13r/c14f/c15u/c01l", "UNDERLINED COLORFUL"],
+    ["ab", "AB"], ["Load program...", "LOAD PROGRAM..."],
+    ["a//b", "A/B"], ["AB/nCD", "AB\nCD"], ["/NX", "\nX"],
+    ["/xb", " XB"], ["ends in /", "ENDS IN  "], ["/c5", ""], ["/c", ""], ["x/c1", "X"],
+    ["a-b \"c\" ;<=>@[\\]^`{}~", "A B  C               "],
+    ["?!.,:()*_", "?!.,:()*_"], ["\u00e9t\u00e9", " T "],
+  ];
+  for (const [text, read] of cases) assert.equal(readText(text), read, JSON.stringify(text));
+  assert.equal(desktopName("  /uBig/u   weird/nfont "), "BIG WEIRD FONT");
+  assert.equal(desktopName("/c12"), "");
+});
+
+// A desk of windows given as [slot, x1, y1, width, height], the rest of
+// the tables empty unless given.
+function deskOf(windows, activeWindow, tables = {}) {
+  const slots = Array.from({ length: 21 }, (_, i) => ({ slot: i + 1, inUse: 0, x1: 0, y1: 0, width: 0, height: 0 }));
+  for (const [slot, x1, y1, width, height] of windows) Object.assign(slots[slot - 1], { inUse: 1, x1, y1, width, height });
+  return { windows: slots, activeWindow, checkboxes: [], radios: [], buttons: [], textFields: [], ...tables };
+}
+
+test("a press that brings a window to the front lands where only that window answers", () => {
+  // Window 2 lies wholly under window 5: the focus goes to the highest
+  // slot under the pointer, so no press reaches it.
+  assert.equal(pressPlaces(deskOf([[2, 100, 100, 50, 40], [5, 90, 90, 80, 70]], 21), 2).front, null);
+  // Window 5 is active and covers the top of window 2: a press there stays
+  // with window 5, edges included, so the press lands below its bottom edge.
+  const front = pressPlaces(deskOf([[2, 100, 100, 100, 100], [5, 0, 0, 300, 150]], 5), 2).front;
+  assert.ok(front[1] > 150 && front[0] > 100 && front[0] < 200 && front[1] < 200, `front at ${front}`);
+  // Not on an enabled widget's hit area, which would act on a held press.
+  const box = { slot: 1, window: 3, inUse: 1, enabled: 1, x: -2, y: 0, checked: -2 };
+  const onBox = pressPlaces(deskOf([[3, 10, 10, 20, 30]], 21, { checkboxes: [box] }), 3);
+  assert.ok(onBox.front && !(onBox.front[0] <= 15 && onBox.front[1] >= 24 && onBox.front[1] <= 30),
+            `front at ${onBox.front}, on the checkbox`);
+});
+
+test("widgets, the title bar and the close box are pressed within the window and on the screen", () => {
+  const inside = { slot: 1, window: 1, inUse: 1, enabled: 1, x: 10, y: 10, checked: -2 };
+  const outside = { ...inside, slot: 2, x: 200 };
+  const off = { ...inside, slot: 3, enabled: -2 };
+  const places = pressPlaces(deskOf([[1, 50, 50, 100, 80]], 1, { checkboxes: [inside, outside, off] }), 1);
+  assert.deepEqual(places.widgets, { c1: [64, 77] }, "the hit area's middle; none outside the window or disabled");
+  assert.deepEqual(places.close, [142, 57]);
+  assert.deepEqual(places.title, [58, 57]);
+  // A window whose close box lies past the screen's right edge is closed by
+  // no press; its title bar is still pressed on the screen.
+  const right = pressPlaces(deskOf([[1, 600, 50, 100, 80]], 1), 1);
+  assert.equal(right.close, null);
+  assert.deepEqual(right.title, [608, 57]);
+});
