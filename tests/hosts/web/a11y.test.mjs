@@ -277,6 +277,14 @@ test("the tree's state follows the mouse's work too, and the menu is a menu of i
   await web.settle(page, "ended");
   await page.waitForFunction(() => document.getElementById("desk-news").textContent.includes("The desktop has shut down"));
   assert.deepEqual(await deskOutline(page), [], "no tree once the desktop has ended");
+  // Started again, the tree is the new start's, and the start is no news.
+  const told = (await newsLines(page)).length;
+  await page.focus("#again");
+  await page.keyboard.press("Enter");
+  await web.settle(page);
+  await page.waitForSelector("#desk section");
+  assert.deepEqual(await deskOutline(page), demoTree);
+  assert.deepEqual((await newsLines(page)).slice(told), []);
 });
 
 test("Tab leaves the desktop for the page's controls; the desktop's other keys stay with it", async () => {

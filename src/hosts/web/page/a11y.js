@@ -312,24 +312,19 @@ border.on.desk = (json) => {
   for (const wait of waiting) wait();
 };
 
-// The desktop starts, shuts down or stops (the stage's state).
-function desktopState(state) {
+// The desktop starts (anew), shuts down or stops: a start's first desk
+// is the tree's beginning, told as nothing new.
+export function desktopState(state) {
   const wasRunning = running;
   running = state === "running";
   tree.hidden = !running;
   menuButton.disabled = runButton.disabled = !running;
-  if (!running) {
-    fill(tree, wholeScreen, []);
-    nodes.clear();
-    if (wasRunning && state === "ended") tell("The desktop has shut down");
-    if (wasRunning && state === "stopped") tell("The desktop stopped at start-up");
-  } else if (desk) {
-    update(null, desk);
-  }
+  desk = null;
+  fill(tree, wholeScreen, []);
+  nodes.clear();
+  if (wasRunning && state === "ended") tell("The desktop has shut down");
+  if (wasRunning && state === "stopped") tell("The desktop stopped at start-up");
 }
-
-new MutationObserver(() => desktopState(stage.dataset.state))
-  .observe(stage, { attributes: true, attributeFilter: ["data-state"] });
 
 // Resolves true once the desk shows what `holds` asks of it, false after
 // settleMs.

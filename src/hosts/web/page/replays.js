@@ -3,6 +3,7 @@
 // with the examples), or else one fetched from beside the page; a link's
 // #script= plays instead when there is one. Either waits for the first
 // start, which fills the folder on a first visit.
+import { desktopState } from "./a11y.js";
 import * as border from "./border.js";
 import { scriptOfFragment } from "./links.js";
 import { replayCutText, replayEndedText, replayingText, replayName } from "./replay-words.js";
@@ -68,6 +69,7 @@ function playNamedScript() {
 
 border.on.state = (state) => {
   showState(state);
+  desktopState(state);
   if (state === "running") setTimeout(playNamedScript, 0);
 };
 
