@@ -67,7 +67,42 @@ json Globals() {
           {"loadWindow", g.loadWindow}};
 }
 
+// FNV-1a, 64 bits.
+struct Fingerprint {
+  uint64_t value = 14695981039346656037u;
+  void Add(const void* data, size_t size) {
+    for (const auto* p = static_cast<const unsigned char*>(data); size-- > 0; ++p) value = (value ^ *p) * 1099511628211u;
+  }
+  template <typename Records>
+  void AddRecords(const Records& records) {
+    Add(records.data(), sizeof(records));
+  }
+  template <typename Strings>
+  void AddStrings(const Strings& strings) {
+    for (const std::string& s : strings) {
+      const size_t size = s.size();
+      Add(&size, sizeof size);
+      Add(s.data(), size);
+    }
+  }
+};
+
 }  // namespace
+
+uint64_t TablesFingerprint() {
+  Fingerprint f;
+  const int globals[] = {g.activeWindow, g.clickedButton, g.fieldHasFocus, g.focusField, g.lastCreatedWindow,
+                         g.loadWindow};
+  f.Add(globals, sizeof globals);
+  f.AddRecords(g.windowTable), f.AddStrings(g.windowTitles);
+  f.AddRecords(g.buttonTable), f.AddStrings(g.buttonCaptions);
+  f.AddRecords(g.checkboxTable), f.AddStrings(g.checkboxCaptions);
+  f.AddRecords(g.radioTable), f.AddStrings(g.radioCaptions);
+  f.AddRecords(g.frameTable), f.AddStrings(g.frameCaptions);
+  f.AddRecords(g.labelTable), f.AddStrings(g.labelTexts);
+  f.AddRecords(g.textFieldTable), f.AddStrings(g.textFieldTexts);
+  return f.value;
+}
 
 json StateJson(std::string_view end, uint64_t ticks) {
   using namespace egadesk;

@@ -17,6 +17,11 @@ namespace hosts {
 // on (written as null).
 nlohmann::json StateJson(std::string_view end, uint64_t ticks);
 
+// A fingerprint of the system's globals and tables (not the mouse, the
+// keys or the screen), cheap beside StateJson: a host that follows the
+// tables compares it with the last one before it makes a dump.
+uint64_t TablesFingerprint();
+
 // The dump written to `path` as WriteWholeFile writes, two-space indented
 // with a closing line end.
 Error WriteState(const std::string& path, std::string_view end, uint64_t ticks);

@@ -46,12 +46,20 @@ bool MenuShownAt(int x, int y) {
 }
 
 std::string DeskNews(DeskWatch& watch) {
-  json state = hosts::StateJson("", 0);
-  const json& globals = state["globals"];
   // The menu opens at the pointer of the poll that found the right button
   // down, and that poll's reading stays in the globals until the menu's own
-  // first poll: where the screen changed then, the menu is looked for.
+  // first poll: where the screen changed then, the menu is looked for. The
+  // globals come with the tables' dump, made only where the tables changed
+  // or the menu may have opened (the right button is down).
+  const bool wasOpen = watch.menuOpen;
   if (watch.menuOpen && !MenuShownAt(watch.menuX, watch.menuY)) watch.menuOpen = false;
+  const uint64_t tables = hosts::TablesFingerprint();
+  const bool rightDown = (machine::MouseButtons() & 2) != 0;
+  if (tables == watch.tables && watch.menuOpen == wasOpen && !(rightDown && !watch.menuOpen) && !watch.told.empty())
+    return "";
+  watch.tables = tables;
+  json state = hosts::StateJson("", 0);
+  const json& globals = state["globals"];
   if (!watch.menuOpen && globals["rightDown"] == -1) {
     int x = std::clamp(globals["mouseX"].get<int>(), 0, machine::kScreenWidth - 1 - kMenuWidth);
     int y = std::clamp(globals["mouseY"].get<int>(), 0, machine::kScreenHeight - 1 - kMenuHeight);

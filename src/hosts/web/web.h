@@ -42,12 +42,13 @@ std::string StoredScreenPng();
 // watch keeps what the page was told last and where the menu opened.
 struct DeskWatch {
   std::string told;
+  uint64_t tables = 0;  // the tables' fingerprint when `told` was made
   bool menuOpen = false;
   int menuX = 0, menuY = 0;
 };
 
 // The desk as JSON when it differs from what the watch told last, else "".
-// Called where the screen changed or input was handed over, in the poll
+// Called where the screen changed or a button or key was handed over, in the poll
 // that follows.
 std::string DeskNews(DeskWatch& watch);
 
