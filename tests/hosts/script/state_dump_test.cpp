@@ -30,4 +30,32 @@ TEST(StateJson, BytesBecomeCodePointsOfTheSameValue) {
   EXPECT_EQ(s["globals"]["inactiveTitleColour"], -3);
 }
 
+// The fingerprint moves with every table and focus global the dump holds,
+// a string's length as well as its bytes, and not with the mouse or keys.
+TEST(TablesFingerprint, MovesWithTheTablesAndTheFocusOnly) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a box ticked", [] { g.checkboxTable[3].checked = 1; }, true},
+      {"a window moved", [] { g.windowTable[20].x1 = 8; }, true},
+      {"a character typed", [] { g.textFieldTexts[11].push_back('A'); }, true},
+      {"a byte moved between two strings", [] { g.labelTexts[1] = "ab", g.labelTexts[2] = ""; }, true},
+      {"the active window", [] { g.activeWindow = 21; }, true},
+      {"the field being edited", [] { g.fieldHasFocus = 1; }, true},
+      {"the mouse", [] { g.mouseX = 100, g.leftDown = -1, g.rightDown = -1; }, false},
+      {"a key read", [] { g.lastKey.push_back('x'); }, false},
+      {"the program lines", [] { g.programLines[1] = std::string("CREATEWINDOW"); }, false},
+  };
+  for (const Case& c : cases) {
+    egadesk::ResetState();
+    g.labelTexts[1] = "a", g.labelTexts[2] = "b";
+    const uint64_t before = hosts::TablesFingerprint();
+    c.change();
+    EXPECT_EQ(hosts::TablesFingerprint() != before, c.moves) << c.what;
+  }
+}
+
 }  // namespace
