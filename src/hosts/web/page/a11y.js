@@ -11,7 +11,7 @@
 // into the field being edited (actions below). What changed is told in a
 // polite live region.
 import * as border from "./border.js";
-import { desktopName, pressPlaces, readText } from "./desk-words.js";
+import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "./desk-words.js";
 import { screen, stage } from "./stage.js";
 
 const tree = document.getElementById("desk");
@@ -41,34 +41,6 @@ function tell(text) {
 
 const live = (record) => record.inUse === 1;
 const titleOf = (desk, slot) => desktopName(desk.windows[slot - 1].title) || "untitled window";
-
-// What changed from `was` to `now`, in the words a person would use.
-function changes(was, now) {
-  const told = [];
-  now.windows.forEach((w, i) => {
-    const before = was.windows[i];
-    const name = desktopName(w.title) || "untitled window";
-    if (live(w) && (!live(before) || before.title !== w.title))
-      told.push(`${w.slot === now.loadWindow ? "Dialog" : "Window"} ${name} opened`);
-    else if (!live(w) && live(before)) told.push(`${desktopName(before.title) || "Untitled window"} closed`);
-    else if (live(w) && (w.x1 !== before.x1 || w.y1 !== before.y1)) told.push(`${name} moved to ${w.x1}, ${w.y1}`);
-  });
-  if (now.activeWindow !== was.activeWindow) {
-    if (now.activeWindow !== noWindow && live(now.windows[now.activeWindow - 1]))
-      told.push(`${titleOf(now, now.activeWindow)} is the active window`);
-    else told.push("No window is active");
-  }
-  now.checkboxes.forEach((c, i) => {
-    if (live(c) && live(was.checkboxes[i]) && (c.checked === 1) !== (was.checkboxes[i].checked === 1))
-      told.push(`${desktopName(c.caption)} ${c.checked === 1 ? "ticked" : "unticked"}`);
-  });
-  now.radios.forEach((r, i) => {
-    if (live(r) && r.selected === 1 && was.radios[i].selected !== 1) told.push(`${desktopName(r.caption)} chosen`);
-  });
-  if (now.menu && !was.menu) told.push("Menu open: Refresh..., Load, Shut down");
-  if (!now.menu && was.menu) told.push("Menu closed");
-  return told;
-}
 
 // ---- the tree ------------------------------------------------------------
 
@@ -118,15 +90,6 @@ function setAttributes(n, attributes) {
     if (value === null || value === false) n.removeAttribute(name);
     else if (n.getAttribute(name) !== String(value)) n.setAttribute(name, value);
   }
-}
-
-// The windows front to back: the active window on top, then the others
-// from the highest slot down, as the full repaint paints them.
-export function windowsFrontToBack(d) {
-  const open = d.windows.filter(live).map((w) => w.slot).sort((a, b) => b - a);
-  const active = open.indexOf(d.activeWindow);
-  if (active > 0) open.unshift(...open.splice(active, 1));
-  return open;
 }
 
 const disabled = (record) => record.enabled !== 1;

@@ -1,6 +1,7 @@
 // What the accessibility tree reads off the desk, without a browser: the
-// texts as the stroke font draws them, and where on the screen a person
-// would press to work each part of a window.
+// texts as the stroke font draws them, the windows' order on the screen,
+// what changed from one desk to the next in words, and where on the screen
+// a person would press to work each part of a window.
 
 // The characters the font has glyphs for; it draws a-z as capitals and
 // every other character as a blank cell.
@@ -36,6 +37,46 @@ export function desktopName(text) {
 
 const live = (record) => record.inUse === 1;
 const noWindow = 21;
+const titleOf = (title) => desktopName(title) || "untitled window";
+
+// The windows front to back: the active window on top, then the others
+// from the highest slot down, as the full repaint paints them.
+export function windowsFrontToBack(d) {
+  const open = d.windows.filter(live).map((w) => w.slot).sort((a, b) => b - a);
+  const active = open.indexOf(d.activeWindow);
+  if (active > 0) open.unshift(...open.splice(active, 1));
+  return open;
+}
+
+
+// What changed from `was` to `now`, in the words a person would use.
+export function changes(was, now) {
+  const told = [];
+  now.windows.forEach((w, i) => {
+    const before = was.windows[i];
+    const name = titleOf(w.title);
+    if (live(w) && (!live(before) || before.title !== w.title))
+      told.push(`${w.slot === now.loadWindow ? "Dialog" : "Window"} ${name} opened`);
+    else if (!live(w) && live(before)) told.push(`${titleOf(before.title)} closed`);
+    else if (live(w) && (w.x1 !== before.x1 || w.y1 !== before.y1)) told.push(`${name} moved to ${w.x1}, ${w.y1}`);
+  });
+  if (now.activeWindow !== was.activeWindow) {
+    if (now.activeWindow !== noWindow && live(now.windows[now.activeWindow - 1]))
+      told.push(`${titleOf(now.windows[now.activeWindow - 1].title)} is the active window`);
+    else told.push("No window is active");
+  }
+  now.checkboxes.forEach((c, i) => {
+    if (live(c) && live(was.checkboxes[i]) && (c.checked === 1) !== (was.checkboxes[i].checked === 1))
+      told.push(`${desktopName(c.caption)} ${c.checked === 1 ? "ticked" : "unticked"}`);
+  });
+  now.radios.forEach((r, i) => {
+    if (live(r) && r.selected === 1 && was.radios[i].selected !== 1) told.push(`${desktopName(r.caption)} chosen`);
+  });
+  if (now.menu && !was.menu) told.push("Menu open: Refresh..., Load, Shut down");
+  if (!now.menu && was.menu) told.push("Menu closed");
+  return told;
+}
+
 
 // Whole-number screen places a press may land on: what the driver's
 // pointer can reach.

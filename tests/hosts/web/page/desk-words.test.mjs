@@ -2,7 +2,7 @@
 // as the stroke font draws them, and where a press works a window.
 import assert from "node:assert/strict";
 import test from "node:test";
-import { desktopName, pressPlaces, readText } from "../../../../src/hosts/web/page/desk-words.js";
+import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "../../../../src/hosts/web/page/desk-words.js";
 
 test("a text reads as the font draws it: capitals, its markup gone, blanks for what has no glyph", () => {
   const cases = [
@@ -21,7 +21,7 @@ test("a text reads as the font draws it: capitals, its markup gone, blanks for w
 // A desk of windows given as [slot, x1, y1, width, height], the rest of
 // the tables empty unless given.
 function deskOf(windows, activeWindow, tables = {}) {
-  const slots = Array.from({ length: 21 }, (_, i) => ({ slot: i + 1, inUse: 0, x1: 0, y1: 0, width: 0, height: 0 }));
+  const slots = Array.from({ length: 21 }, (_, i) => ({ slot: i + 1, inUse: 0, title: "", x1: 0, y1: 0, width: 0, height: 0 }));
   for (const [slot, x1, y1, width, height] of windows) Object.assign(slots[slot - 1], { inUse: 1, x1, y1, width, height });
   return { windows: slots, activeWindow, checkboxes: [], radios: [], buttons: [], textFields: [], ...tables };
 }
@@ -54,4 +54,48 @@ test("widgets, the title bar and the close box are pressed within the window and
   const right = pressPlaces(deskOf([[1, 600, 50, 100, 80]], 1), 1);
   assert.equal(right.close, null);
   assert.deepEqual(right.title, [608, 57]);
+});
+
+test("windows stack as the full repaint paints them: the active one on top, then from the highest slot down", () => {
+  const three = [[2, 0, 0, 9, 9], [5, 0, 0, 9, 9], [9, 0, 0, 9, 9]];
+  assert.deepEqual(windowsFrontToBack(deskOf(three, 2)), [2, 9, 5]);
+  assert.deepEqual(windowsFrontToBack(deskOf(three, 21)), [9, 5, 2], "no window active");
+  assert.deepEqual(windowsFrontToBack(deskOf(three, 4)), [9, 5, 2], "the active slot holds no window");
+});
+
+test("what changed is told as a person would say it", () => {
+  const base = () => {
+    const d = deskOf([[1, 10, 10, 50, 50], [2, 100, 10, 50, 50]], 1, {
+      checkboxes: [{ slot: 1, window: 1, inUse: 1, caption: "/uTick/u me", checked: -2 }],
+      radios: [{ slot: 1, window: 2, inUse: 1, caption: "Yes", selected: 1 },
+               { slot: 2, window: 2, inUse: 1, caption: "No", selected: -2 }],
+    });
+    d.windows[0].title = "One";
+    d.windows[1].title = "Two";
+    d.loadWindow = 0;
+    d.menu = null;
+    return d;
+  };
+  const cases = [
+    ["nothing", () => {}, []],
+    ["a box ticked", (d) => { d.checkboxes[0].checked = 1; }, ["TICK ME ticked"]],
+    ["a radio chosen, the other cleared", (d) => { d.radios[0].selected = -2; d.radios[1].selected = 1; }, ["NO chosen"]],
+    ["a window to the front", (d) => { d.activeWindow = 2; }, ["TWO is the active window"]],
+    ["closed", (d) => { d.windows[0].inUse = -2; d.windows[0].title = ""; d.activeWindow = 21; },
+     ["ONE closed", "No window is active"]],
+    ["moved", (d) => { d.windows[1].x1 = 108; }, ["TWO moved to 108, 10"]],
+    ["a program's window in a free slot", (d) => { Object.assign(d.windows[6], { inUse: 1, title: "Hello" }); },
+     ["Window HELLO opened"]],
+    ["the dialog", (d) => { Object.assign(d.windows[2], { inUse: 1, title: "Load program..." }); d.loadWindow = 3; },
+     ["Dialog LOAD PROGRAM... opened"]],
+    ["the menu", (d) => { d.menu = { x: 5, y: 5 }; }, ["Menu open: Refresh..., Load, Shut down"]],
+  ];
+  for (const [what, change, told] of cases) {
+    const now = base();
+    change(now);
+    assert.deepEqual(changes(base(), now), told, what);
+  }
+  const open = base();
+  open.menu = { x: 5, y: 5 };
+  assert.deepEqual(changes(open, base()), ["Menu closed"]);
 });
