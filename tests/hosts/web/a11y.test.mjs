@@ -302,6 +302,43 @@ test("Tab leaves the desktop for the page's controls; the desktop's other keys s
   await web.settle(page, "ended");
 });
 
+// Tab from the page's start reaches every control, each with a name and a
+// ring (or shadow) that shows where the keyboard is, and comes round.
+test("Tab reaches every control of the page and the tree, each named and with a visible focus", async () => {
+  const page = await freshPage();
+  // From the stage round the page's end (the browser's own controls) and
+  // back to the stage.
+  await page.focus("#stage");
+  const seen = [];
+  for (let i = 0; i < 80; ++i) {
+    await page.keyboard.press("Tab");
+    const at = await page.evaluate(() => {
+      const e = document.activeElement;
+      if (e === document.body) return null;
+      const shows = (n) => {
+        const style = getComputedStyle(n);
+        return (style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0) || style.boxShadow !== "none";
+      };
+      const r = e.getBoundingClientRect();
+      return { id: e.id || e.dataset.key || e.tagName, ring: shows(e) || (e.id === "files" && shows(e.parentElement)),
+               onScreen: r.width > 0 && r.height > 0 && r.right > 0 && r.bottom > 0 };
+    });
+    if (at === null) continue;  // past the page's end
+    if (seen.some((s) => s.id === at.id)) break;
+    at.name = await focusedNode(page);
+    seen.push(at);
+  }
+  const ids = seen.map((s) => s.id);
+  for (const id of ["files", "fullscreen", "screenshot", "record", "share", "video", "restart", "restore", "stage",
+                    "open-menu", "run-program", "w1", "c1", "t1", "b4", "r1", "x2"])
+    assert.ok(ids.includes(id), `Tab never reaches ${id}: ${ids.join(" ")}`);
+  for (const s of seen) {
+    assert.ok(s.ring, `${s.id} shows no focus`);
+    assert.ok(s.onScreen, `${s.id} is focused off the screen`);
+    assert.match(s.name, /^\w+ ".+"$/, `${s.id} has no name`);
+  }
+});
+
 // ---- axe-core -------------------------------------------------------------
 
 async function axeViolations(page) {
