@@ -154,7 +154,9 @@ async function newsLines(page) {
 // Each step: what is done through the tree, the same done with the mouse
 // for the runner (a press that first brings a window to the front where
 // nothing else answers, as a person's does), and what the live region
-// says of it, in order.
+// says of it, in order; and where the keyboard focus then is, where the
+// tree moved it (into the window that came to the front, out of a field
+// whose editing ended).
 const click = (x, y, button = "left") => `move ${x} ${y}\npress ${button}\nidle 2\nrelease ${button}\nidle 2\n`;
 const drag = (x1, y1, x2, y2) => `move ${x1} ${y1}\npress left\nidle 2\nmove ${x2} ${y2}\nidle 2\nrelease left\nidle 2\n`;
 const steps = [
@@ -164,11 +166,11 @@ const steps = [
   { what: "Space on a radio button of a window behind chooses it, the window first brought to the front",
     tree: (page) => keyOn(page, "radio", "NO", "Space"),
     script: click(440, 340) + click(234, 289),
-    told: ["WINDOW DEMO 3 is the active window", "NO chosen"] },
+    told: ["WINDOW DEMO 3 is the active window", "NO chosen"], focus: 'radio "NO"' },
   { what: "keys typed in a text field go into the desktop's field",
     tree: (page) => keyOn(page, "textbox", "Text field 1", "X", "Y", "Backspace", "Z", "Enter"),
     script: click(270, 240) + click(83, 181) + "type XY\nkey Backspace\ntype Z\nkey Enter\nidle 2\n",
-    told: ["WINDOW DEMO 4 is the active window"] },
+    told: ["WINDOW DEMO 4 is the active window"], focus: 'region "WINDOW DEMO 4"' },
   { what: "Enter on Show password writes the password into the window, and says it",
     tree: (page) => keyOn(page, "button", "SHOW PASSWORD", "Enter"),
     script: click(213, 183), told: ["PASSWORD IS QUILLMAR"] },
