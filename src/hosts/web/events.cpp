@@ -12,13 +12,16 @@ EMSCRIPTEN_KEEPALIVE void web_button(int x, int y, int bit, int down) {
   hosts::QueueButton(webhost::host.input, {x, y}, bit, down != 0);
 }
 
-// The stage point (CSS pixels) that the pointer takes to screen pixel
-// (x, y), packed as x * 65536 + y: where the page's accessibility tree
-// presses to work a widget, through the same road as the person's mouse.
-EMSCRIPTEN_KEEPALIVE int web_stage_point(int x, int y) {
+// The stage position, in the steps moves and presses come in, that the
+// pointer takes to screen pixel (x, y), written to `at` (x, then y): where
+// the page's accessibility tree presses to work a widget, through the same
+// road as the person's mouse.
+EMSCRIPTEN_KEEPALIVE void web_stage_point(int x, int y, int* at) {
   const webhost::Host& h = webhost::host;
-  hosts::Point p = hosts::WindowPointFor({x, y}, h.points, h.pixels, hosts::DestinationRect(h.pixels));
-  return p.x * 65536 + p.y;
+  const hosts::Size steps{h.points.w * webhost::kStepsPerPoint, h.points.h * webhost::kStepsPerPoint};
+  hosts::Point p = hosts::WindowPointFor({x, y}, steps, h.pixels, hosts::DestinationRect(h.pixels));
+  at[0] = p.x;
+  at[1] = p.y;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_release_buttons() { hosts::ReleaseButtons(webhost::host.input); }

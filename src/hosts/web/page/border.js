@@ -178,10 +178,16 @@ export function button(point, bit, down) {
   wake();
 }
 
-// The stage point (CSS pixels) the pointer takes to screen pixel (x, y).
+// The stage point (CSS pixels) the pointer takes to screen pixel (x, y),
+// as move() and button() take it: the middle of the module's step.
 export function stagePointFor(x, y) {
-  const packed = module._web_stage_point(x, y);
-  return [Math.floor(packed / 65536), packed % 65536];
+  const at = module._malloc(8);
+  try {
+    module._web_stage_point(x, y, at);
+    return [(module.HEAP32[at >> 2] + 0.5) / stepsPerPoint, (module.HEAP32[(at >> 2) + 1] + 0.5) / stepsPerPoint];
+  } finally {
+    module._free(at);
+  }
 }
 
 export function releaseButtons() {
