@@ -45,6 +45,7 @@ void HorizontalRun(int xa, int xb, int y, uint8_t colour, uint16_t& mask) {
   xa = std::max(xa, 0);
   xb = std::min(xb, kScreenWidth - 1);
   if (xa > xb) return;
+  Wrote(xa, y, xb, y);
   uint8_t* row = Row(y);
   if (mask == kSolid) {
     FillRows(row + xa, static_cast<size_t>(xb - xa + 1), 1, colour);
@@ -59,6 +60,7 @@ void VerticalRun(int x, int ya, int yb, uint8_t colour, uint16_t& mask) {
   int step = ya <= yb ? 1 : -1;
   int from = std::clamp(ya, 0, kScreenHeight - 1), to = std::clamp(yb, 0, kScreenHeight - 1);
   if ((ya < 0 && yb < 0) || (ya >= kScreenHeight && yb >= kScreenHeight)) return;
+  Wrote(x, std::min(from, to), x, std::max(from, to));
   StyledPixels(Row(from) + x, step * kScreenWidth, std::abs(to - from) + 1, colour, mask);
 }
 
@@ -70,6 +72,7 @@ void VerticalRun(int x, int ya, int yb, uint8_t colour, uint16_t& mask) {
 void SlopedLine(int x0, int y0, int x1, int y1, uint8_t colour) {
   const long long dx = static_cast<long long>(x1) - x0, dy = std::llabs(static_cast<long long>(y1) - y0);
   const int sy = y1 > y0 ? 1 : -1;
+  WroteClipped(x0, std::min(y0, y1), x1, std::max(y0, y1));
   if (dx >= dy) {
     int from = std::max(x0, 0), to = std::min(x1, kScreenWidth - 1);
     for (int x = from; x <= to; ++x) {
@@ -220,6 +223,7 @@ void SetGraphicsMode() {
   for (auto& row : machine.text) row.fill('\0');
   machine.cursorRow = machine.cursorColumn = 0;
   machine.pen = StrokePen{kScreenWidth / 2, kScreenHeight / 2, 15, 4};
+  machine.written = ScreenRegion::WholeScreen();
   ++machine.frame;
 }
 
@@ -228,6 +232,7 @@ void SetTextMode() {
   machine.pixels.fill(0);
   for (auto& row : machine.text) row.fill('\0');
   machine.cursorRow = machine.cursorColumn = 0;
+  machine.written = ScreenRegion::WholeScreen();
   ++machine.frame;
 }
 
@@ -359,6 +364,10 @@ void DrawBoxes(std::span<const Outline> outlines) {
     return;
   }
   BandedBoxes(std::span(stack, outlines.size()), left, right);
+  for (const WholeOutline& o : std::span(stack, outlines.size())) {
+    Wrote(o.l, o.t, o.r, o.t), Wrote(o.l, o.b, o.r, o.b);
+    Wrote(o.l, o.t, o.l, o.b), Wrote(o.r, o.t, o.r, o.b);
+  }
   machine.frame += outlines.size();
 }
 
@@ -369,6 +378,7 @@ void FillBox(double x1, double y1, double x2, double y2, double colour) {
   r = std::min(r, kScreenWidth - 1);
   b = std::min(b, kScreenHeight - 1);
   if (l > r || t > b) return;
+  Wrote(l, t, r, b);
   uint8_t c = Colour(colour);
   size_t width = static_cast<size_t>(r - l + 1);
   if (width == kScreenWidth) {
@@ -409,6 +419,7 @@ void CircleWalk(int cx, int cy, int r, uint8_t c) {
 void DrawCircle(double x, double y, double radius, double colour) {
   int cx = RoundHalfEven(x), cy = RoundHalfEven(y), r = std::min(std::abs(RoundHalfEven(radius)), kMaxRadius);
   const bool inside = OnScreen(cx - r, cy - CircleRows(r)) && OnScreen(cx + r, cy + CircleRows(r));
+  WroteClipped(cx - r, cy - CircleRows(r), cx + r, cy + CircleRows(r));
   if (inside) {
     CircleWalk<false>(cx, cy, r, Colour(colour));
   } else {
@@ -462,6 +473,7 @@ void RestoreBlock(double x, double y, std::span<const uint32_t> buffer) {
   const int perRow = (w + 7) / 8;
   const int first = std::max(0, -l), last = std::min(w - 1, kScreenWidth - 1 - l);
   const uint32_t* in = buffer.data() + 1;
+  if (first <= last) WroteClipped(l + first, t, l + last, t + h - 1);
   if (w <= kRawWidth) {
     RestoreRaw(in, l, t, w, h, first, last);
     ++machine.frame;

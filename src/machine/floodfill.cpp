@@ -255,6 +255,7 @@ bool FillSmall(int sx, int sy, uint8_t fill, uint8_t border) {
     region = grown;
   }
   Paint(left, top, region, fill);
+  Wrote(left, top, left + kSmallColumns - 1, top + kSmallRows - 1);
   return true;
 }
 #else
@@ -278,6 +279,13 @@ bool Resolve(double x, double y, double fillColour, double borderColour, Request
   return PixelAt(request.x, request.y) != request.border;
 }
 
+// The rectangle around `r` and columns l..right of rows top..bottom.
+inline ScreenRect Around(ScreenRect r, int l, int top, int right, int bottom) {
+  const int x0 = std::min(r.x, l), y0 = std::min(r.y, top);
+  const int x1 = std::max(r.x + r.w - 1, right), y1 = std::max(r.y + r.h - 1, bottom);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void FillByBitRows(const Request& request) {
   if (++rows.generation == 0) {
     rows.stamp.fill(0);
@@ -287,6 +295,7 @@ void FillByBitRows(const Request& request) {
   seeds.count = 0;
   Reach(request.y);
   PushSeed(Seed{static_cast<int16_t>(request.x), static_cast<int16_t>(request.y), -1, 0, -1});
+  ScreenRect filled{request.x, request.y, 1, 1};  // the runs written, the seed's first among them
   while (seeds.count > 0) {
     const Seed s = seeds.storage[--seeds.count];
     if (Blocked(s.y, s.x / 64) >> (s.x & 63) & 1) continue;  // taken since it was seeded
@@ -299,9 +308,11 @@ void FillByBitRows(const Request& request) {
     }
     std::memset(Row(top) + l, request.fill,
                 static_cast<size_t>(bottom - top) * kScreenWidth + static_cast<size_t>(r - l + 1));
+    filled = Around(filled, l, top, r, bottom);
     SeedBeside(top - 1, top, s, l, r);
     SeedBeside(bottom + 1, bottom, s, l, r);
   }
+  Wrote(filled.x, filled.y, filled.x + filled.w - 1, filled.y + filled.h - 1);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 // From machine.h a host also uses the screen's size and palette, the scan
 // codes, ResetMachine, ProgramEnd with EndReason and EndProgram, the host
 // side of the input (HostMouseMove, HostMouseButtons, HostPushKey,
-// KeyWaiting, PointerVisible), TextLine, PixelAt, the messages' helpers
-// ErrorReason and PrintableWord, and the DOS text files' reading (TextFileOf,
-// AtEndOfFile, ReadItem, ReadNumberField, NumberValue, NumberLength,
-// IsWholeNumber, RoundHalfEven), with which a host checks a file as the
-// system will read it. Everything here is inline: a host asks most of it
-// once a poll.
+// KeyWaiting, PointerVisible), TextLine, PixelAt, ScreenRect and
+// ScreenRegion, the messages' helpers ErrorReason and PrintableWord, and
+// the DOS text files' reading (TextFileOf, AtEndOfFile, ReadItem,
+// ReadNumberField, NumberValue, NumberLength, IsWholeNumber, RoundHalfEven),
+// with which a host checks a file as the system will read it. Everything
+// here is inline: a host asks most of it once a poll.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,14 @@ inline ScreenView ScreenPixels() { return ScreenView(machine.pixels); }
 // Raised by every write to the pixels or the text screen, also one that
 // leaves them as they were.
 inline uint64_t ScreenChanges() { return machine.frame; }
+// Where the pixels were written since the last call (all of the screen after
+// a reset or a change of mode), also with the colours they held; the next
+// call starts from nothing. One host takes it, and compares only there.
+inline ScreenRegion TakeScreenWrites() {
+  ScreenRegion written = machine.written;
+  machine.written.Clear();
+  return written;
+}
 inline bool InTextMode() { return machine.mode == ScreenMode::Text; }
 // One cell of the 80 x 25 text screen; '\0' where nothing was written. The
 // monitor draws it with BitmapGlyph (font8x14.h).

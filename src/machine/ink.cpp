@@ -11,6 +11,7 @@
 #endif
 
 #include "machine/machine.h"
+#include "machine/raster.h"
 
 namespace machine {
 
@@ -67,7 +68,11 @@ void TakeInk(Ink& ink) {
 
 void DrawInk(const Ink& ink) {
   const uint8_t* colours = ink.colours.data();
+  int left = kScreenWidth, right = -1, top = kScreenHeight, bottom = -1;
   for (const InkRow& r : ink.rows) {
+    const int x = r.start % kScreenWidth, y = r.start / kScreenWidth;
+    left = std::min(left, x), right = std::max(right, x + r.length - 1);
+    top = std::min(top, y), bottom = std::max(bottom, y);
     uint8_t* out = &machine.pixels[static_cast<size_t>(r.start)];
     const size_t n = static_cast<size_t>(r.length);
     size_t k = 0;
@@ -91,6 +96,7 @@ void DrawInk(const Ink& ink) {
       if (colours[k] != kNoInk) out[k] = colours[k];
     colours += n;
   }
+  if (left <= right) Wrote(left, top, right, bottom);
 }
 
 }  // namespace machine

@@ -72,6 +72,38 @@ struct StrokePen {
   int scale = 4;  // one unit is scale/4 pixels
 };
 
+// A rectangle of screen pixels: columns x to x + w - 1, rows y to y + h - 1.
+struct ScreenRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Parts of the screen as a few rectangles that together cover them (they may
+// overlap). A rectangle added near one held already joins it when the two
+// together waste little; once all places are taken, a new one joins the held
+// one it makes grow least. So the region may cover more than was added, never
+// less, and adding costs the same whatever the size of the rectangle.
+constexpr size_t kRegionRects = 32;
+struct ScreenRegion {
+  std::array<ScreenRect, kRegionRects> rects{};
+  size_t count = 0;
+  size_t recent = 0;  // the rectangle last added or grown: the next write most likely lies in it
+
+  static ScreenRegion WholeScreen();
+  // `r` lies on the screen; an empty one adds nothing. Inline, the common
+  // case: a write inside the rectangle the last one went to (a repaint
+  // inside the whole screen its desktop fill began with).
+  void Add(ScreenRect r) {
+    const ScreenRect& k = rects[recent];
+    if (recent < count && r.x >= k.x && r.y >= k.y && r.x + r.w <= k.x + k.w && r.y + r.h <= k.y + k.h) return;
+    AddElsewhere(r);
+  }
+  void AddElsewhere(ScreenRect r);
+  void Clear() { count = 0; }
+  bool Empty() const { return count == 0; }
+  std::span<const ScreenRect> Rects() const { return {rects.data(), count}; }
+};
+
 struct Machine {
   ScreenMode mode = ScreenMode::Text;
   // Colour index per pixel, row-major. Rows are ten cache lines long; aligned,
@@ -86,6 +118,9 @@ struct Machine {
   PollHook pollHook = nullptr;
   void* pollUser = nullptr;
   uint64_t frame = 0;  // raised by every change to the pixels or the text screen
+  // Where the pixels were written since the host last took it; all of the
+  // screen at power-on, as everything on it is new to a host then.
+  ScreenRegion written = ScreenRegion::WholeScreen();
   std::string fileProblem;  // why the last text file found could not be read; "" when it could
 };
 

@@ -9,6 +9,16 @@
 
 namespace machine {
 
+// Columns l..r of rows t..b, all on the screen, were written: the host
+// compares and copies only where the pixels were written.
+inline void Wrote(int l, int t, int r, int b) { machine.written.Add({l, t, r - l + 1, b - t + 1}); }
+// The same for a rectangle that may reach off the screen: its part on it.
+inline void WroteClipped(int l, int t, int r, int b) {
+  l = l < 0 ? 0 : l, t = t < 0 ? 0 : t;
+  r = r >= kScreenWidth ? kScreenWidth - 1 : r, b = b >= kScreenHeight ? kScreenHeight - 1 : b;
+  if (l <= r && t <= b) Wrote(l, t, r, b);
+}
+
 // Row operations (rows.cpp). Screen pixels hold colours 0..15.
 // `rows` runs of `width` pixels of one colour from `first`, a screen row apart.
 void FillRows(uint8_t* first, size_t width, int rows, uint8_t colour);

@@ -307,6 +307,7 @@ void DrawStamp(const StampedStrokes& e) {
   const uint8_t colour = static_cast<uint8_t>(pen.colour);
   const bool inside = pen.x + e.minX >= 0 && pen.x + e.maxX < kScreenWidth && pen.y + e.minY >= 0 &&
                       pen.y + e.maxY < kScreenHeight;
+  if (e.count > 0) WroteClipped(pen.x + e.minX, pen.y + e.minY, pen.x + e.maxX, pen.y + e.maxY);
   if (inside) {
     uint8_t* origin = &machine.pixels[static_cast<size_t>(pen.y) * kScreenWidth + static_cast<size_t>(pen.x)];
     const uint16_t pair = static_cast<uint16_t>(colour * 0x0101);

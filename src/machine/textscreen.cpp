@@ -2,6 +2,7 @@
 // the bitmap font while the graphics mode is on.
 #include "machine/font8x14.h"
 #include "machine/machine.h"
+#include "machine/raster.h"
 
 namespace machine {
 
@@ -14,6 +15,7 @@ void ScrollUp() {
     auto& px = machine.pixels;
     std::copy(px.begin() + kGlyphHeight * kScreenWidth, px.end(), px.begin());
     std::fill(px.end() - kGlyphHeight * kScreenWidth, px.end(), 0);
+    machine.written = ScreenRegion::WholeScreen();
   }
   machine.cursorRow = kTextRows - 1;
 }
@@ -24,6 +26,8 @@ void DrawCell(int row, int column, uint8_t character) {
     for (int gx = 0; gx < kGlyphWidth; ++gx)
       machine.pixels[static_cast<size_t>(row * kGlyphHeight + gy) * kScreenWidth + column * kGlyphWidth + gx] =
           (glyph[gy] & (0x80 >> gx)) ? 15 : 0;
+  Wrote(column * kGlyphWidth, row * kGlyphHeight, column * kGlyphWidth + kGlyphWidth - 1,
+        row * kGlyphHeight + kGlyphHeight - 1);
 }
 
 void NewLine() {

@@ -63,14 +63,19 @@ inline Cursor WantedCursor(bool ordinary, bool paintsPointer) {
 
 // The machine counts every write to the screen, also one that leaves the
 // pixels as they were (the open menu redraws its items on every poll). The
-// pixels are compared with the last copy only when the count moved, and
-// the version rises only when they really differ.
+// watch compares with its copy only where the machine says the pixels were
+// written, so a look costs the size of what was written, and the version
+// rises only when they really differ. `changed` gathers where they did,
+// until the host takes it to present just those parts.
 struct PixelsWatch {
   std::vector<uint8_t> lastPixels;
-  uint64_t checkedChanges = 0;
   uint64_t version = 0;
+  machine::ScreenRegion changed;
 };
 uint64_t PixelsVersion(PixelsWatch& watch);
+// Where the pixels differed from what the watch had seen, since the last
+// call; the next call starts from nothing.
+machine::ScreenRegion TakeChangedPixels(PixelsWatch& watch);
 
 // A host's presenting: what it last presented, what the last poll saw, and
 // how many polls in a row found nothing new.

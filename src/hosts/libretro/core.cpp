@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -189,7 +188,6 @@ Error StartRun(std::unique_ptr<hosts::ScriptPlayer> replay) {
   if (Error e = StartSessionRecording()) return e;
   TheCore().replay = std::move(replay);
   TheCore().endSaid = false;
-  TheCore().pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
   TheCore().presenting.mustPresent = true;
   int folder = dup(TheCore().folderFd);
   if (folder < 0) return Error("cannot open the folder " + TheCore().folder.string() + ": " + machine::ErrorReason(errno));

@@ -259,7 +259,6 @@ int RunWindowHost(const WindowOptions& options) {
   while (end.reason == machine::EndReason::HostEnd && !host.quit && FreshStartAsked()) {
     machine::ResetMachine();
     host.input = hosts::InputQueue{};
-    host.pixels.checkedChanges = std::numeric_limits<uint64_t>::max();  // the reset machine counts its changes anew
     host.presenting.mustPresent = true;
     if (std::string note = StartAfresh(); !note.empty()) ShowInTitle(note);
     end = RunDesktop();
