@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 #include "demo_desktop.h"
+#include "hosts/common/enlarge.h"
+#include "hosts/common/layout.h"
 #include "hosts/common/showing.h"
 #include "machine/host.h"
 #include "mainloop/mainloop.h"
@@ -69,3 +72,33 @@ void Showing_RedrawAllLooked(benchmark::State& state) {
 BENCHMARK(Showing_RedrawAllLooked);
 
 }  // namespace
+
+// The window's picture enlarged from the screen: all of it at the default
+// size on a 1600 x 1200 display (a full present), and the part a menu
+// item's highlight reaches.
+void Showing_EnlargeWhole1280x960(benchmark::State& state) {
+  PrepareDemoDesktop();
+  const hosts::Enlargement e = hosts::MakeEnlargement({1280, 960}, hosts::PrescaleSize({0, 0, 1280, 960}, 0));
+  const hosts::SpreadPalette palette = hosts::Spread(hosts::kArgbColours);
+  std::vector<uint32_t> shown(1280 * 960);
+  const machine::ScreenView screen = machine::ScreenPixels();
+  for (auto _ : state) {
+    hosts::Enlarge(e, screen, palette, {0, 0, 1280, 960}, shown.data(), 1280);
+    benchmark::DoNotOptimize(shown.data());
+  }
+}
+BENCHMARK(Showing_EnlargeWhole1280x960);
+
+void Showing_EnlargeMenuItem1280x960(benchmark::State& state) {
+  PrepareDemoDesktop();
+  const hosts::Enlargement e = hosts::MakeEnlargement({1280, 960}, hosts::PrescaleSize({0, 0, 1280, 960}, 0));
+  const hosts::SpreadPalette palette = hosts::Spread(hosts::kArgbColours);
+  std::vector<uint32_t> shown(1280 * 960);
+  const machine::ScreenView screen = machine::ScreenPixels();
+  const hosts::Rect item = hosts::Reach(e, {455, 25, 45, 6});
+  for (auto _ : state) {
+    hosts::Enlarge(e, screen, palette, item, shown.data(), 1280);
+    benchmark::DoNotOptimize(shown.data());
+  }
+}
+BENCHMARK(Showing_EnlargeMenuItem1280x960);
