@@ -94,6 +94,46 @@ machine::ScreenRegion TakeChangedPixels(PixelsWatch& watch) {
   return changed;
 }
 
+namespace {
+
+machine::ScreenRect PointerBox(int x, int y) {
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + kPointerWidth, machine::kScreenWidth), bottom = std::min(y + kPointerHeight, machine::kScreenHeight);
+  return {left, top, right - left, bottom - top};
+}
+
+void CopyRect(const machine::ScreenRect& r, const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const size_t start = static_cast<size_t>(y) * kRow + static_cast<size_t>(r.x);
+    std::copy_n(from.begin() + static_cast<ptrdiff_t>(start), r.w, to.begin() + static_cast<ptrdiff_t>(start));
+  }
+}
+
+}  // namespace
+
+machine::ScreenRegion UpdateShown(ShownPicture& shown, PixelsWatch& watch, bool paintsPointer) {
+  machine::ScreenRegion changed = TakeChangedPixels(watch);
+  if (shown.pixels.size() != watch.lastPixels.size()) {
+    shown.pixels = watch.lastPixels;
+    shown.pointerLaid = false;
+    changed = machine::ScreenRegion::WholeScreen();
+  } else {
+    for (const machine::ScreenRect& r : changed.Rects()) CopyRect(r, watch.lastPixels, shown.pixels);
+  }
+  if (shown.pointerLaid) {  // what lay under the pointer comes back
+    const machine::ScreenRect under = PointerBox(shown.pointerX, shown.pointerY);
+    CopyRect(under, watch.lastPixels, shown.pixels);
+    changed.Add(under);
+  }
+  shown.pointerLaid = paintsPointer && machine::PointerVisible() && !shown.pixels.empty();
+  if (shown.pointerLaid) {
+    shown.pointerX = machine::PointerAt().x, shown.pointerY = machine::PointerAt().y;
+    DrawPointer(std::span(shown.pixels), shown.pointerX, shown.pointerY);
+    changed.Add(PointerBox(shown.pointerX, shown.pointerY));
+  }
+  return changed;
+}
+
 void FillPicture(std::span<uint32_t> picture, const std::array<uint32_t, 16>& colours, bool paintsPointer) {
   const machine::ScreenView pixels = machine::ScreenPixels();
   for (size_t i = 0; i < pixels.size(); ++i) picture[i] = colours[pixels[i] & 15];

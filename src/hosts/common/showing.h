@@ -105,6 +105,21 @@ inline bool Quiet(const Presenting& p) { return p.quietPolls >= kQuietPolls; }
 // Input arrived while the host rested: the system is busy again.
 inline void Woken(Presenting& p) { p.quietPolls = 0; }
 
+// The picture a host presents from, in colour numbers: the watch's copy of
+// the screen with the driver's pointer laid over it while the host paints
+// it. The host brings it up to date before a present and redraws only the
+// parts that changed in it.
+struct ShownPicture {
+  std::vector<uint8_t> pixels;  // 640 x 350; empty until the first update
+  bool pointerLaid = false;
+  int pointerX = 0, pointerY = 0;
+};
+// Brings `shown` up to `watch` (whose version the host has just asked) and
+// to the pointer; returns the parts of the picture that may now differ
+// from before: where the pixels changed, where the pointer was and where it
+// is; all of it at the first update.
+machine::ScreenRegion UpdateShown(ShownPicture& shown, PixelsWatch& watch, bool paintsPointer = true);
+
 // The palette as the window's pixels hold it: 0xAARRGGBB, opaque.
 constexpr std::array<uint32_t, 16> kArgbColours = [] {
   std::array<uint32_t, 16> colours{};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "hosts/common/pointer.h"
@@ -92,6 +93,49 @@ TEST(Showing, FillPictureGivesEachColourAsAskedWithThePointerOver) {
   EXPECT_EQ(at(100, 100), kPointerOutline);
   EXPECT_EQ(at(99, 100), 4u);
   EXPECT_EQ(machine::PixelAt(100, 100), 4) << "the pointer never goes into the screen";
+}
+
+// The picture a host presents from, brought up to date at irregular moments
+// while the screen is drawn on and the pointer moves, shows and hides: it
+// is always the screen with the pointer over it, and a copy that takes only
+// the parts each update names keeps equal to it.
+TEST(Showing, TheShownPictureChangesOnlyWhereAnUpdateSaysSo) {
+  machine::ResetMachine();
+  machine::SetGraphicsMode();
+  std::mt19937 random(9);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  PixelsWatch watch;
+  ShownPicture shown;
+  std::vector<uint8_t> presented(static_cast<size_t>(machine::kScreenWidth) * machine::kScreenHeight, 0xFF);
+  for (int step = 0; step < 2000; ++step) {
+    const int x = below(660) - 10, y = below(370) - 10;
+    switch (below(5)) {
+      case 0: machine::FillBox(x, y, x + below(30), y + below(10), below(3)); break;
+      case 1: machine::DrawLine(x, y, x + below(100), y, below(3)); break;
+      case 2: machine::HostMouseMove(below(640), below(350)); break;
+      case 3: {
+        int16_t ax = below(2) ? 1 : 2, bx = 0, cx = 0, dx = 0;  // show or hide the pointer
+        machine::MouseCall(ax, bx, cx, dx);
+        break;
+      }
+      default: break;
+    }
+    if (below(4) != 0) continue;
+    PixelsVersion(watch);
+    const bool paints = below(8) != 0;
+    const machine::ScreenRegion changed = UpdateShown(shown, watch, paints);
+    for (const machine::ScreenRect& r : changed.Rects())
+      for (int row = r.y; row < r.y + r.h; ++row)
+        for (int column = r.x; column < r.x + r.w; ++column) {
+          const size_t i = static_cast<size_t>(row) * machine::kScreenWidth + column;
+          presented[i] = shown.pixels[i];
+        }
+    // The whole picture drawn afresh: the screen, the pointer over it.
+    std::vector<uint8_t> expected(machine::ScreenPixels().begin(), machine::ScreenPixels().end());
+    if (paints && machine::PointerVisible()) DrawPointer(std::span(expected), machine::PointerAt().x, machine::PointerAt().y);
+    ASSERT_TRUE(expected == shown.pixels) << "step " << step;
+    ASSERT_TRUE(presented == shown.pixels) << "step " << step;
+  }
 }
 
 }  // namespace

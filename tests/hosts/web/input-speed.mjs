@@ -9,7 +9,12 @@
 //   - typing into a text field, 20 keys a second;
 //   - the context menu open and the pointer moving over its items;
 //   - the same moves over a blank page: what the browser itself spends on
-//     DevTools' mouse events, the floor of the figures above.
+//     DevTools' mouse events, the floor of moving the pointer;
+//   - the floors of dragging, typing and the menu: a canvas of the
+//     desktop's size and place that, for the same events, puts only the
+//     pixels the desktop changes for them (putImageData of those
+//     rectangles): the outline's dots, a character's cell, the item left
+//     and the item entered.
 // EGADESK_PAGE_DIR measures another build of the page (an older one, say).
 import * as web from "./support.mjs";
 
@@ -34,6 +39,53 @@ async function measure(client, perSecond, step) {
   return (100 * (task1 - task0) / wall).toFixed(2) + "%";
 }
 
+// The floor page: a canvas at the desktop's place and size; for each event
+// of `scene` it puts the canvas pixels that the screen rectangles the
+// desktop changes cover, with a screen pixel more around them.
+function floorHtml(g, scene) {
+  return `<!doctype html><title>floor</title><style>body{margin:0}canvas{position:absolute}</style>
+<canvas id="c"></canvas><script>
+"use strict";
+const g = ${JSON.stringify(g)}, scene = ${JSON.stringify(scene)};
+const canvas = document.getElementById("c"), context = canvas.getContext("2d");
+canvas.width = g.w; canvas.height = g.h;
+Object.assign(canvas.style, { left: g.left + "px", top: g.top + "px", width: g.width + "px", height: g.height + "px" });
+const images = new Map();
+let shade = 0;
+function change(x, y, w, h) {
+  const left = Math.max(0, Math.floor((x - 1) * g.w / 640)), top = Math.max(0, Math.floor((y - 1) * g.h / 350));
+  const width = Math.ceil((w + 2) * g.w / 640) + 1, height = Math.ceil((h + 2) * g.h / 350) + 1;
+  const key = width * 100000 + height;
+  if (!images.has(key)) images.set(key, context.createImageData(width, height));
+  const image = images.get(key);
+  shade ^= 0xA0;
+  image.data.fill(shade);
+  context.putImageData(image, left, top);
+}
+const screenPoint = (e) => [Math.floor((e.clientX - g.left) * 640 / g.width), Math.floor((e.clientY - g.top) * 350 / g.height)];
+function dots(left, top, w, h) {
+  let count = 0;
+  const along = (x, y, dx, dy, n) => { for (let k = 0; k < n; ++k, x += dx, y += dy) if (++count % 16 === 0) change(x, y, 1, 1); };
+  along(left, top + h - 1, 1, 0, w); along(left, top, 1, 0, w); along(left + w - 1, top, 0, 1, h); along(left, top, 0, 1, h);
+}
+let item = 0, press = [0, 0], box = null;
+addEventListener("mousedown", (e) => { press = screenPoint(e); });
+addEventListener("mousemove", (e) => {
+  const [x, y] = screenPoint(e);
+  if (scene === "menu") {
+    const now = x > 500 && x < 560 && y > 202 && y < 226 ? Math.floor((y - 203) / 8) + 1 : 0;
+    if (now !== item) { if (item) change(505, 197 + 8 * item, 45, 6); if (now) change(505, 197 + 8 * now, 45, 6); item = now; }
+  }
+  if (scene === "drag" && (e.buttons & 1)) {
+    if (box) dots(box[0], box[1], 201, 71);
+    box = [200 + x - press[0], 100 + y - press[1]];
+    dots(box[0], box[1], 201, 71);
+  }
+});
+addEventListener("keydown", () => { if (scene === "typing") change(45, 176, 8, 6); });
+</script>`;
+}
+
 const server = await web.serve();
 const browser = await web.launch();
 try {
@@ -50,11 +102,12 @@ try {
     if (!points.has(x * 1000 + y)) points.set(x * 1000 + y, await web.pagePoint(page, x, y));
     return points.get(x * 1000 + y);
   };
-  const mouse = async (type, x, y, buttons = 0) => {
+  const mouseOn = (cdp) => async (type, x, y, buttons = 0) => {
     const p = await at(x, y);
-    await client.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: buttons ? "left" : "none",
-                                                   buttons, clickCount: type === "mouseMoved" ? 0 : 1 });
+    await cdp.send("Input.dispatchMouseEvent", { type, x: p.x, y: p.y, button: buttons ? "left" : "none",
+                                                buttons, clickCount: type === "mouseMoved" ? 0 : 1 });
   };
+  const mouse = mouseOn(client);
   // A path over the desktop and its windows: a slow ellipse.
   const around = (i, cx, cy, rx, ry) => [Math.round(cx + rx * Math.cos(i / 25)), Math.round(cy + ry * Math.sin(i / 25))];
 
@@ -70,12 +123,16 @@ try {
   await web.settle(page);
 
   // Window 2 by its title bar, held for the whole phase.
-  await mouse("mouseMoved", 250, 107);
-  await mouse("mousePressed", 250, 107, 1);
-  await hold(100);
-  const dragging = await measure(client, movesPerSecond,
-                                 (i) => mouse("mouseMoved", ...around(i, 250, 107, 60, 40), 1));
-  await mouse("mouseReleased", 250, 107, 1);
+  const drag = async (cdp) => {
+    const m = mouseOn(cdp);
+    await m("mouseMoved", 250, 107);
+    await m("mousePressed", 250, 107, 1);
+    await hold(100);
+    const share = await measure(cdp, movesPerSecond, (i) => m("mouseMoved", ...around(i, 250, 107, 60, 40), 1));
+    await m("mouseReleased", 250, 107, 1);
+    return share;
+  };
+  const dragging = await drag(client);
   await web.settle(page);
 
   // Text field 1 of window 4; letters and Backspace by turns, so the field
@@ -85,12 +142,13 @@ try {
   await hold(100);
   await mouse("mouseReleased", 60, 181, 1);
   await web.settle(page);
-  const typing = await measure(client, keysPerSecond, async (i) => {
+  const type = (cdp) => measure(cdp, keysPerSecond, async (i) => {
     const k = i % 2 ? { key: "Backspace", code: "Backspace", windowsVirtualKeyCode: 8 }
                     : { key: "x", code: "KeyX", windowsVirtualKeyCode: 88, text: "x" };
-    await client.send("Input.dispatchKeyEvent", { type: "keyDown", ...k });
-    await client.send("Input.dispatchKeyEvent", { type: "keyUp", ...k, text: undefined });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", ...k });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...k, text: undefined });
   });
+  const typing = await type(client);
   await web.settle(page);
 
   // The context menu at (500, 200); its items lie 5 to 21 rows below.
@@ -101,8 +159,29 @@ try {
   await client.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...(await at(500, 200)), button: "right",
                                                  buttons: 0, clickCount: 1 });
   await web.settle(page);
-  const menu = await measure(client, movesPerSecond,
-                             (i) => mouse("mouseMoved", 510 + (i % 20), 205 + Math.round(8 * (1 + Math.sin(i / 5)))));
+  const overMenu = (cdp) => measure(cdp, movesPerSecond,
+                                    (i) => mouseOn(cdp)("mouseMoved", 510 + (i % 20), 205 + Math.round(8 * (1 + Math.sin(i / 5)))));
+  const menu = await overMenu(client);
+  const geometry = await page.evaluate(() => {
+    const canvas = document.getElementById("screen"), r = canvas.getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height, w: canvas.width, h: canvas.height };
+  });
+
+  // The floors: the same events on a canvas that puts only what changes.
+  const floor = async (scene, run) => {
+    const floorPage = await (await browser.createBrowserContext()).newPage();
+    await floorPage.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    await floorPage.setContent(floorHtml(geometry, scene));
+    const floorClient = await floorPage.createCDPSession();
+    await floorClient.send("Performance.enable");
+    await hold(500);
+    const share = await run(floorClient);
+    await floorPage.close();
+    return share;
+  };
+  const dragFloor = await floor("drag", drag);
+  const typingFloor = await floor("typing", type);
+  const menuFloor = await floor("menu", overMenu);
 
   // The browser's own cost of the same moves over a page that does nothing.
   const blank = await (await browser.createBrowserContext()).newPage();
@@ -118,7 +197,8 @@ try {
 
   console.log(`page main thread, ${seconds} s each, 1280 x 800: at rest ${rest}, moving the pointer ${moving}, ` +
               `dragging a window ${dragging}, typing ${typing}, moving over the open menu ${menu}; ` +
-              `the same moves over a blank page ${blankMoving}`);
+              `the same moves over a blank page ${blankMoving}; floors: dragging ${dragFloor}, typing ${typingFloor}, ` +
+              `the open menu ${menuFloor}`);
 } finally {
   await browser.close();
   server.close();
