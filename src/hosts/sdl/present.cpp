@@ -1,5 +1,7 @@
-// The window's presents: the screen into a texture, enlarged by whole
-// factors and then smoothly to the 4:3 rectangle; and the window's cursor.
+// The window's presents: the changed parts of the picture enlarged into the
+// window's surface, or, with a renderer, the screen into a texture, enlarged
+// by whole factors and then smoothly to the 4:3 rectangle; and the window's
+// cursor.
 #include <SDL.h>
 
 #include "hosts/common/pointer.h"
@@ -81,6 +83,12 @@ hosts::Shown NowShowing() { return hosts::NowShowing(hosts::PixelsVersion(host.p
 bool NeedsPresent() { return hosts::NeedsPresent(host.presenting, NowShowing()); }
 
 void Present() {
+  if (!host.renderer) {
+    PresentOnSurface(host.window, host.surface, host.pixels, PaintsPointer(), host.presenting.mustPresent);
+    hosts::Presented(host.presenting, NowShowing());
+    host.lastPresent = hosts::Clock::now();
+    return;
+  }
   hosts::Rows rows = UpdateScreenTexture();
   hosts::Rect d = hosts::DestinationRect(DrawablePixels());
   SDL_Rect destination{d.x, d.y, d.w, d.h};

@@ -11,6 +11,7 @@
 #include "hosts/common/input_queue.h"
 #include "hosts/common/layout.h"
 #include "hosts/common/showing.h"
+#include "hosts/sdl/surface_picture.h"
 
 namespace sdlhost {
 
@@ -29,6 +30,9 @@ struct Window {
   hosts::PictureTurns pictures;  // the texture holds `shown`, so a present updates only changed rows
   bool scaledFresh = true;       // the enlarged copy holds nothing yet: the next present fills it whole
   hosts::PixelsWatch pixels;     // the screen's version rises only when its pixels differ
+  // Without a renderer (the software path) the host draws into the window's
+  // surface itself.
+  SurfacePicture surface;
   // The desktop's pointer as the window's own cursor, at the picture's
   // size; null where the display takes no such cursor, and the pointer is
   // then painted into the picture.
@@ -59,7 +63,10 @@ hosts::Size DrawablePixels();
 
 hosts::Shown NowShowing();
 bool NeedsPresent();
-// Nearest-neighbour up to whole factors, then smooth to the 4:3 rectangle.
+// Nearest-neighbour up to whole factors, then smooth to the 4:3 rectangle:
+// on the window's surface only where the picture changed; with a renderer
+// (a GPU's) the changed band into the screen's texture, and the enlarged
+// copy drawn whole, which the GPU does fastest.
 void Present();
 // The window's cursor as the pointer, the picture and the mouse's place ask.
 void UpdateCursor();

@@ -31,7 +31,10 @@ hosts::Size WindowPoints() {
 
 hosts::Size DrawablePixels() {
   hosts::Size s;
-  SDL_GetRendererOutputSize(host.renderer, &s.w, &s.h);
+  if (host.renderer)
+    SDL_GetRendererOutputSize(host.renderer, &s.w, &s.h);
+  else
+    SDL_GetWindowSizeInPixels(host.window, &s.w, &s.h);
   return s;
 }
 
@@ -116,20 +119,28 @@ void SetIcon() {
   SDL_FreeSurface(icon);
 }
 
-bool CreateWindowAndRenderer(hosts::Size size) {
+bool CreateWindowAndRenderer(hosts::Size size, bool withRenderer = true) {
   host.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!host.window) return false;
   SetIcon();
   SDL_SetWindowMinimumSize(host.window, kMinimumWidth, kMinimumHeight);
-  host.renderer = SDL_CreateRenderer(host.window, -1, 0);
+  if (withRenderer) host.renderer = SDL_CreateRenderer(host.window, -1, 0);
   return host.renderer != nullptr;
 }
 
-// The renderer SDL prefers, unless it turns out to draw on the processor
-// through GL: then SDL's software renderer straight into the window. A
-// renderer named in SDL_RENDER_DRIVER is left as chosen. The window shows
-// only once its renderer is settled, so a trial window never flashes up.
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer SDL prefers, unless it draws on the processor anyway (SDL's
+// software renderer, or GL rasterising on the processor, as on a virtual X
+// server): then the host draws into the window's surface itself, or, where
+// the surface's pixels are not of a format it writes, through SDL's
+// software renderer. A renderer named in SDL_RENDER_DRIVER is left as
+// chosen. The window shows only once its way of drawing is settled, so a
+// trial window never flashes up.
 hosts::Error OpenWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -140,24 +151,31 @@ hosts::Error OpenWindow(const WindowOptions& options) {
   hosts::Size usable = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? hosts::Size{bounds.w, bounds.h} : hosts::Size{};
   hosts::Size size = options.scale > 0 ? ScaledSize(options.scale, usable) : hosts::DefaultWindowSize(usable);
   bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  if (CreateWindowAndRenderer(size) && !chosen && RasterisesOnProcessor(host.renderer)) {
+  if (CreateWindowAndRenderer(size) && !chosen &&
+      (RasterisesOnProcessor(host.renderer) || IsSoftwareRenderer(host.renderer))) {
     SDL_DestroyRenderer(host.renderer);
     SDL_DestroyWindow(host.window);
     host.renderer = nullptr;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    CreateWindowAndRenderer(size);
+    CreateWindowAndRenderer(size, false);
+    if (host.window && !SurfaceTakesPicture(host.window)) {
+      SDL_DestroyWindow(host.window);
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      CreateWindowAndRenderer(size);
+    }
   }
-  if (host.renderer)
+  if (host.renderer) {
     host.screen = SDL_CreateTexture(host.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     machine::kScreenWidth, machine::kScreenHeight);
-  if (!host.screen) return hosts::Error(SDL_GetError());
-  SDL_SetTextureScaleMode(host.screen, SDL_ScaleModeNearest);
+    if (host.screen) SDL_SetTextureScaleMode(host.screen, SDL_ScaleModeNearest);
+  }
+  if (!host.window || (host.renderer && !host.screen) || (!host.renderer && !SurfaceTakesPicture(host.window)))
+    return hosts::Error(SDL_GetError());
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > kAssumedRefreshHz)
     host.presentGap = std::chrono::microseconds(1000000 / mode.refresh_rate);
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
+  if (host.renderer && SDL_GetRendererInfo(host.renderer, &info) == 0) host.maxTexture = std::min(info.max_texture_width, info.max_texture_height);
   SDL_ShowWindow(host.window);
   SDL_StartTextInput();
   return hosts::Error();

@@ -569,6 +569,57 @@ TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
   EXPECT_TRUE(pointerFollows(560, 300));
 }
 
+// After many presents of the changed parts only (a window dragged with its
+// outline, the menu's items lit in turn, typing, the pointer painted into
+// the picture while a replay moves it and taken out when it ends), the
+// window shows what a whole redraw of it shows (the window unmapped and
+// mapped again): at the smallest size, the default one and filling the
+// display with black bands.
+TEST_F(WindowTest, PresentsOfTheChangedPartsAddUpToTheWholePicture) {
+  std::string script = "move 60 55\npress left\n";
+  for (int i = 1; i <= 30; ++i) script += "move " + std::to_string(60 + 5 * i) + " " + std::to_string(55 + 3 * i) + "\nwait 20\n";
+  script += "release left\nwait 100\nmove 500 200\npress right\nrelease right\n";
+  for (int i = 0; i < 20; ++i) script += "move 510 " + std::to_string(203 + i * 5 % 24) + "\nwait 20\n";
+  script += "move 300 20\npress left\nrelease left\nmove 50 180\npress left\nrelease left\npress left\nrelease left\n"
+            "type HELLO\nkey Backspace\n";
+  for (int i = 0; i < 20; ++i) script += "move " + std::to_string(300 + 7 * i) + " " + std::to_string(100 + 4 * i) + "\nwait 20\n";
+  std::ofstream(dir_ / "parts.txt") << script;
+  auto windowArea = [&](const Shot& shot) {
+    std::vector<uint32_t> area;
+    for (int y = geometry_.y; y < geometry_.y + geometry_.h && y < shot.height; ++y)
+      for (int x = geometry_.x; x < geometry_.x + geometry_.w && x < shot.width; ++x) area.push_back(shot.At(x, y));
+    return area;
+  };
+  const std::vector<std::string> sizes[] = {{"--scale", "1"}, {}, {"--fullscreen"}};
+  for (const std::vector<std::string>& size : sizes) {
+    SCOPED_TRACE(size.empty() ? "default size" : size[0]);
+    std::vector<std::string> arguments = {"--replay", "parts.txt"};
+    arguments.insert(arguments.end(), size.begin(), size.end());
+    Start(true, arguments);
+    ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 30s))
+        << Read(dir_ / "stderr.txt");
+    if (!size.empty() && size[0] == "--fullscreen") {
+      ASSERT_TRUE(WaitUntil([&] { return ReadGeometry() && geometry_.w == 1280 && geometry_.h == 1024; }, 5s));
+    }
+    // The last present has landed once two looks a moment apart agree.
+    std::vector<uint32_t> parts, again;
+    ASSERT_TRUE(WaitUntil([&] {
+      again = windowArea(ScreenOnly());
+      std::swap(parts, again);
+      return !parts.empty() && parts == again;
+    }, 10s));
+    Capture("xdotool windowunmap --sync " + window_ + " windowmap --sync " + window_);
+    std::vector<uint32_t> whole;
+    EXPECT_TRUE(WaitUntil([&] { return (whole = windowArea(ScreenOnly())) == parts; }, 10s))
+        << "the whole redraw differs from the parts presented";
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    WaitUntil([&] { return Capture("xwininfo -id " + window_).empty(); }, 5s);
+    window_.clear();
+  }
+}
+
 // Program files dropped onto the window as a file manager drops them are
 // taken by the rule the page's "Add files…" follows too, with the same
 // words: a name the Load field can type, a file of that name replaced.
