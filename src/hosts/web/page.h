@@ -44,7 +44,7 @@ enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
 struct Host {
   hosts::InputQueue input;
   hosts::Size points{640, 480}, pixels{640, 480};  // the stage in CSS pixels and device pixels
-  hosts::PictureTurns pictures;  // the picture being filled and the one last presented
+  CanvasPicture canvas;  // what the page's canvases show, kept here
   // The desktop's pointer as the canvas's cursor, made for the picture's
   // size in CSS pixels; false when at that size it is larger than the
   // browser takes, and the pointer is painted into the picture instead.
@@ -84,9 +84,11 @@ extern hosts::ProgramCopy program;  // the last program file the page asked abou
 // Declared as the EM_JS definitions declare them, so every file may call.
 
 extern "C" {
-void PlaceCanvas(int x, int y, int w, int h, int prescaleW, int prescaleH) EM_IMPORT(PlaceCanvas);
-// Rows `first` to `last` of the picture changed.
-void ShowPicture(const uint32_t* picture, int first, int last) EM_IMPORT(ShowPicture);
+void PlaceCanvas(int x, int y, int w, int h) EM_IMPORT(PlaceCanvas);
+// The parts of the picture (640 x 350) and of the canvas (w x h) to put,
+// `pictureRects` and `canvasRects` of them, four numbers each (x, y, w, h).
+void ShowCanvas(const uint32_t* picture, const int32_t* pictureParts, int pictureRects, const uint32_t* canvas, int w,
+                int h, const int32_t* canvasParts, int canvasRects) EM_IMPORT(ShowCanvas);
 // The cursor's image in 0xAARRGGBB, hot spot top-left, as the `choice`th
 // image of the canvas's cursor (0: the one wanted, 1: the one the browser
 // falls back on); no pixels: none.
@@ -113,10 +115,11 @@ int WaitForPage(int timeoutMs, int frame) EM_IMPORT(__asyncjs__WaitForPage);
 
 hosts::Shown NowShowing();
 bool NeedsPresent();
-// Hands the page only the rows that changed since the last present.
-void Present();
+// Hands the page only the parts that changed since the last present; all
+// of it when `whole`.
+void Present(bool whole = false);
 void UpdateCursor();
-// The canvas placed and its cursor made for the stage's size.
+// The canvas placed, drawn whole, and its cursor made for the stage's size.
 void Layout();
 
 // ---- polls (poll.cpp) ----------------------------------------------------

@@ -4,10 +4,11 @@
 
 namespace webhost {
 
-EM_JS(void, PlaceCanvas, (int x, int y, int w, int h, int prescaleW, int prescaleH), {
-  Module.egadeskPlace(x, y, w, h, prescaleW, prescaleH);
-});
-EM_JS(void, ShowPicture, (const uint32_t* picture, int first, int last), { Module.egadeskShow(picture, first, last); });
+EM_JS(void, PlaceCanvas, (int x, int y, int w, int h), { Module.egadeskPlace(x, y, w, h); });
+EM_JS(void, ShowCanvas,
+      (const uint32_t* picture, const int32_t* pictureParts, int pictureRects, const uint32_t* canvas, int w, int h,
+       const int32_t* canvasParts, int canvasRects),
+      { Module.egadeskShow(picture, pictureParts, pictureRects, canvas, w, h, canvasParts, canvasRects); });
 EM_JS(void, MakeCursor, (int choice, const uint32_t* argb, int w, int h), {
   Module.egadeskMakeCursor(choice, argb, w, h);
 });

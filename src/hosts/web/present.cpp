@@ -1,5 +1,6 @@
-// The page's presents: the changed rows of the picture handed to the page,
-// the canvas placed on the stage, and the canvas's cursor.
+// The page's presents: the changed parts of the picture and of the canvas
+// handed to the page, the canvas placed on the stage, and the canvas's
+// cursor.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -72,21 +73,26 @@ void UpdateCursor() {
   ShowCursor(static_cast<int>(wanted));
 }
 
-// A present that changed no row (the pointer moved under the canvas's
-// cursor and the screen was written with what it held) draws nothing.
-void Present() {
-  FillPicture(host.pictures.filling, PaintsPointer());
-  hosts::Rows rows = hosts::TakeTurn(host.pictures);
-  if (!rows.Empty()) ShowPicture(host.pictures.shown.data(), rows.first, rows.last);
+// Hands the page only the parts that changed since the last present, all
+// of it when the picture must be drawn whatever the screen did; a present
+// that changed none (the screen was written with what it held) puts nothing.
+void Present(bool whole) {
+  UpdateCanvas(host.canvas, host.pixelsWatch, PaintsPointer(), whole || host.presenting.mustPresent);
+  const CanvasPicture& c = host.canvas;
+  if (!c.pictureRects.empty() || !c.canvasRects.empty())
+    ShowCanvas(c.picture.data(), c.pictureRects.data(), static_cast<int>(c.pictureRects.size() / 4), c.canvas.data(),
+               c.enlargement.size.w, c.enlargement.size.h, c.canvasRects.data(), static_cast<int>(c.canvasRects.size() / 4));
   hosts::Presented(host.presenting, NowShowing());
   UpdateCursor();
 }
 
+// Placing the canvas clears it, so it is drawn whole again at once.
 void Layout() {
   hosts::Rect d = hosts::DestinationRect(host.pixels);
-  hosts::Size prescale = hosts::PrescaleSize(d, 0);
-  PlaceCanvas(d.x, d.y, d.w, d.h, prescale.w, prescale.h);
+  PlaceCanvas(d.x, d.y, d.w, d.h);
+  SizeCanvas(host.canvas, {d.w, d.h});
   MakeDesktopCursor(d);
+  Present(true);
 }
 
 }  // namespace webhost

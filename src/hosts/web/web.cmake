@@ -18,6 +18,9 @@ target_compile_definitions(egadesk PRIVATE EGADESK_VERSION="${PROJECT_VERSION}")
 target_link_options(egadesk PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # The canvas's pixels are kept in the module, as large as the stage and
+  # its pixel ratio make them.
+  -sALLOW_MEMORY_GROWTH=1
   # Drawing never reads the mouse, so it is never on the stack when the
   # host gives the page its turn: left uninstrumented, a repaint runs at
   # about twice the speed. The same holds for the desk the page's tree is

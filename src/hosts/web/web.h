@@ -11,7 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "hosts/common/enlarge.h"
 #include "hosts/common/input_queue.h"
+#include "hosts/common/showing.h"
+#include "machine/host.h"
 
 namespace webhost {
 
@@ -30,6 +35,28 @@ bool QueueDomKey(hosts::InputQueue& queue, std::string_view key, bool ctrl, bool
 // cursor carries it (`paintsPointer` false); in text mode the text screen,
 // light grey on black in the 8 x 14 font.
 void FillPicture(std::span<uint32_t> picture, bool paintsPointer = true);
+
+// What the page's two canvases show, kept in the module and redrawn only
+// where the picture changed: the picture (640 x 350, the screen with the
+// pointer over it, or the text screen) and the picture enlarged to the
+// stage's canvas as the window enlarges it (whole-factor repeat, then
+// SDL's bilinear smoothing), both four bytes a pixel in the canvas's order.
+// After an update `pictureRects` and `canvasRects` name, as x, y, w, h
+// each, the parts the page must put.
+struct CanvasPicture {
+  hosts::ShownPicture shown;
+  bool textShown = false;
+  hosts::Enlargement enlargement;
+  std::vector<uint32_t> picture = std::vector<uint32_t>(static_cast<size_t>(machine::kScreenWidth) * machine::kScreenHeight);
+  std::vector<uint32_t> canvas;
+  std::vector<int32_t> pictureRects, canvasRects;
+};
+// The canvas at `size` device pixels; false when that is the size it had.
+bool SizeCanvas(CanvasPicture& c, hosts::Size size);
+// Brings both up to the watch's copy of the screen (or the text screen) and
+// the pointer; all of them when `whole` (the canvas was cleared, or the
+// mode changed).
+void UpdateCanvas(CanvasPicture& c, hosts::PixelsWatch& watch, bool paintsPointer, bool whole);
 
 // The screen as a palette PNG, as the other hosts write it (colour type 3,
 // the 16 colours in number order), compressed with stored blocks only.

@@ -685,6 +685,46 @@ test("moving the mouse presents only what the desktop draws: nothing at rest, th
                          "the second item highlighted");
 });
 
+// The canvas after many presents of the parts that changed (a window
+// dragged with its outline, the menu's items lit in turn, typing) holds
+// what it holds drawn whole (the stage made smaller and back, which places
+// the canvas anew), at canvas sizes that shrink and grow the whole-factor
+// copy and at several device pixel ratios.
+test("presents of the changed parts add up to the canvas drawn whole, at every size and pixel ratio", async () => {
+  const cases = [[1280, 1000, 1], [1000, 700, 1.5], [700, 1000, 2], [1920, 1080, 1], [900, 640, 1]];
+  for (const [width, height, ratio] of cases) {
+    const context = await shared.browser.createBrowserContext();
+    const page = await web.openPage(context, shared.server.url, ratio, { width, height });
+    await play(page, [act.drag(60, 55, 200, 150), act.click(500, 200, "right"), act.move(505, 208),
+                      act.move(515, 216), act.move(515, 224), act.click(300, 20), act.click(60, 181),
+                      act.type("HELLO"), act.key("Backspace"), act.move(400, 300)]);
+    const keep = () => page.evaluate(() => {
+      const c = document.getElementById("screen");
+      window.partsShown = { w: c.width, h: c.height, data: c.getContext("2d").getImageData(0, 0, c.width, c.height).data };
+    });
+    const differing = () => page.evaluate(() => {
+      const c = document.getElementById("screen"), before = window.partsShown;
+      if (c.width !== before.w || c.height !== before.h) return `size ${c.width} x ${c.height}, not ${before.w} x ${before.h}`;
+      const now = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+      let wrong = 0;
+      for (let i = 0; i < now.length; ++i) wrong += now[i] !== before.data[i];
+      return wrong;
+    });
+    await keep();
+    const canvasIs = (same) => page.waitForFunction((same) => {
+      const c = document.getElementById("screen");
+      return (c.width === window.partsShown.w && c.height === window.partsShown.h) === same;
+    }, { timeout: 10000 }, same);
+    await page.setViewport({ width: width - 50, height: height - 50, deviceScaleFactor: ratio });
+    await canvasIs(false);
+    await page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await canvasIs(true);
+    await web.settle(page);
+    assert.equal(await differing(), 0, `${width} x ${height} at ${ratio}`);
+    await context.close();
+  }
+});
+
 // The page reads where the stage begins only when something may have moved
 // it; a status line grown by a file choice moves it down.
 test("moves land where the pointer is after the status line has grown and moved the picture", async () => {

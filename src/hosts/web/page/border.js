@@ -12,8 +12,8 @@ let waker = null;   // resolves the module's wait when input arrives
 // The page's answers to the module's callbacks, set by the jobs that own
 // them (sealed: a misspelt name fails where it is set).
 export const on = Object.seal({
-  place: null,        // (x, y, w, h, prescaleW, prescaleH) in device pixels
-  show: null,         // (rgba bytes of rows first..last, first, last)
+  place: null,        // (x, y, w, h) in device pixels
+  show: null,         // (picture, its parts, canvas, its parts): ImageData over the module's pixels, parts x, y, w, h in an Int32Array
   makeCursor: null,   // (choice, argb pixels as Uint32Array or null, w, h)
   cursor: null,       // (0 none, 1 the desktop's pointer, 2 the page's own)
   state: null,        // ("running" | "ended" | "stopped")
@@ -30,6 +30,16 @@ export const on = Object.seal({
   abort: null,        // (what)
 });
 
+// Image data over the module's pixels at `pointer`, made again when the
+// module's memory grew or the pixels moved or changed size; none for no pixels.
+let pictureImage = null, canvasImage = null;
+function imageOver(image, pointer, w, h) {
+  if (w <= 0 || h <= 0) return null;
+  if (image && image.data.buffer === module.HEAPU8.buffer && image.data.byteOffset === pointer &&
+      image.width === w && image.height === h) return image;
+  return new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, pointer, w * h * 4), w, h);
+}
+
 // The values the module's button exports take.
 export const buttons = { left: 1, right: 2 };
 
@@ -38,12 +48,14 @@ export { folder };
 
 // The callbacks, by the names main.cpp calls them (Module.<name>).
 export const callbacks = {
-  egadeskPlace(x, y, w, h, prescaleW, prescaleH) {
-    on.place(x, y, w, h, prescaleW, prescaleH);
+  egadeskPlace(x, y, w, h) {
+    on.place(x, y, w, h);
   },
-  egadeskShow(pointer, first, last) {
-    const start = pointer + first * 640 * 4;
-    on.show(module.HEAPU8.subarray(start, start + (last - first + 1) * 640 * 4), first, last);
+  egadeskShow(picture, pictureParts, pictureCount, canvas, w, h, canvasParts, canvasCount) {
+    pictureImage = imageOver(pictureImage, picture, 640, 350);
+    canvasImage = imageOver(canvasImage, canvas, w, h);
+    on.show(pictureImage, new Int32Array(module.HEAPU8.buffer, pictureParts, 4 * pictureCount),
+            canvasImage, new Int32Array(module.HEAPU8.buffer, canvasParts, 4 * canvasCount));
   },
   egadeskMakeCursor(choice, argb, w, h) {
     on.makeCursor(choice, w > 0 && h > 0 ? new Uint32Array(module.HEAPU8.buffer, argb, w * h) : null, w, h);

@@ -1,15 +1,13 @@
-// The picture: what the module presents, enlarged onto the canvas, whole
-// pixels first and then smoothly to the size; and the stage's size, which
-// the module places the picture in.
+// The picture: what the module presents, the picture of the screen and
+// the canvas's own pixels, which the module enlarges as the window does,
+// each put only where it changed; and the stage's size, which the module
+// places the picture in.
 import * as border from "./border.js";
 import { forgetStageOrigin, screen, stage } from "./stage.js";
 
 const picture = document.getElementById("picture");
 const pictureContext = picture.getContext("2d");
 const screenContext = screen.getContext("2d");
-const pictureData = pictureContext.createImageData(640, 350);
-const prescaled = document.createElement("canvas");
-const prescaledContext = prescaled.getContext("2d");
 const drawnListeners = [];
 
 // `fn` is called whenever the picture has been drawn anew (the zoomed
@@ -18,31 +16,12 @@ export function afterDrawing(fn) {
   drawnListeners.push(fn);
 }
 
-// Rows first to last of the picture enlarged onto the canvas; without
-// rows, all of it. The first step is exact for a band, as the enlarged
-// copy holds whole multiples of the screen; the smooth step draws the
-// whole copy again, clipped to the band's rows on the canvas and a
-// screen row more on each side, where the smoothing reaches.
-function drawScaled(first = 0, last = 349) {
-  const rows = last - first + 1;
-  const factor = prescaled.height / 350;
-  prescaledContext.imageSmoothingEnabled = false;
-  prescaledContext.drawImage(picture, 0, first, 640, rows, 0, first * factor, prescaled.width, rows * factor);
-  const rowHeight = screen.height / 350;
-  const top = Math.max(0, Math.floor((first - 1) * rowHeight) - 1);
-  const bottom = Math.min(screen.height, Math.ceil((last + 2) * rowHeight) + 1);
-  screenContext.save();
-  screenContext.beginPath();
-  screenContext.rect(0, top, screen.width, bottom - top);
-  screenContext.clip();
-  screenContext.imageSmoothingEnabled = true;
-  screenContext.imageSmoothingQuality = "high";
-  screenContext.drawImage(prescaled, 0, 0, screen.width, screen.height);
-  screenContext.restore();
-  drawnListeners.forEach((fn) => fn());
+// The rectangles (x, y, w, h each) of `image` onto `context`.
+function putParts(context, image, parts) {
+  for (let i = 0; i + 3 < parts.length; i += 4) context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
 }
 
-border.on.place = (x, y, w, h, prescaleW, prescaleH) => {
+border.on.place = (x, y, w, h) => {
   const ratio = window.devicePixelRatio || 1;
   screen.width = Math.max(1, w);
   screen.height = Math.max(1, h);
@@ -50,15 +29,12 @@ border.on.place = (x, y, w, h, prescaleW, prescaleH) => {
   screen.style.top = y / ratio + "px";
   screen.style.width = w / ratio + "px";
   screen.style.height = h / ratio + "px";
-  prescaled.width = Math.max(1, prescaleW);
-  prescaled.height = Math.max(1, prescaleH);
-  drawScaled();
 };
 
-border.on.show = (rows, first, last) => {
-  pictureData.data.set(rows, first * 640 * 4);
-  pictureContext.putImageData(pictureData, 0, 0, 0, first, 640, last - first + 1);
-  drawScaled(first, last);
+border.on.show = (pictureImage, pictureParts, canvasImage, canvasParts) => {
+  putParts(pictureContext, pictureImage, pictureParts);
+  if (canvasImage) putParts(screenContext, canvasImage, canvasParts);
+  drawnListeners.forEach((fn) => fn());
 };
 
 // Tells the module the stage's size, in CSS pixels and device pixels.
