@@ -70,13 +70,13 @@ machine::ScreenRect CopyDiffering(machine::ScreenRect r, const uint8_t* screen, 
 
 uint64_t PixelsVersion(PixelsWatch& watch) {
   const machine::ScreenRegion written = machine::TakeScreenWrites();
-  if (written.Empty()) return watch.version;
   const machine::ScreenView pixels = machine::ScreenPixels();
   if (watch.lastPixels.size() != pixels.size()) {  // nothing seen yet: all of it is new
     watch.lastPixels.assign(pixels.begin(), pixels.end());
     watch.changed = machine::ScreenRegion::WholeScreen();
     return ++watch.version;
   }
+  if (written.Empty()) return watch.version;
   bool differed = false;
   for (const machine::ScreenRect& r : written.Rects()) {
     const machine::ScreenRect d = CopyDiffering(r, pixels.data(), watch.lastPixels.data());

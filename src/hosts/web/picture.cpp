@@ -21,22 +21,6 @@ constexpr std::array<uint32_t, 16> kCanvasColours = [] {
   return colours;
 }();
 
-void FillTextScreen(std::span<uint32_t> picture) {
-  const uint32_t ink = CanvasColour(kTextColour), paper = CanvasColour(kTextBackground);
-  for (int row = 0; row < machine::kTextRows; ++row) {
-    for (int column = 0; column < machine::kTextColumns; ++column) {
-      char cell = machine::TextCell(row, column);
-      const uint8_t* glyph = machine::BitmapGlyph(static_cast<uint8_t>(cell == '\0' ? ' ' : cell));
-      for (int line = 0; line < machine::kGlyphHeight; ++line) {
-        size_t at = static_cast<size_t>(row * machine::kGlyphHeight + line) * machine::kScreenWidth +
-                    static_cast<size_t>(column * machine::kGlyphWidth);
-        for (int bit = 0; bit < machine::kGlyphWidth; ++bit)
-          picture[at + static_cast<size_t>(bit)] = (glyph[line] << bit & 0x80) ? ink : paper;
-      }
-    }
-  }
-}
-
 // The text screen in colour numbers.
 void FillTextNumbers(std::span<uint8_t> picture) {
   for (int row = 0; row < machine::kTextRows; ++row)
@@ -91,13 +75,6 @@ void UpdateCanvas(CanvasPicture& c, hosts::PixelsWatch& watch, bool paintsPointe
     hosts::Enlarge(c.enlargement, c.shown.pixels, palette, a, c.canvas.data(), size.w);
     AddRect(c.canvasRects, a.x, a.y, a.w, a.h);
   }
-}
-
-void FillPicture(std::span<uint32_t> picture, bool paintsPointer) {
-  if (machine::InTextMode())
-    FillTextScreen(picture);
-  else
-    hosts::FillPicture(picture, kCanvasColours, paintsPointer);
 }
 
 }  // namespace webhost

@@ -29,16 +29,10 @@ namespace webhost {
 // dropped.
 bool QueueDomKey(hosts::InputQueue& queue, std::string_view key, bool ctrl, bool alt, bool meta);
 
-// The screen as the canvas shows it, four bytes a pixel in the canvas's
-// order (red, green, blue, opaque): in graphics mode the pixels, with the
-// driver's pointer laid over them while it is shown unless the canvas's
-// cursor carries it (`paintsPointer` false); in text mode the text screen,
-// light grey on black in the 8 x 14 font.
-void FillPicture(std::span<uint32_t> picture, bool paintsPointer = true);
-
 // What the page's two canvases show, kept in the module and redrawn only
 // where the picture changed: the picture (640 x 350, the screen with the
-// pointer over it, or the text screen) and the picture enlarged to the
+// driver's pointer over it while the picture carries it, or in text mode
+// the text screen, light grey on black in the 8 x 14 font) and the picture enlarged to the
 // stage's canvas as the window enlarges it (whole-factor repeat, then
 // SDL's bilinear smoothing), both four bytes a pixel in the canvas's order.
 // After an update `pictureRects` and `canvasRects` name, as x, y, w, h

@@ -73,6 +73,13 @@ class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override { machine::ResetMachine(); }
   uint32_t At(int x, int y) const { return picture_[static_cast<size_t>(y) * 640 + x]; }
+  // The page's picture as a first present makes it, from the screen as it is.
+  void FillPicture(bool paintsPointer = true) {
+    CanvasPicture shown;
+    hosts::PixelsWatch watch;
+    UpdateCanvas(shown, watch, paintsPointer, true);
+    picture_ = shown.picture;
+  }
   std::vector<uint32_t> picture_ = std::vector<uint32_t>(640 * 350);
 };
 
@@ -81,7 +88,7 @@ TEST_F(PictureTest, GraphicsPixelsInTheCanvasOrderWithThePointerOverThem) {
   for (int colour = 0; colour < 16; ++colour) machine::machine.pixels[static_cast<size_t>(colour)] = colour;
   machine::machine.pixels[639 + 349 * 640] = 12;
   machine::HostMouseMove(300, 200);
-  FillPicture(picture_);
+  FillPicture();
   for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(At(colour, 0), Canvas(machine::kPalette[colour])) << colour;
   EXPECT_EQ(At(639, 349), Canvas(0xFF5555));
   EXPECT_EQ(At(300, 200), Canvas(0x000000)) << "hidden pointer drawn";
@@ -90,14 +97,14 @@ TEST_F(PictureTest, GraphicsPixelsInTheCanvasOrderWithThePointerOverThem) {
   machine::MouseCall(ax, bx, cx, dx);
   ASSERT_TRUE(machine::PointerVisible());
   machine::machine.pixels.fill(3);
-  FillPicture(picture_);
+  FillPicture();
   EXPECT_EQ(At(300, 200), Canvas(0x000000));  // the tip's outline
   EXPECT_EQ(At(301, 203), Canvas(0xFFFFFF));  // inside the arrow
   EXPECT_EQ(At(299, 200), Canvas(machine::kPalette[3]));
   EXPECT_EQ(machine::machine.pixels[200 * 640 + 300], 3) << "the pointer reached the screen itself";
 
   // With the canvas's cursor as the pointer the picture is the screen alone.
-  FillPicture(picture_, false);
+  FillPicture(false);
   EXPECT_EQ(At(300, 200), Canvas(machine::kPalette[3])) << "the pointer painted under the cursor";
   EXPECT_EQ(At(301, 203), Canvas(machine::kPalette[3]));
 }
@@ -106,7 +113,7 @@ TEST_F(PictureTest, TheTextScreenInLightGreyOnBlackCellByCell) {
   machine::SetTextMode();
   machine::machine.text[0][0] = 'A';
   machine::machine.text[24][79] = '\xDB';  // the full block, in the last cell
-  FillPicture(picture_);
+  FillPicture();
   const uint32_t grey = Canvas(machine::kPalette[7]), black = Canvas(0);
   auto cellMatches = [&](int row, int column, uint8_t character) {
     const uint8_t* glyph = machine::BitmapGlyph(character);
