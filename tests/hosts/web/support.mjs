@@ -133,6 +133,23 @@ export async function settle(page, state = "running") {
     { timeout: 10000 }, state);
 }
 
+// Waits until the page has placed the picture for the stage as it is now:
+// after a resize the browser lays the page out first and tells the page of
+// the stage's new size later, so until then the picture keeps its old size
+// and place. Placed, it fills the stage's width or its height, lies within
+// the stage, and its canvas has a pixel for each device pixel.
+export async function settleLayout(page) {
+  await page.waitForFunction(() => {
+    const s = document.getElementById("stage"), c = document.getElementById("screen");
+    const stage = s.getBoundingClientRect(), r = c.getBoundingClientRect();
+    const within = r.left >= stage.left - 0.5 && r.top >= stage.top - 0.5 &&
+                   r.right <= stage.right + 0.5 && r.bottom <= stage.bottom + 0.5;
+    const fills = Math.abs(r.width - s.clientWidth) < 1 || Math.abs(r.height - s.clientHeight) < 1;
+    return within && fills && c.width === Math.round(r.width * devicePixelRatio);
+  }, { timeout: 10000 });
+  await settle(page);
+}
+
 // The picture the page presents, as colour numbers (-1 for a colour that
 // is none of the 16).
 export async function readScreen(page) {
