@@ -405,29 +405,40 @@ test("a session recorded in the page replays in the runner to the page's screen"
 });
 
 // A page in a browser context of its own whose downloads land in a scratch
-// folder, and the one file of a kind that arrives there.
+// folder, and `downloaded(ending)`, the one file of a kind that arrives
+// there, read once the browser has told that it is whole: the browser
+// writes a download under another name and renames it, so a file seen in
+// the folder may still be filling.
 async function pageWithDownloads() {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
   const context = await shared.browser.createBrowserContext();
   const session = await shared.browser.target().createCDPSession();
+  const names = new Map(), ended = [];
+  let told = () => {};
+  session.on("Browser.downloadWillBegin", (e) => names.set(e.guid, e.suggestedFilename));
+  session.on("Browser.downloadProgress", (e) => {
+    if (e.state === "inProgress") return;
+    ended.push({ name: names.get(e.guid), state: e.state });
+    told();
+  });
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
-                                                     browserContextId: context.id });
-  return { page: await web.openPage(context, shared.server.url), downloads };
-}
-
-async function downloaded(downloads, ending) {
-  const deadline = Date.now() + 10000;
-  let saved = [];
-  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(ending))).length === 0 && Date.now() < deadline)
-    await hold(50);
-  assert.equal(saved.length, 1, `no ${ending} file was downloaded`);
-  return fs.readFileSync(path.join(downloads, saved[0]));
+                                                     browserContextId: context.id, eventsEnabled: true });
+  const downloaded = async (ending) => {
+    const mine = () => ended.filter((d) => d.name?.endsWith(ending));
+    let late = false;
+    const timer = setTimeout(() => { late = true; told(); }, 30000);
+    while (mine().length === 0 && !late) await new Promise((resolve) => { told = resolve; });
+    clearTimeout(timer);
+    assert.deepEqual(mine().map((d) => d.state), ["completed"], `no ${ending} file was downloaded`);
+    return fs.readFileSync(path.join(downloads, mine()[0].name));
+  };
+  return { page: await web.openPage(context, shared.server.url), downloads, downloaded };
 }
 
 test("Screenshot downloads the screen as the runner's palette PNG", async () => {
-  const { page, downloads } = await pageWithDownloads();
+  const { page, downloads, downloaded } = await pageWithDownloads();
   await page.click("#screenshot");
-  const bytes = await downloaded(downloads, ".png");
+  const bytes = await downloaded(".png");
   const png = web.decodePalettePng(bytes);
   const runner = web.runRunner("");
   assert.equal(png.width, 640);
@@ -441,9 +452,22 @@ test("Screenshot downloads the screen as the runner's palette PNG", async () => 
 });
 
 test("Save video downloads a WebM video of the picture and leaves the desktop as it was", async () => {
-  const { page, downloads } = await pageWithDownloads();
+  const { page, downloads, downloaded } = await pageWithDownloads();
+  // The page's recorder, so the test can tell when it has encoded the picture.
+  await page.evaluate(() => {
+    const Recorder = window.MediaRecorder;
+    window.MediaRecorder = class extends Recorder {
+      constructor(...args) {
+        super(...args);
+        window.videoRecorder = this;
+        this.pieces = [];
+        this.addEventListener("dataavailable", (event) => this.pieces.push(event.data));
+      }
+    };
+  });
   await page.click("#video");
   await page.waitForSelector("#stage[data-video=on]");
+  const started = Date.now();  // the recorder started before the page said so
   // Something to see: window 1's checkbox ticked with a click held as a person holds it.
   const actions = [act.click(67, 80)];
   await play(page, actions);
@@ -452,12 +476,24 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.equal((await web.readCursor(page)).style, "none", "a cursor shows over the picture being recorded");
   assert.equal(web.differences(await web.readScreen(page), web.withPointer(runner.screen, runner.state.mouse)), "",
                "the picture being recorded");
-  await hold(1500);
+  // The browser encodes the picture on a thread of its own, which a busy
+  // machine holds back: a video stopped before the first frame is encoded
+  // is empty. So the recorder is asked for what it holds until that has
+  // the video track.
+  await page.waitForFunction(async () => {
+    const recorder = window.videoRecorder;
+    const piece = new Promise((resolve) => recorder.addEventListener("dataavailable", resolve, { once: true }));
+    recorder.requestData();
+    await piece;
+    return /V_VP[89]/.test(await new Blob(recorder.pieces).text());
+  }, { polling: 200, timeout: 30000 });
+  // The video's length, which its duration is then held against.
+  await hold(Math.max(0, 1500 - (Date.now() - started)));
   await page.click("#video");
-  const bytes = await downloaded(downloads, ".webm");
+  const bytes = await downloaded(".webm");
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
-  // A player knows how long it is (it ran at least the 1.5 s held above,
+  // A player knows how long it is (it ran at least the 1.5 s made above,
   // however few frames a still picture gave) and can seek into it.
   const played = await page.evaluate(async (base64) => {
     const video = document.createElement("video");
