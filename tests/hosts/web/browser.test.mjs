@@ -261,13 +261,23 @@ test("opened from the file system, the page says it must be served and how", asy
 test("the page has the desktop's icon and asks for nothing that is missing", async () => {
   const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
-  const missing = [];
+  const missing = [], asking = new Set();
+  page.on("request", (r) => asking.add(r));
   page.on("response", (r) => { if (r.status() >= 400) missing.push(r.status() + " " + r.url()); });
-  const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 10000 });
+  let allAnswered = () => {};
+  const ended = (r) => { asking.delete(r); if (asking.size === 0) allAnswered(); };
+  page.on("requestfinished", ended);
+  page.on("requestfailed", ended);
+  // The browser asks for the icon once the page has loaded, after the desktop's files.
+  const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 30000 });
   await page.goto(shared.server.url);
-  await web.settle(page);
+  await page.waitForSelector("#stage[data-state=running][data-idle='1']");
   const response = await icon;
-  assert.equal(response.status(), 200, response.url());
+  // What the page asked for until now has all been answered.
+  await new Promise((resolve) => { allAnswered = resolve; if (asking.size === 0) resolve(); });
+  // 304: another page of this browser fetched the icon before, and the
+  // server confirmed the copy the browser holds.
+  assert.ok([200, 304].includes(response.status()), `${response.status()} ${response.url()}`);
   const png = await response.buffer(), size = /-(\d+)\.png$/.exec(response.url());
   assert.equal(png.subarray(1, 4).toString("latin1"), "PNG", response.url());
   assert.equal(png.readUInt32BE(16), Number(size[1]), "the icon is not as wide as its name says");
