@@ -175,5 +175,29 @@ ROWS
 "$runner" --folder "$work/figure" --script "$work/figure/tour.txt" --gif "$work/tour.gif" --gif-pointer >/dev/null
 cmp -s "$work/tour.gif" "$root/docs/tour.gif" || fail "docs/tour.gif is not what the runner draws for the tour: run scripts/make-tour-gif.sh"
 
+# --- the release's web zip: unpacked, it makes one folder and nothing
+# beside it, which holds every file of the page as it was, sorted and with
+# the files' own times (so the same files give the same bytes); a folder
+# name that is a path is refused.
+mkdir -p "$work/page/icons" "$work/unpack"
+printf '<!doctype html>\n' >"$work/page/index.html"
+printf 'x' >"$work/page/egadesk.wasm"
+printf 'png' >"$work/page/icons/egadesk-16.png"
+find "$work/page" -exec touch -h -d @1700000000 {} +
+TZ=UTC "$root/scripts/web-zip.sh" "$work/page" egadesk-1.2.3-web "$work/web.zip"
+expect "the zip's entries" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+  "$work/web.zip")" "egadesk-1.2.3-web/egadesk.wasm egadesk-1.2.3-web/icons/egadesk-16.png egadesk-1.2.3-web/index.html"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$work/web.zip" "$work/unpack"
+expect "what unpacking the zip makes" "$(ls -A "$work/unpack")" "egadesk-1.2.3-web"
+diff -r "$work/page" "$work/unpack/egadesk-1.2.3-web" >/dev/null || fail "the unpacked folder differs from the page"
+expect "the entries' times (the files' own, as release.sh sets them)" \
+  "$(python3 -c 'import sys, zipfile; print(sorted({i.date_time for i in zipfile.ZipFile(sys.argv[1]).infolist()}))' \
+  "$work/web.zip")" "[(2023, 11, 14, 22, 13, 20)]"
+for bad in ../up "a/b" ""; do
+  status=0
+  "$root/scripts/web-zip.sh" "$work/page" "$bad" "$work/bad.zip" 2>/dev/null || status=$?
+  expect "web-zip.sh with the folder '$bad'" "$status:$([ -e "$work/bad.zip" ] && echo made)" "2:"
+done
+
 [ "$failures" -eq 0 ] && echo "scripts: all checks passed"
 [ "$failures" -eq 0 ]
