@@ -442,7 +442,8 @@ async function pageWithDownloads() {
     assert.deepEqual(mine().map((d) => d.state), ["completed"], `no ${ending} file was downloaded`);
     return fs.readFileSync(path.join(downloads, mine()[0].name));
   };
-  return { page: await web.openPage(context, shared.server.url), downloads, downloaded };
+  const begun = () => [...names.values()];  // the names of every download begun so far
+  return { page: await web.openPage(context, shared.server.url), downloads, downloaded, begun };
 }
 
 test("Screenshot downloads the screen as the runner's palette PNG", async () => {
@@ -527,6 +528,32 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
   await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
+
+// Stopped before the browser has encoded a picture, the recorder hands
+// over nothing (here it is made to): the page says so and saves no empty
+// file. The screenshot taken after it is the first download.
+test("Save video stopped before anything was encoded says so and saves no empty file", async () => {
+  const { page, downloads, downloaded, begun } = await pageWithDownloads();
+  await page.evaluate(() => {
+    const Recorder = window.MediaRecorder;
+    window.MediaRecorder = class extends Recorder {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener("dataavailable", (event) => event.stopImmediatePropagation());
+      }
+    };
+  });
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=on]");
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=off]");
+  assert.deepEqual(await page.$eval("#status", (s) => [s.textContent, s.className]),
+                   ["The video is empty: the browser had encoded no picture yet. Record a moment longer.", "error"]);
+  await page.click("#screenshot");
+  await downloaded(".png");
+  assert.deepEqual(begun().filter((name) => !name.endsWith(".png")), [], "a file was saved for the empty video");
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
