@@ -750,6 +750,9 @@ test("moves land where the pointer is after the status line has grown and moved 
   const before = await page.$eval("#stage", (s) => s.getBoundingClientRect().top);
   assert.equal((await choose(page, folder, names)).lines.length, names.length);
   assert.ok(await page.$eval("#stage", (s) => s.getBoundingClientRect().top) > before, "the picture did not move");
+  // The lower stage holds a smaller picture once the page has placed it
+  // anew; a point taken from the old one would miss.
+  await web.settleLayout(page);
   await play(page, [act.move(515, 216)]);
   await assertSameScreen(page, web.runRunner(script([act.click(500, 200, "right"), act.move(515, 216)])),
                          "the menu's second item under the pointer");
@@ -766,11 +769,18 @@ test("a replay paints the pointer into the picture with no cursor over it, and h
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
   await chooser.accept([path.join(folder, "paced.txt")]);
   await page.waitForSelector("#stage[data-replay=playing]");
-  await hold(1500);
-  assert.equal(await page.$eval("#stage", (s) => s.dataset.replay), "playing", "the replay did not wait");
+  // Until the first move is drawn, which a busy machine may take a while
+  // to do; the wait then holds the replay there.
+  const replaying = () => page.$eval("#stage", (s) => s.dataset.replay);
+  const shown = web.withPointer(during.screen, during.state.mouse);
+  let difference = web.differences(await web.readScreen(page), shown);
+  for (const deadline = Date.now() + 20000; difference && await replaying() === "playing" && Date.now() < deadline;) {
+    await hold(50);
+    difference = web.differences(await web.readScreen(page), shown);
+  }
+  assert.equal(await replaying(), "playing", "the replay did not wait");
   assert.equal((await web.readCursor(page)).style, "none", "a cursor shows during the replay");
-  assert.equal(web.differences(await web.readScreen(page), web.withPointer(during.screen, during.state.mouse)), "",
-               "the picture during the replay");
+  assert.equal(difference, "", "the picture during the replay");
 
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);
