@@ -750,9 +750,6 @@ test("moves land where the pointer is after the status line has grown and moved 
   const before = await page.$eval("#stage", (s) => s.getBoundingClientRect().top);
   assert.equal((await choose(page, folder, names)).lines.length, names.length);
   assert.ok(await page.$eval("#stage", (s) => s.getBoundingClientRect().top) > before, "the picture did not move");
-  // The lower stage holds a smaller picture once the page has placed it
-  // anew; a point taken from the old one would miss.
-  await web.settleLayout(page);
   await play(page, [act.move(515, 216)]);
   await assertSameScreen(page, web.runRunner(script([act.click(500, 200, "right"), act.move(515, 216)])),
                          "the menu's second item under the pointer");

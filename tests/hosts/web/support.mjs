@@ -134,19 +134,28 @@ export async function settle(page, state = "running") {
 }
 
 // Waits until the page has placed the picture for the stage as it is now:
-// after a resize the browser lays the page out first and tells the page of
+// after anything that changes the stage's size (a resize, a status line
+// that grows) the browser lays the page out first and tells the page of
 // the stage's new size later, so until then the picture keeps its old size
 // and place. Placed, it fills the stage's width or its height, lies within
-// the stage, and its canvas has a pixel for each device pixel.
-export async function settleLayout(page) {
+// the stage, and its canvas has a pixel for each device pixel. The page
+// sizes it from the stage's size in whole CSS pixels (clientWidth), and
+// rounds to device pixels, half of one either way.
+async function picturePlaced(page) {
   await page.waitForFunction(() => {
     const s = document.getElementById("stage"), c = document.getElementById("screen");
     const stage = s.getBoundingClientRect(), r = c.getBoundingClientRect();
-    const within = r.left >= stage.left - 0.5 && r.top >= stage.top - 0.5 &&
-                   r.right <= stage.right + 0.5 && r.bottom <= stage.bottom + 0.5;
-    const fills = Math.abs(r.width - s.clientWidth) < 1 || Math.abs(r.height - s.clientHeight) < 1;
+    const near = 0.5 / devicePixelRatio + 0.01, edge = near + 0.5;
+    const within = r.left >= stage.left - edge && r.top >= stage.top - edge &&
+                   r.right <= stage.right + edge && r.bottom <= stage.bottom + edge;
+    const fills = Math.abs(r.width - s.clientWidth) <= near || Math.abs(r.height - s.clientHeight) <= near;
     return within && fills && c.width === Math.round(r.width * devicePixelRatio);
   }, { timeout: 10000 });
+}
+
+// The picture placed for the stage as it is, and the desktop settled.
+export async function settleLayout(page) {
+  await picturePlaced(page);
   await settle(page);
 }
 
@@ -297,8 +306,10 @@ export async function handToPointer(page, mouse) {
   return { x: mouse.x, y: mouse.y };
 }
 
-// Where the stage stands on the page, and the picture within it.
-function pictureBox(page) {
+// Where the stage stands on the page, and the picture within it, once the
+// page has placed the picture for the stage as it is.
+async function pictureBox(page) {
+  await picturePlaced(page);
   return page.evaluate(() => {
     const s = document.getElementById("stage").getBoundingClientRect();
     const c = document.getElementById("screen").getBoundingClientRect();
