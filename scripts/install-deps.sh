@@ -22,20 +22,20 @@ package_packages=(dpkg-dev file)
 web_packages=(cmake make nlohmann-json3-dev emscripten node-acorn python3)
 # npm fetches puppeteer-core for the browser tests from the npm registry,
 # over TLS (ca-certificates); Debian's nodejs only suggests npm. appstream:
-# the install test checks the AppStream entry with appstreamcli. The libretro
-# core's tests run RetroArch in a session bus of its own (dbus-run-session).
+# the install test checks the AppStream entry with appstreamcli. zip: the
+# scripts' test zips a page as scripts/release.sh does. The libretro core's
+# tests run RetroArch in a session bus of its own (dbus-run-session).
 test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick libxfixes-dev
   desktop-file-utils groff-base xfonts-base
   chromium nodejs npm ca-certificates
-  appstream
+  appstream zip
   retroarch dbus
 )
-# scripts/release.sh clones the checkout, checks the package with lintian
-# and zips the page.
-release_packages=(git lintian zip)
+# scripts/release.sh clones the checkout and checks the package with lintian.
+release_packages=(git lintian)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;

@@ -4,7 +4,8 @@
 # released):
 #   egadesk_VERSION_ARCH.deb     the Debian package, checked with lintian
 #   egadesk-VERSION.tar.gz       the source (cpack --config CPackSourceConfig.cmake)
-#   egadesk-VERSION-web.zip      the web page, every file scripts/web.sh puts in build-web/
+#   egadesk-VERSION-web.zip      the web page, every file scripts/web.sh puts in build-web/,
+#                                in a folder egadesk-VERSION-web/ (scripts/web-zip.sh)
 #   SHA256SUMS                   the checksums of the three
 # Then it unpacks the source tarball, builds that copy with its tests and
 # runs them, so that the tarball is known to build on its own.
@@ -72,9 +73,7 @@ echo "== the web page"
 EGADESK_JOBS="$jobs" "$clone/scripts/web.sh"
 page="$clone/build-web"
 find "$page" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-# -X leaves out the owner and the extra time fields, -D the folder entries;
-# the names go in sorted.
-(cd "$page" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | zip -q -X -D -9 "$dist/egadesk-$version-web.zip" -@)
+"$clone/scripts/web-zip.sh" "$page" "egadesk-$version-web" "$dist/egadesk-$version-web.zip"
 echo "the page: $(cd "$page" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
 
 (cd "$dist" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)

@@ -92,6 +92,28 @@ for page in "$root"/usr/share/doc/egadesk/README.md "$root"/usr/share/doc/egades
   done
 done
 
+echo "-- an install from a build that lacks files"
+# A build folder configured as scripts/run.sh configures it, with only the
+# programs built (as "cmake --build build --target egadesk" leaves it): the
+# install refuses before it copies anything and says what to run; with the
+# rest built it installs everything.
+partial="$scratch/partial"
+sdl=OFF
+[ $window -eq 1 ] && sdl=ON
+"$cmake" -S "$source_dir" -B "$partial" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEGADESK_TESTS=OFF -DEGADESK_BENCH=OFF \
+  -DEGADESK_SDL=$sdl >/dev/null || fail "configuring a build folder as scripts/run.sh does failed"
+cp "$build/egadesk-headless" "$partial/"
+[ $window -eq 1 ] && cp "$build/egadesk" "$partial/"
+DESTDIR="$scratch/partial-root" "$cmake" --install "$partial" --prefix /usr >"$scratch/partial.log" 2>&1
+expect_eq "$?" 1 "an install from a build without its manual pages"
+expect_contains "$(cat "$scratch/partial.log")" "$partial/man/egadesk-headless.1.gz" "the refusal names what is missing"
+expect_contains "$(cat "$scratch/partial.log")" "cmake --build \"$partial\"" "the refusal gives the command"
+[ -e "$scratch/partial-root" ] && fail "the refused install copied: $(files_under "$scratch/partial-root" | tr '\n' ' ')"
+"$cmake" --build "$partial" --target egadesk_compressed_docs >/dev/null || fail "building the manual pages failed"
+DESTDIR="$scratch/partial-root" "$cmake" --install "$partial" --prefix /usr >/dev/null || fail "the completed install failed"
+files_under "$scratch/partial-root" >"$scratch/partial-installed"
+diff -u "$scratch/expected" "$scratch/partial-installed" >&2 || fail "the completed install's files differ (- expected, + installed)"
+
 echo "-- manual pages, copyright and changelog"
 # gzip -9n: the header holds no file name (flag bit 3) and no time (bytes 4
 # to 7), so that two builds give the same bytes.

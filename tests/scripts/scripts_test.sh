@@ -161,6 +161,9 @@ runner.md|2|cannot write /dev/full: no space left on device|"$runner" --state /d
 runner.md|2|script line 3: unknown key 'F11'|printf 'move 1 1\nidle 1\nkey F11\n' >s.txt; "$runner" --script s.txt|
 runner.md|2|cannot read script big.txt: larger than 16 MiB|truncate -s 17M big.txt; "$runner" --script big.txt|
 runner.md|0|a script of `idle 1000000` ends after 1,000,001 ticks|"$runner" --script - --state - <<<'idle 1000000'|"ticks": 1000001,
+runner.md|2|a script takes at most 10,000,000 ticks in all|"$runner" --script - <<<'idle 99999999999999'|script line 1: the script would take more than 10000000 ticks, the most a script may take
+runner.md|2|MS is at most 86,400,000 (a day|"$runner" --script - <<<'wait 86400001'|script line 1: wait 86400001 is longer than a day; at most 86400000 milliseconds
+runner.md|2|0 is refused for a script without `wait` entries|"$runner" --script tour.txt --gif t.gif --gif-tick 0|--gif-tick 0 gives a script without wait entries no time
 program-files.md|1|KAV.CFG: "blue" is not a number|echo 'blue 1 2' >KAV.CFG; "$runner"|
 window.md|1|cannot read KAV.CFG: no such file in /home/me/desk|mkdir desk; "$runner" --folder desk|
 program-files.md|0|"NOT FOUND: NAME.ZEP"|"$runner" --script - --state - <<<"$(load_script name)"|
@@ -177,6 +180,30 @@ ROWS
 # today (scripts/make-tour-gif.sh makes it again).
 "$runner" --folder "$work/figure" --script "$work/figure/tour.txt" --gif "$work/tour.gif" --gif-pointer >/dev/null
 cmp -s "$work/tour.gif" "$root/docs/tour.gif" || fail "docs/tour.gif is not what the runner draws for the tour: run scripts/make-tour-gif.sh"
+
+# --- the release's web zip: unpacked, it makes one folder and nothing
+# beside it, which holds every file of the page as it was, sorted and with
+# the files' own times (so the same files give the same bytes); a folder
+# name that is a path is refused.
+mkdir -p "$work/page/icons" "$work/unpack"
+printf '<!doctype html>\n' >"$work/page/index.html"
+printf 'x' >"$work/page/egadesk.wasm"
+printf 'png' >"$work/page/icons/egadesk-16.png"
+find "$work/page" -exec touch -h -d @1700000000 {} +
+TZ=UTC "$root/scripts/web-zip.sh" "$work/page" egadesk-1.2.3-web "$work/web.zip"
+expect "the zip's entries" "$(python3 -c 'import sys, zipfile; print(" ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+  "$work/web.zip")" "egadesk-1.2.3-web/egadesk.wasm egadesk-1.2.3-web/icons/egadesk-16.png egadesk-1.2.3-web/index.html"
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$work/web.zip" "$work/unpack"
+expect "what unpacking the zip makes" "$(ls -A "$work/unpack")" "egadesk-1.2.3-web"
+diff -r "$work/page" "$work/unpack/egadesk-1.2.3-web" >/dev/null || fail "the unpacked folder differs from the page"
+expect "the entries' times (the files' own, as release.sh sets them)" \
+  "$(python3 -c 'import sys, zipfile; print(sorted({i.date_time for i in zipfile.ZipFile(sys.argv[1]).infolist()}))' \
+  "$work/web.zip")" "[(2023, 11, 14, 22, 13, 20)]"
+for bad in ../up "a/b" ""; do
+  status=0
+  "$root/scripts/web-zip.sh" "$work/page" "$bad" "$work/bad.zip" 2>/dev/null || status=$?
+  expect "web-zip.sh with the folder '$bad'" "$status:$([ -e "$work/bad.zip" ] && echo made)" "2:"
+done
 
 [ "$failures" -eq 0 ] && echo "scripts: all checks passed"
 [ "$failures" -eq 0 ]

@@ -61,6 +61,12 @@ Result RunScript(std::string_view scriptText, const Options& options) {
     return result;
   }
   result.closingLinesToStandardError = !options.standardOutput.empty() || player.CapturesToStandardOutput() != 0;
+  if (!options.gifPath.empty())
+    if (hosts::Error refusedTick = hosts::MovieTickError(options.gifTickMs, player)) {
+      result.error = refusedTick.Message();
+      result.exitCode = 2;
+      return result;
+    }
   if (!options.gifPath.empty()) {
     run.movie = hosts::StartMovie({.pointer = options.gifPointer});
     run.tickMs = hosts::MovieTickMs(options.gifTickMs, player);

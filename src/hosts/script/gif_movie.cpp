@@ -223,6 +223,13 @@ uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player) {
   return player.HoldsWait() ? 0 : kMovieTickMs;
 }
 
+Error MovieTickError(int64_t asked, const ScriptPlayer& player) {
+  if (asked != 0 || player.HoldsWait()) return Error();
+  return Error("--gif-tick 0 gives a script without wait entries no time, so its GIF would be one frame of the "
+               "closing screen; give 1 to " + std::to_string(kLongestMovieTickMs) + " milliseconds (by default " +
+               std::to_string(kMovieTickMs) + ")");
+}
+
 bool ParseMovieTick(std::string_view text, int64_t& ms) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
   return error == std::errc{} && end == text.data() + text.size() && ms >= 0 && ms <= kLongestMovieTickMs;

@@ -72,6 +72,10 @@ Error EndMovie(GifMovie& movie, uint64_t nowMs, uint64_t tickMs, const std::stri
 // for a script with wait entries (a recording: its waits are its time),
 // else kMovieTickMs.
 uint64_t MovieTickMs(int64_t asked, const ScriptPlayer& player);
+// Whether the tick asked for (-1: none) gives `player`'s script a movie: a
+// tick of 0 leaves a script without wait entries no time at all, so the
+// whole run would be one frame of the screen it ends on.
+Error MovieTickError(int64_t asked, const ScriptPlayer& player);
 inline uint64_t ScriptMs(const ScriptPlayer& player, uint64_t tickMs) {
   return player.Ticks() * tickMs + player.Waited();
 }

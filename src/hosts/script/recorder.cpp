@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <vector>
 
 #include "hosts/common/command_line.h"
 #include "hosts/common/output.h"
+#include "hosts/script/script.h"
 #include "machine/host.h"
 
 namespace hosts {
@@ -161,7 +163,9 @@ bool RecordTick(Recorder& r) {
   std::string text = IdleLine(r.idle);
   auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - r.paced);
   if (since >= kShortestWait) {
-    text += "wait " + std::to_string(since.count()) + "\n";
+    // A pause longer than a script's longest wait is written as that wait.
+    uint64_t ms = std::min(static_cast<uint64_t>(since.count()), kLongestWaitMs);
+    text += "wait " + std::to_string(ms) + "\n";
     r.paced += since;
   }
   for (size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : "+ ") + entries[i] + "\n";

@@ -160,6 +160,9 @@ Error ParseLine(std::string_view text, int line, std::vector<Entry>& entries) {
   } else if (name == "wait") {
     entry.kind = Entry::Kind::Wait;
     if (!ParseNumber(NextWord(rest), entry.count)) return fail("wait needs a number of milliseconds");
+    if (entry.count > kLongestWaitMs)
+      return fail("wait " + std::to_string(entry.count) + " is longer than a day; at most " +
+                  std::to_string(kLongestWaitMs) + " milliseconds");
   } else if (name == "snap" || name == "state") {
     entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
     entry.text = std::string(NextWord(rest));
@@ -174,19 +177,41 @@ Error ParseLine(std::string_view text, int line, std::vector<Entry>& entries) {
   return Error();
 }
 
+// The ticks an entry takes when played.
+uint64_t EntryTicks(const Entry& e) {
+  if (e.joined) return 0;
+  switch (e.kind) {
+    case Entry::Kind::Idle: return e.count;
+    case Entry::Kind::Type: return e.text.size();
+    case Entry::Kind::Snap:
+    case Entry::Kind::State:
+    case Entry::Kind::Wait: return 0;
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
   if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
   int line = 0;
+  uint64_t ticks = 0;
   while (!script.empty()) {
     ++line;
     size_t end = script.find('\n');
     std::string_view text = script.substr(0, end);
     script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    size_t before = entries.size();
     if (Error error = ParseLine(text, line, entries)) return error;
+    for (size_t i = before; i < entries.size(); ++i) {
+      uint64_t more = EntryTicks(entries[i]);
+      if (more > kMostScriptTicks - ticks)
+        return Error("script line " + std::to_string(line) + ": the script would take more than " +
+                     std::to_string(kMostScriptTicks) + " ticks, the most a script may take");
+      ticks += more;
+    }
   }
   return Error();
 }

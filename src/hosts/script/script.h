@@ -30,9 +30,18 @@ struct ScriptEntry {
   std::string text;                     // Type: the bytes; Snap, State: the file
 };
 
+// What a person may ask of a script, so that no entry makes a run that
+// never ends: all its input at most kMostScriptTicks ticks (well under a
+// second of the runner, 11 days of a GIF at 100 ms a tick, months of a
+// window at rest, which reads the mouse about once a second), and each wait
+// at most a day.
+constexpr uint64_t kMostScriptTicks = 10'000'000;
+constexpr uint64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
+
 // The whole script's entries in order; an error for the first bad line
-// ("script line 3: unknown entry 'jump'"). An idle of 0 ticks and a leading
-// UTF-8 byte-order mark give no entry.
+// ("script line 3: unknown entry 'jump'"), the line that takes the script
+// past kMostScriptTicks included. An idle of 0 ticks and a leading UTF-8
+// byte-order mark give no entry.
 Error ParseScript(std::string_view script, std::vector<ScriptEntry>& entries);
 
 // A script line's words: NextWord splits off the first blank-delimited word

@@ -131,6 +131,8 @@ hosts::Error StartSession(const WindowOptions& options) {
     if (hosts::Error error = path.empty() ? hosts::Error() : hosts::CheckWritable(path)) return error;
   if (!options.replayPath.empty())
     if (hosts::Error error = StartReplay(options.replayPath, options.fast)) return error;
+  if (!options.gifPath.empty() && !options.replayPath.empty())
+    if (hosts::Error error = hosts::MovieTickError(options.gifTickMs, *session.replay.player)) return error;
   if (!options.recordPath.empty())
     if (hosts::Error error = hosts::StartRecording(session.recorder, options.recordPath)) return error;
   if (!options.gifPath.empty()) {

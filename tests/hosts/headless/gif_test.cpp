@@ -189,6 +189,28 @@ TEST_F(GifTest, ChangesWithinOneFrameTimeAreMerged) {
   for (const Frame& f : frames) EXPECT_GE(f.delay, 2);
 }
 
+// The tick's limits, 1 and 60000 ms, and 0 for a script whose waits time
+// it, each give a moving picture. Changes less than 20 ms after the frame
+// began fall into it: at 1 ms a tick the first screen and the first move.
+TEST_F(GifTest, TicksFromOneToAMinuteAndNoneBesideWaitsMakeAMovingPicture) {
+  struct Case {
+    const char* script;
+    int64_t tickMs;
+    size_t frames;
+  };
+  const Case cases[] = {
+      {"move 60 55\nidle 30\nmove 300 200\n", 1, 2},
+      {"move 60 55\nidle 2\nmove 300 200\n", 60000, 3},
+      {"move 60 55\nwait 500\nmove 300 200\n", 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " at " + std::to_string(c.tickMs));
+    headless::Result r = RunWithGif(c.script, c.tickMs, true);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(DecodeGif((Dir() / "run.gif").string()).size(), c.frames);
+  }
+}
+
 // The binary's options: a bad one ends with exit 2, the reason, and no file.
 TEST_F(GifTest, BadOptionsEndWithExitTwoAndNoFile) {
   WriteFile("s.txt", "move 100 100\n");
@@ -202,6 +224,11 @@ TEST_F(GifTest, BadOptionsEndWithExitTwoAndNoFile) {
       {"--script s.txt --gif-tick 10", "need --gif"},
       {"--script s.txt --gif out.gif --gif-tick -1", "--gif-tick needs a whole number"},
       {"--script s.txt --gif out.gif --gif-tick 1x", "--gif-tick needs a whole number"},
+      {"--script s.txt --gif out.gif --gif-tick 60001", "--gif-tick needs a whole number of milliseconds from 0 to 60000"},
+      // No wait entries and ticks of no time: every change in one frame.
+      {"--script s.txt --gif out.gif --gif-tick 0",
+       "--gif-tick 0 gives a script without wait entries no time, so its GIF would be one frame of the closing "
+       "screen; give 1 to 60000 milliseconds (by default 100)"},
       {"--script s.txt --gif folder.gif", "folder.gif"},
       {"--script s.txt --gif /dev/full", "no space left on device"},
   };

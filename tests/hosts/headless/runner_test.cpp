@@ -83,6 +83,45 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
   }
 }
 
+// A script runs at most ten million ticks in all, whatever entries bring
+// them (idle counts, the bytes of a type, single entries), and waits at
+// most a day at a time: up to the limit it plays, one past it or absurdly
+// far past it is refused, naming the line that goes over, before anything
+// runs.
+TEST_F(RunnerTest, ScriptsOfMoreTicksOrLongerWaitsThanAPersonMeansAreRefused) {
+  struct Case {
+    std::string script;
+    std::string error;  // "" when it plays
+    uint64_t ticks;     // when it plays: its input's ticks and the one that finds none left
+  };
+  auto over = [](int line) {
+    return "script line " + std::to_string(line) +
+           ": the script would take more than 10000000 ticks, the most a script may take";
+  };
+  const std::string overWait = " is longer than a day; at most 86400000 milliseconds";
+  const Case cases[] = {
+      {"idle 9999998\nmove 1 1\n", "", 10000000},                           // a tick under
+      {"idle 9999999\nmove 1 1\n+ key a\nwait 86400000\n", "", 10000001},  // at both limits
+      {"idle 9999999\nmove 1 1\nmove 2 2\n", over(3), 0},                   // a tick over
+      {"idle 9999999\ntype ab\n", over(2), 0},
+      {"idle 5000000\nidle 5000001\n", over(2), 0},
+      {"idle 99999999999999", over(1), 0},
+      {"idle 9999999\nidle 18446744073709551615", over(2), 0},
+      {"wait 86399999\nmove 1 1\n", "", 2},
+      {"move 1 1\nwait 86400001\n", "script line 2: wait 86400001" + overWait, 0},
+      {"wait 18446744073709551615", "script line 1: wait 18446744073709551615" + overWait, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    headless::Result r = RunDesktop(c.script, testsupport::RunOptions("", "end.json"));
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.exitCode, c.error.empty() ? 0 : 2);
+    EXPECT_EQ(r.ticks, c.ticks);
+    EXPECT_EQ(std::filesystem::exists(Dir() / "end.json"), c.error.empty());
+    std::filesystem::remove(Dir() / "end.json");
+  }
+}
+
 TEST_F(RunnerTest, CommentsBlankLinesCaseAndLineEndsAreAccepted) {
   headless::Result r = RunDesktop(
       "# a comment line\n"

@@ -162,3 +162,20 @@ TEST_F(RecordTest, ADiskThatFillsUpStopsTheRecordingAtAWholeEntry) {
 }
 
 }  // namespace
+
+// A pause longer than a script may wait (the window left for days) is
+// written as the longest wait, so the recording still plays.
+TEST_F(RecordTest, APauseLongerThanADayIsWrittenAsTheLongestWait) {
+  machine::ResetMachine();
+  hosts::Recorder recorder;
+  std::string error = hosts::StartRecording(recorder, "rec.txt").Message();
+  ASSERT_EQ(error, "");
+  recorder.paced -= std::chrono::hours(24 * 3);
+  machine::HostMouseMove(100, 50);
+  ASSERT_TRUE(hosts::RecordTick(recorder)) << recorder.error;
+  ASSERT_TRUE(hosts::StopRecording(recorder)) << recorder.error;
+  std::string text = ReadFile("rec.txt");
+  EXPECT_NE(text.find("\nwait 86400000\nmove 100 50\n"), std::string::npos) << text;
+  headless::Result replay = RunDesktop(text);
+  EXPECT_EQ(replay.exitCode, 0) << replay.error;
+}

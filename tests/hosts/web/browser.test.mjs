@@ -285,13 +285,23 @@ test("opened from the file system, the page says it must be served and how", asy
 test("the page has the desktop's icon and asks for nothing that is missing", async () => {
   const context = await shared.browser.createBrowserContext();
   const page = await context.newPage();
-  const missing = [];
+  const missing = [], asking = new Set();
+  page.on("request", (r) => asking.add(r));
   page.on("response", (r) => { if (r.status() >= 400) missing.push(r.status() + " " + r.url()); });
-  const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 10000 });
+  let allAnswered = () => {};
+  const ended = (r) => { asking.delete(r); if (asking.size === 0) allAnswered(); };
+  page.on("requestfinished", ended);
+  page.on("requestfailed", ended);
+  // The browser asks for the icon once the page has loaded, after the desktop's files.
+  const icon = page.waitForResponse((r) => /\/(egadesk-\d+\.png|favicon\.ico)$/.test(r.url()), { timeout: 30000 });
   await page.goto(shared.server.url);
-  await web.settle(page);
+  await page.waitForSelector("#stage[data-state=running][data-idle='1']");
   const response = await icon;
-  assert.equal(response.status(), 200, response.url());
+  // What the page asked for until now has all been answered.
+  await new Promise((resolve) => { allAnswered = resolve; if (asking.size === 0) resolve(); });
+  // 304: another page of this browser fetched the icon before, and the
+  // server confirmed the copy the browser holds.
+  assert.ok([200, 304].includes(response.status()), `${response.status()} ${response.url()}`);
   const png = await response.buffer(), size = /-(\d+)\.png$/.exec(response.url());
   assert.equal(png.subarray(1, 4).toString("latin1"), "PNG", response.url());
   assert.equal(png.readUInt32BE(16), Number(size[1]), "the icon is not as wide as its name says");
@@ -441,12 +451,11 @@ test("a session recorded in the page replays in the runner to the page's screen"
 });
 
 const pageWithDownloads = () => web.pageWithDownloads(shared);
-const downloaded = web.downloaded;
 
 test("Screenshot downloads the screen as the runner's palette PNG", async () => {
-  const { page, downloads } = await pageWithDownloads();
+  const { page, downloads, downloaded } = await pageWithDownloads();
   await page.click("#screenshot");
-  const bytes = await downloaded(downloads, ".png");
+  const bytes = await downloaded(".png");
   const png = web.decodePalettePng(bytes);
   const runner = web.runRunner("");
   assert.equal(png.width, 640);
@@ -460,9 +469,22 @@ test("Screenshot downloads the screen as the runner's palette PNG", async () => 
 });
 
 test("Save video downloads a WebM video of the picture and leaves the desktop as it was", async () => {
-  const { page, downloads } = await pageWithDownloads();
+  const { page, downloads, downloaded } = await pageWithDownloads();
+  // The page's recorder, so the test can tell when it has encoded the picture.
+  await page.evaluate(() => {
+    const Recorder = window.MediaRecorder;
+    window.MediaRecorder = class extends Recorder {
+      constructor(...args) {
+        super(...args);
+        window.videoRecorder = this;
+        this.pieces = [];
+        this.addEventListener("dataavailable", (event) => this.pieces.push(event.data));
+      }
+    };
+  });
   await page.click("#video");
   await page.waitForSelector("#stage[data-video=on]");
+  const started = Date.now();  // the recorder started before the page said so
   // Something to see: window 1's checkbox ticked with a click held as a person holds it.
   const actions = [act.click(67, 80)];
   await play(page, actions);
@@ -471,12 +493,24 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.equal((await web.readCursor(page)).style, "none", "a cursor shows over the picture being recorded");
   assert.equal(web.differences(await web.readScreen(page), web.withPointer(runner.screen, runner.state.mouse)), "",
                "the picture being recorded");
-  await hold(1500);
+  // The browser encodes the picture on a thread of its own, which a busy
+  // machine holds back: a video stopped before the first frame is encoded
+  // is empty. So the recorder is asked for what it holds until that has
+  // the video track.
+  await page.waitForFunction(async () => {
+    const recorder = window.videoRecorder;
+    const piece = new Promise((resolve) => recorder.addEventListener("dataavailable", resolve, { once: true }));
+    recorder.requestData();
+    await piece;
+    return /V_VP[89]/.test(await new Blob(recorder.pieces).text());
+  }, { polling: 200, timeout: 30000 });
+  // The video's length, which its duration is then held against.
+  await hold(Math.max(0, 1500 - (Date.now() - started)));
   await page.click("#video");
-  const bytes = await downloaded(downloads, ".webm");
+  const bytes = await downloaded(".webm");
   assert.deepEqual([...bytes.subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], "not a WebM (Matroska) file");
   assert.ok(/V_VP[89]/.test(bytes.toString("latin1")), "the WebM holds no VP8 or VP9 video track");
-  // A player knows how long it is (it ran at least the 1.5 s held above,
+  // A player knows how long it is (it ran at least the 1.5 s made above,
   // however few frames a still picture gave) and can seek into it.
   const played = await page.evaluate(async (base64) => {
     const video = document.createElement("video");
@@ -500,6 +534,32 @@ test("Save video downloads a WebM video of the picture and leaves the desktop as
   assert.equal(await page.$eval("#stage", (s) => s.dataset.video), "off");
   await web.handToPointer(page, runner.state.mouse);
   await assertSameScreen(page, runner, "the desktop did not go on while the video was made");
+  fs.rmSync(downloads, { recursive: true, force: true });
+});
+
+// Stopped before the browser has encoded a picture, the recorder hands
+// over nothing (here it is made to): the page says so and saves no empty
+// file. The screenshot taken after it is the first download.
+test("Save video stopped before anything was encoded says so and saves no empty file", async () => {
+  const { page, downloads, downloaded, begun } = await pageWithDownloads();
+  await page.evaluate(() => {
+    const Recorder = window.MediaRecorder;
+    window.MediaRecorder = class extends Recorder {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener("dataavailable", (event) => event.stopImmediatePropagation());
+      }
+    };
+  });
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=on]");
+  await page.click("#video");
+  await page.waitForSelector("#stage[data-video=off]");
+  assert.deepEqual(await page.$eval("#status", (s) => [s.textContent, s.className]),
+                   ["The video is empty: the browser had encoded no picture yet. Record a moment longer.", "error"]);
+  await page.click("#screenshot");
+  await downloaded(".png");
+  assert.deepEqual(begun().filter((name) => !name.endsWith(".png")), [], "a file was saved for the empty video");
   fs.rmSync(downloads, { recursive: true, force: true });
 });
 
@@ -752,11 +812,18 @@ test("a replay paints the pointer into the picture with no cursor over it, and h
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#add")]);
   await chooser.accept([path.join(folder, "paced.txt")]);
   await page.waitForSelector("#stage[data-replay=playing]");
-  await hold(1500);
-  assert.equal(await page.$eval("#stage", (s) => s.dataset.replay), "playing", "the replay did not wait");
+  // Until the first move is drawn, which a busy machine may take a while
+  // to do; the wait then holds the replay there.
+  const replaying = () => page.$eval("#stage", (s) => s.dataset.replay);
+  const shown = web.withPointer(during.screen, during.state.mouse);
+  let difference = web.differences(await web.readScreen(page), shown);
+  for (const deadline = Date.now() + 20000; difference && await replaying() === "playing" && Date.now() < deadline;) {
+    await hold(50);
+    difference = web.differences(await web.readScreen(page), shown);
+  }
+  assert.equal(await replaying(), "playing", "the replay did not wait");
   assert.equal((await web.readCursor(page)).style, "none", "a cursor shows during the replay");
-  assert.equal(web.differences(await web.readScreen(page), web.withPointer(during.screen, during.state.mouse)), "",
-               "the picture during the replay");
+  assert.equal(difference, "", "the picture during the replay");
 
   await page.waitForSelector("#stage[data-replay=done]");
   await web.settle(page);

@@ -113,14 +113,14 @@ test("a new program with a comma shows the warning on its line; mended, saved an
 });
 
 test("Download gives the folder's bytes, from the list and from the editor", async () => {
-  const { page, downloads } = await web.pageWithDownloads(shared);
+  const { page, downloads, downloaded } = await web.pageWithDownloads(shared);
   await openFiles(page);
   await rowButton(page, "Download", "GRID.ZEP");
-  assert.deepEqual(Array.from(await web.downloaded(downloads, "GRID.ZEP")),
+  assert.deepEqual(Array.from(await downloaded("GRID.ZEP")),
                    Array.from(fs.readFileSync(path.join(examples, "GRID.ZEP"))));
   await rowButton(page, "Open", "MARKUP.ZEP");
   await page.click("#editor-download");
-  assert.deepEqual(Array.from(await web.downloaded(downloads, "MARKUP.ZEP")),
+  assert.deepEqual(Array.from(await downloaded("MARKUP.ZEP")),
                    Array.from(fs.readFileSync(path.join(examples, "MARKUP.ZEP"))));
   fs.rmSync(downloads, { recursive: true, force: true });
 });

@@ -140,12 +140,8 @@ test("on every phone's screen every control lies on the screen and the picture f
   const page = await freshPhone();
   for (const s of screens) {
     await web.emulatePhone(page.client, s.width, s.height);
-    await page.waitForFunction(() => innerWidth > 0);
-    await web.settle(page);
-    await page.waitForFunction((w, h) => {
-      const c = document.getElementById("screen");
-      return innerWidth === w && innerHeight === h && c.width === Math.round(c.getBoundingClientRect().width * devicePixelRatio);
-    }, {}, s.width, s.height);
+    await page.waitForFunction((w, h) => innerWidth === w && innerHeight === h, {}, s.width, s.height);
+    await web.settleLayout(page);
     const seen = await page.evaluate(() => {
       const controls = Array.from(document.querySelectorAll("#bar > *")).filter((e) => e.offsetParent !== null);
       const c = document.getElementById("screen"), r = c.getBoundingClientRect();

@@ -130,23 +130,36 @@ export async function openPage(browser, url, deviceScaleFactor = 1, viewport = {
 // A page in a browser context of its own (of `shared`, servedBrowser's)
 // whose downloads land in a scratch folder, and the one file whose name
 // ends in `ending` that arrives there, waited for.
+// A page in a browser context of its own whose downloads land in a scratch
+// folder, and `downloaded(ending)`, the one file of a kind that arrives
+// there, read once the browser has told that it is whole: the browser
+// writes a download under another name and renames it, so a file seen in
+// the folder may still be filling.
 export async function pageWithDownloads(shared) {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
   const context = await shared.browser.createBrowserContext();
   const session = await shared.browser.target().createCDPSession();
+  const names = new Map(), ended = [];
+  let told = () => {};
+  session.on("Browser.downloadWillBegin", (e) => names.set(e.guid, e.suggestedFilename));
+  session.on("Browser.downloadProgress", (e) => {
+    if (e.state === "inProgress") return;
+    ended.push({ name: names.get(e.guid), state: e.state });
+    told();
+  });
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads,
-                                                     browserContextId: context.id });
-  return { page: await openPage(context, shared.server.url), downloads };
-}
-
-export async function downloaded(downloads, ending) {
-  const deadline = Date.now() + 10000;
-  let saved = [];
-  while ((saved = fs.readdirSync(downloads).filter((f) => f.endsWith(ending) && !f.endsWith(".crdownload"))).length === 0 &&
-         Date.now() < deadline)
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  assert.equal(saved.length, 1, `no ${ending} file was downloaded`);
-  return fs.readFileSync(path.join(downloads, saved[0]));
+                                                     browserContextId: context.id, eventsEnabled: true });
+  const downloaded = async (ending) => {
+    const mine = () => ended.filter((d) => d.name?.endsWith(ending));
+    let late = false;
+    const timer = setTimeout(() => { late = true; told(); }, 30000);
+    while (mine().length === 0 && !late) await new Promise((resolve) => { told = resolve; });
+    clearTimeout(timer);
+    assert.deepEqual(mine().map((d) => d.state), ["completed"], `no ${ending} file was downloaded`);
+    return fs.readFileSync(path.join(downloads, mine()[0].name));
+  };
+  const begun = () => [...names.values()];  // the names of every download begun so far
+  return { page: await openPage(context, shared.server.url), downloads, downloaded, begun };
 }
 
 // Waits until the desktop has settled: nothing queued, nothing to draw.
@@ -154,6 +167,32 @@ export async function settle(page, state = "running") {
   await page.waitForFunction(
     (s) => document.getElementById("stage").dataset.state === s && document.getElementById("stage").dataset.idle === "1",
     { timeout: 10000 }, state);
+}
+
+// Waits until the page has placed the picture for the stage as it is now:
+// after anything that changes the stage's size (a resize, a status line
+// that grows) the browser lays the page out first and tells the page of
+// the stage's new size later, so until then the picture keeps its old size
+// and place. Placed, it fills the stage's width or its height, lies within
+// the stage, and its canvas has a pixel for each device pixel. The page
+// sizes it from the stage's size in whole CSS pixels (clientWidth), and
+// rounds to device pixels, half of one either way.
+async function picturePlaced(page) {
+  await page.waitForFunction(() => {
+    const s = document.getElementById("stage"), c = document.getElementById("screen");
+    const stage = s.getBoundingClientRect(), r = c.getBoundingClientRect();
+    const near = 0.5 / devicePixelRatio + 0.01, edge = near + 0.5;
+    const within = r.left >= stage.left - edge && r.top >= stage.top - edge &&
+                   r.right <= stage.right + edge && r.bottom <= stage.bottom + edge;
+    const fills = Math.abs(r.width - s.clientWidth) <= near || Math.abs(r.height - s.clientHeight) <= near;
+    return within && fills && c.width === Math.round(r.width * devicePixelRatio);
+  }, { timeout: 10000 });
+}
+
+// The picture placed for the stage as it is, and the desktop settled.
+export async function settleLayout(page) {
+  await picturePlaced(page);
+  await settle(page);
 }
 
 // The picture the page presents, as colour numbers (-1 for a colour that
@@ -303,8 +342,10 @@ export async function handToPointer(page, mouse) {
   return { x: mouse.x, y: mouse.y };
 }
 
-// Where the stage stands on the page, and the picture within it.
-function pictureBox(page) {
+// Where the stage stands on the page, and the picture within it, once the
+// page has placed the picture for the stage as it is.
+async function pictureBox(page) {
+  await picturePlaced(page);
   return page.evaluate(() => {
     const s = document.getElementById("stage").getBoundingClientRect();
     const c = document.getElementById("screen").getBoundingClientRect();

@@ -24,6 +24,13 @@ function startVideo() {
     video = null;
     videoButton.textContent = "Save video";
     stage.dataset.video = "off";
+    // The browser encodes on a thread of its own and drops what it has not
+    // encoded when the recorder stops: stopped that soon, there is nothing
+    // to save, and an empty file would be no video.
+    if (chunks.length === 0) {
+      say("The video is empty: the browser had encoded no picture yet. Record a moment longer.", true);
+      return;
+    }
     save(new Blob(chunks, { type: "video/webm" }), performance.now() - began, savedName(".webm"));
   });
   // The picture carries the pointer while the video is made: the canvas's
