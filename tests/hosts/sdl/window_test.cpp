@@ -203,13 +203,21 @@ class WindowTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  // Starts the desktop and waits for its window.
+  // Starts the desktop and waits for its window, as long as the process
+  // lives: a sanitizer build on a busy machine can take many seconds to
+  // open it. Callers wrap it in ASSERT_NO_FATAL_FAILURE, so a window that
+  // never came ends the test there.
   void Start(bool withConfig = true, const std::vector<std::string>& arguments = {}) {
     if (withConfig) std::ofstream(dir_ / "KAV.CFG") << kConfig;
     pid_ = StartDesktop(dir_, {"DISPLAY=" + xvfb_.display, kLeakOptions}, arguments);
     ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !(window_ = WindowId()).empty() && ReadGeometry(); }, 15s))
-        << "no egadesk window appeared; stderr: " << Read(dir_ / "stderr.txt");
+    bool ended = false;
+    ASSERT_TRUE(WaitUntil([&] {
+      if (!(window_ = WindowId()).empty() && ReadGeometry()) return true;
+      ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+      return ended;
+    }, 60s) && !ended) << "no egadesk window appeared" << (ended ? " (the program ended)" : "")
+                       << "; stderr: " << Read(dir_ / "stderr.txt");
   }
 
   bool ReadGeometry() {
@@ -329,7 +337,7 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   Shot shot;
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(shot = Screenshot()); }, 10s)) << "the desktop colour never showed";
 
@@ -358,7 +366,7 @@ TEST_F(WindowTest, DesktopFillsA4to3WindowWithThePointerOnIt) {
 TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
   fs::create_directory(dir_ / "desk");
   std::ofstream(dir_ / "desk" / "KAV.CFG") << kConfig;
-  Start(/*withConfig=*/false, {"--scale=1", "desk"});
+  ASSERT_NO_FATAL_FAILURE(Start(/*withConfig=*/false, {"--scale=1", "desk"}));
   EXPECT_EQ(geometry_.w, 640);
   EXPECT_EQ(geometry_.h, 480);
   EXPECT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s)) << Read(dir_ / "stderr.txt");
@@ -367,7 +375,7 @@ TEST_F(WindowTest, OpensOnTheFolderGivenAtTheScaleAskedFor) {
 // A scale larger than the 1280 x 1024 display is held to the largest that
 // fits, and standard error says so.
 TEST_F(WindowTest, AScaleLargerThanTheDisplayIsHeldToIt) {
-  Start(true, {"--scale", "8"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--scale", "8"}));
   EXPECT_EQ(geometry_.w, 1280);
   EXPECT_EQ(geometry_.h, 960);
   EXPECT_EQ(Read(dir_ / "stderr.txt"),
@@ -377,7 +385,7 @@ TEST_F(WindowTest, AScaleLargerThanTheDisplayIsHeldToIt) {
 }
 
 TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   MoveTo(560, 300);
   Shot shot;
@@ -409,7 +417,7 @@ TEST_F(WindowTest, PointerFollowsTheMouseAndStaysOutOfTheScreenItself) {
 // holds the pointer hidden (a drag's outline) and comes back after; beside
 // the picture it is the display's ordinary cursor.
 TEST_F(WindowTest, TheCursorIsTheDesktopsPointerAndHidesWithTheDriver) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   hosts::CursorImage expected = hosts::ScaledPointer(geometry_.w, geometry_.h);
   ASSERT_GT(expected.width, 10) << "the window is larger than the screen, so the arrow is enlarged";
@@ -463,7 +471,7 @@ TEST_F(WindowTest, ScreenshotOutcomeStandsInTheTitleForAMoment) {
       std::snprintf(name, sizeof name, "egadesk-%04d.png", n);
       std::ofstream(dir_ / name);
     }
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
     auto title = [&] {
       std::string t = Capture("xdotool getwindowname " + window_);
@@ -484,7 +492,7 @@ TEST_F(WindowTest, ScreenshotOutcomeStandsInTheTitleForAMoment) {
 // Window managers keep the window at least this large: the whole picture at
 // half size, 4:3.
 TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   std::string hints = Capture("xprop -id " + window_ + " WM_NORMAL_HINTS");
   EXPECT_NE(hints.find("program specified minimum size: 320 by 240"), std::string::npos) << hints;
 }
@@ -492,7 +500,7 @@ TEST_F(WindowTest, TheWindowAsksForAReadableMinimumSize) {
 // The window carries the installed 64 x 64 icon, pixel for pixel, for the
 // window manager's title bar and task list.
 TEST_F(WindowTest, TheWindowCarriesTheIcon) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   std::istringstream property(Capture("xprop -id " + window_ + " -notype 32c _NET_WM_ICON"));
   std::string name, equals;
   property >> name >> equals;
@@ -513,7 +521,7 @@ TEST_F(WindowTest, TheWindowCarriesTheIcon) {
 }
 
 TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   Shot shot;
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(shot = Screenshot()); }, 10s));
   // Window 1's title bar: x 50 to 150, its top 16 rows from y 50.
@@ -532,7 +540,7 @@ TEST_F(WindowTest, ClickOnTheDesktopTakesTheFocusFromWindow1) {
 // the host places the window over the display itself, and the picture fits
 // the window it really has, both ways.
 TEST_F(WindowTest, AltEnterWithoutAWindowManagerFillsTheDisplayAndComesBack) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   const Geometry windowed = geometry_;
   auto cornersShowDesktop = [&](const Shot& shot, const Geometry& picture) {
@@ -595,7 +603,7 @@ TEST_F(WindowTest, PresentsOfTheChangedPartsAddUpToTheWholePicture) {
     SCOPED_TRACE(size.empty() ? "default size" : size[0]);
     std::vector<std::string> arguments = {"--replay", "parts.txt"};
     arguments.insert(arguments.end(), size.begin(), size.end());
-    Start(true, arguments);
+    ASSERT_NO_FATAL_FAILURE(Start(true, arguments));
     ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 30s))
         << Read(dir_ / "stderr.txt");
     if (!size.empty() && size[0] == "--fullscreen") {
@@ -626,7 +634,7 @@ TEST_F(WindowTest, PresentsOfTheChangedPartsAddUpToTheWholePicture) {
 TEST_F(WindowTest, ProgramFilesDroppedOntoTheWindowAreTakenByTheLoadFieldsRule) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 1 1 50 50 OLD\r\n";
   fs::create_directory(dir_ / "outside");
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   struct Case {
     const char* file;
     const char* said;
@@ -651,7 +659,7 @@ TEST_F(WindowTest, ProgramFilesDroppedOntoTheWindowAreTakenByTheLoadFieldsRule) 
 }
 
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   Keys("Escape");
   std::optional<int> code = WaitForExit(pid_, 10s);
@@ -666,7 +674,7 @@ TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
 }
 
 TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
-  Start(/*withConfig=*/false);
+  ASSERT_NO_FATAL_FAILURE(Start(/*withConfig=*/false));
   Shot shot;
   // "File not found" in white at the top-left of an otherwise black screen
   // (the window's own pixels: the desktop shows no pointer here, and the
@@ -694,7 +702,7 @@ TEST_F(WindowTest, StartUpStopShowsItsMessageUntilAKeyIsPressed) {
 // error says why before it.
 TEST_F(WindowTest, AnUnreadableConfigurationSaysWhyOnStandardError) {
   fs::create_directory(dir_ / "KAV.CFG");
-  Start(/*withConfig=*/false);
+  ASSERT_NO_FATAL_FAILURE(Start(/*withConfig=*/false));
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("File not found") != std::string::npos; }, 10s));
   EXPECT_EQ(Read(dir_ / "stderr.txt"), "egadesk: cannot read KAV.CFG: is a directory\nFile not found\n");
   Keys("space");
@@ -722,7 +730,7 @@ TEST_F(WindowTest, AStoppedWindowSaysWhyAndHowToLeaveInItsTitle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.prepare(dir_);
-    Start(/*withConfig=*/false);
+    ASSERT_NO_FATAL_FAILURE(Start(/*withConfig=*/false));
     std::string expected = "egadesk - stopped: " + c.reason + "; press a key or close the window to leave";
     if (size_t at = expected.find("DIR"); at != std::string::npos) expected.replace(at, 3, fs::canonical(dir_).string());
     auto title = [&] {
@@ -772,7 +780,7 @@ TEST_F(WindowTest, AHomeFolderThatCannotBeMadeIsExplainedInABox) {
 }
 
 TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   kill(pid_, SIGTERM);  // SDL turns it into the same quit event as closing the window
   std::optional<int> code = WaitForExit(pid_, 10s);
@@ -785,7 +793,7 @@ TEST_F(WindowTest, AQuitRequestEndsTheProgramQuietly) {
 // The main loop never pauses; the host must sleep in its polls once
 // nothing happens, not spin a core.
 TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   std::this_thread::sleep_for(500ms);
   double seconds = ProcessorSeconds(2s);
@@ -796,7 +804,7 @@ TEST_F(WindowTest, IdleDesktopLeavesTheProcessorAlone) {
 // that is nothing new to show, so the host must sleep there as well: at
 // most 3% of a core, with the opening button still held and once it is up.
 TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop
   constexpr uint32_t kMenuFace = 0xAAAAAA;
@@ -828,7 +836,7 @@ TEST_F(WindowTest, OpenMenuAtRestLeavesTheProcessorAlone) {
 // its field, and Enter loads it.
 TEST_F(WindowTest, LoadChosenWithAHeldClickTakesTheNameTypedAtOnce) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 450 20 150 60 Hello\r\n";  // over the bare desktop
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   Capture("xdotool windowfocus --sync " + window_);
   constexpr int kMenuX = 500, kMenuY = 250;  // on the bare desktop; "Load" on rows 261 to 267
@@ -1008,7 +1016,7 @@ class SessionTest : public WindowTest {
 // headless runner to the window's last screen and state.
 TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
-  Start(true, {"--record=rec.txt", "--state", "window.json"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--record=rec.txt", "--state", "window.json"}));
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   Capture("xdotool windowfocus --sync " + window_);
   Click(392, 107);  // window 2's close box: the first press focuses
@@ -1063,7 +1071,7 @@ TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
 // A host killed mid-session leaves a recording that ends in a whole entry,
 // and the runner plays it to that entry.
 TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
-  Start(true, {"--record", "rec.txt"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--record", "rec.txt"}));
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   Capture("xdotool windowfocus --sync " + window_);
   Click(60, 180);
@@ -1087,7 +1095,7 @@ TEST_F(SessionTest, ARecordingCutByKillingTheHostReplaysToItsLastEntry) {
 // With --fast the waits are passed over: a minute's wait ends at once.
 TEST_F(SessionTest, AFastReplayPassesOverItsWaits) {
   std::ofstream(dir_ / "slow.txt") << "wait 60000\nmove 5 5\nwait 60000\n";
-  Start(true, {"--replay=slow.txt", "--fast"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay=slow.txt", "--fast"}));
   EXPECT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
       << Read(dir_ / "stderr.txt");
 }
@@ -1101,7 +1109,7 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
                                    "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
                                    "type ok\nidle 20\nsnap replayed.png\n";
   auto started = std::chrono::steady_clock::now();
-  Start(true, {"--replay", "s.txt", "--state=end.json"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay", "s.txt", "--state=end.json"}));
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
       << Read(dir_ / "stderr.txt");
   EXPECT_GE(std::chrono::steady_clock::now() - started, 1200ms) << "the replay did not keep its wait";
@@ -1137,7 +1145,7 @@ TEST_F(SessionTest, AReplayInTheWindowEndsOnTheRunnersScreen) {
 TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
   std::ofstream(dir_ / "tour2.txt") << "move 60 180\npress left\nrelease left\npress left\nrelease left\n"
                                        "type ok\nidle 20\nsnap dropped.png\n";
-  Start(true, {"--record", "rec.txt"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--record", "rec.txt"}));
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   CloseWindow2AndTypeIntoField1("x y");
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "rec.txt").find("key y") != std::string::npos; }, 5s))
@@ -1173,7 +1181,7 @@ TEST_F(SessionTest, ADroppedScriptPlaysOnAFreshDesktop) {
 TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
   // 2 moves, a press, a release and 4 characters: 8 steps.
   std::ofstream(dir_ / "steps.txt") << "move 60 180\npress left\nidle 3\nrelease left\nmove 61 180\ntype abcd\nidle 5\n";
-  Start(true, {"--replay", "steps.txt", "--state=end.json"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay", "steps.txt", "--state=end.json"}));
   auto shown = std::chrono::steady_clock::now();  // the steps are timed from the window's first poll
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
       << Read(dir_ / "stderr.txt");
@@ -1185,7 +1193,7 @@ TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
 
   std::ofstream(dir_ / "down.txt") << "move 60 180\nmove 70 180\nmove 80 180\nkey Esc\n";
   auto started = std::chrono::steady_clock::now();
-  Start(true, {"--replay", "down.txt"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay", "down.txt"}));
   std::optional<int> code = WaitForExit(pid_, 15s);
   ASSERT_TRUE(code.has_value()) << "the desktop did not shut down";
   pid_ = -1;
@@ -1201,7 +1209,7 @@ TEST_F(SessionTest, AScriptWithoutWaitsPlaysStepByStepAndSaysHowItEnded) {
 TEST_F(SessionTest, AReplaysGifIsTheRunnersGif) {
   std::ofstream(dir_ / "s.txt") << "move 60 55\npress left\nidle 1\nmove 120 90\nmove 150 100\nrelease left\n"
                                    "move 50 180\npress left\nidle 1\nrelease left\ntype ab\nidle 3\n";
-  Start(true, {"--replay", "s.txt", "--gif", "window.gif", "--gif-pointer"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay", "s.txt", "--gif", "window.gif", "--gif-pointer"}));
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the GIF is written") != std::string::npos; }, 15s))
       << Read(dir_ / "stderr.txt");
   ASSERT_TRUE(Close().has_value());
@@ -1215,7 +1223,7 @@ TEST_F(SessionTest, AReplaysGifIsTheRunnersGif) {
 // recording takes the runner to.
 TEST_F(SessionTest, ARecordedSessionsGifEndsOnTheRecordingsScreen) {
   auto started = std::chrono::steady_clock::now();
-  Start(true, {"--record", "rec.txt", "--gif", "live.gif"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--record", "rec.txt", "--gif", "live.gif"}));
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
   CloseWindow2AndTypeIntoField1("g i f");
   std::this_thread::sleep_for(500ms);
@@ -1240,7 +1248,7 @@ TEST_F(SessionTest, APressInThePollAfterEnterInTheLoadDialogReachesTheDesktop) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 220 110 200 80 Hello\r\n";
   std::ofstream(dir_ / "s.txt") << "move 400 300\npress right\nrelease right\nmove 420 314\npress left\nrelease left\n"
                                    "type hello\nmove 100 57\nkey Enter\npress left\nrelease left\nidle 2\n";
-  Start(true, {"--replay", "s.txt", "--fast", "--state=end.json"});
+  ASSERT_NO_FATAL_FAILURE(Start(true, {"--replay", "s.txt", "--fast", "--state=end.json"}));
   ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / "stderr.txt").find("the desktop is yours") != std::string::npos; }, 15s))
       << Read(dir_ / "stderr.txt");
   // Window 1's title bar, (50, 50) to (150, 65), left of its title's end.
