@@ -112,7 +112,7 @@ std::string StartLine() {
 int OpenNew(const std::string& path, Error& error) {
   bool device = path.starts_with("/dev/") || path.starts_with("/proc/");
   int fd = device ? open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)
-                  : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                  : open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);  // read back by RecordedSoFar
   if (fd < 0 && errno == EEXIST) {
     struct stat existing {};
     bool found = stat(path.c_str(), &existing) == 0;
