@@ -1,6 +1,6 @@
 // The page's kept session: the desktop's session written, as it happens,
 // as a state file in the working folder (egadesk-session.txt), which goes
-// to the browser's IndexedDB each time the desktop comes to rest. A page
+// to the browser's IndexedDB once the desktop has rested (states.js). A page
 // loaded again (a reload, a tab the browser discarded) plays it back fast
 // and the person goes on where they were; Start again, Record or a replay
 // start the desktop anew and its session is kept from there. Named states

@@ -21,7 +21,7 @@ export const on = Object.seal({
   idle: null,         // (idle)
   persisting: null,   // () the working folder is being written to the browser
   persisted: null,    // (error or null)
-  keptSaved: null,    // (bytes) the kept session went to the browser at that length
+  keptGrew: null,     // (bytes) the kept session is that long now, and not yet in the browser
   keptSetAside: null, // (text) the kept session could not be resumed, or is not kept
   folderRead: null,   // (error or null) the working folder came back
   replayEnded: null,  // (error, how)
@@ -69,7 +69,7 @@ export const callbacks = {
     on.desk(desk);
   },
   egadeskPersistKept(bytes) {
-    persist(() => on.keptSaved(bytes));
+    on.keptGrew(bytes);
   },
   egadeskKeptSetAside(text) {
     on.keptSetAside(text);

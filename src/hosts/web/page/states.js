@@ -16,8 +16,15 @@ const nameField = document.getElementById("state-name");
 const panel = document.getElementById("states-panel");
 const opener = document.getElementById("state-file");
 
-border.on.keptSaved = (bytes) => {
-  stage.dataset.keptSession = String(bytes);
+// The kept session goes to the browser once the desktop has rested a
+// moment: not at every rest, which would write the folder at every move of
+// the mouse and every key. The stage then says how long the kept session
+// is that the browser holds.
+const keepAfterMs = 1000;
+let keepTimer = 0;
+border.on.keptGrew = (bytes) => {
+  clearTimeout(keepTimer);
+  keepTimer = setTimeout(() => border.persist(() => { stage.dataset.keptSession = String(bytes); }), keepAfterMs);
 };
 border.on.keptSetAside = (text) => say(text, true);
 
