@@ -24,6 +24,7 @@ struct Keeping {
   hosts::Recorder recorder;
   bool resume = false;
   bool failed = false;  // said once
+  bool resuming = false;  // recording under the resuming name
 };
 
 Keeping keeping;
@@ -73,13 +74,23 @@ std::string KeptSessionToResume(std::string& note) {
   return "";
 }
 
-hosts::Error StartKeeping(bool resume) {
+hosts::Error StartKeeping(bool resume, bool resuming) {
   static_cast<void>(hosts::EndRecording(keeping.recorder));  // the old desktop's, which is gone
   keeping = Keeping{};
   keeping.resume = resume;
   if (!resume) return hosts::StartUnnamedRecording(keeping.recorder, "the kept session", hosts::StateHeader());
-  ::unlink(kKeptSessionPart);  // the desktop it held is the one starting now, or gone with a fresh start
-  return hosts::StartRecording(keeping.recorder, kKeptSessionPart, hosts::StateHeader());
+  // The desktop they held is the one starting now, or gone with a fresh start.
+  ::unlink(kKeptSessionPart);
+  ::unlink(kKeptSessionResuming);
+  keeping.resuming = resuming;
+  return hosts::StartRecording(keeping.recorder, resuming ? kKeptSessionResuming : kKeptSessionPart,
+                               hosts::StateHeader());
+}
+
+void KeptSessionResumed() {
+  if (!keeping.resuming) return;
+  keeping.resuming = false;
+  std::rename(kKeptSessionResuming, kKeptSessionPart);
 }
 
 std::string KeepPoll() {
@@ -117,14 +128,14 @@ bool StateToRestore(std::string& text, std::string& name, std::string& note) {
   return false;
 }
 
-std::string EndKeeping(std::string_view end, bool resuming) {
+std::string EndKeeping(std::string_view end) {
   hosts::Recorder& r = keeping.recorder;
   if (!hosts::Recording(r)) return "";
-  bool keep = keeping.resume && end != "stop" && !resuming;
+  bool keep = keeping.resume && end != "stop" && !keeping.resuming;
   bool closed = end == "shutdown" ? hosts::StopRecordingAtRest(r) : hosts::StopRecording(r);
   if (!keeping.resume) return "";
   if (!keep) {
-    ::unlink(kKeptSessionPart);
+    ::unlink(keeping.resuming ? kKeptSessionResuming : kKeptSessionPart);
     return "";
   }
   if (std::rename(kKeptSessionPart, kKeptSession) != 0)

@@ -16,6 +16,9 @@ namespace sdlhost {
 
 constexpr const char* kKeptSession = "egadesk-session.txt";
 constexpr const char* kKeptSessionPart = ".egadesk-session.part";
+// The part's name while the kept session still plays back: a window that
+// ends there uncleanly leaves only a beginning of it, which is not taken.
+constexpr const char* kKeptSessionResuming = ".egadesk-session.resuming";
 
 // On a reset machine, before the session starts: the kept session to
 // resume, tried by playing it through ("" for none, or the demo desktop).
@@ -27,9 +30,13 @@ constexpr const char* kKeptSessionPart = ".egadesk-session.part";
 std::string KeptSessionToResume(std::string& note);
 
 // The desktop starts (at the start, or afresh): its session is kept from
-// here on, with `resume` in the working folder; an error when the file
-// cannot be had.
-hosts::Error StartKeeping(bool resume);
+// here on, with `resume` in the working folder, and while `resuming` (the
+// kept session plays back first) under the resuming name; an error when
+// the file cannot be had.
+hosts::Error StartKeeping(bool resume, bool resuming = false);
+
+// The kept session has played back: the new one may now take its place.
+void KeptSessionResumed();
 
 // Every poll, once its input was handed over; returns what to tell the
 // person when the session can no longer be kept ("" otherwise).
@@ -46,8 +53,8 @@ bool StateToRestore(std::string& text, std::string& name, std::string& note);
 // The window goes (`end` as in the state dump). With --resume the session
 // becomes the kept one: after a shut-down as it stood before the input that
 // shut it down, after a start-up stop the kept one stays as it was, and
-// while `resuming` (the kept session's replay not yet over) as well, so
+// while the kept session still plays back as well, so
 // nothing of it is lost. Returns what to tell the person ("" for nothing).
-std::string EndKeeping(std::string_view end, bool resuming);
+std::string EndKeeping(std::string_view end);
 
 }  // namespace sdlhost

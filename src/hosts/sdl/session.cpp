@@ -129,6 +129,7 @@ std::string EndMovie() {
 std::string EndReplay() {
   std::string gifNote = session.movie && !session.gifLive ? "; " + EndMovie() : "";
   hosts::Error error = hosts::EndReplay(session.replay);
+  if (session.resumingKept) KeptSessionResumed();
   session.resumingKept = false;
   std::string note = error ? "replay of " + session.replayName + " stopped: " + error.Message()
                            : "replay of " + session.replayName + " ended; the desktop is yours";
@@ -164,7 +165,7 @@ hosts::Error StartSession(const WindowOptions& options) {
     if (hosts::Error error = path.empty() ? hosts::Error() : hosts::CheckWritable(path)) return error;
   session.resume = options.resume;
   if (options.resume) ResumeKeptSession();
-  if (hosts::Error error = StartKeeping(options.resume)) return error;
+  if (hosts::Error error = StartKeeping(options.resume, session.resumingKept)) return error;
   if (!options.replayPath.empty())
     if (hosts::Error error = StartReplay(options.replayPath, options.fast)) return error;
   if (!options.recordPath.empty())
@@ -282,7 +283,7 @@ std::string StartAfresh() {
 }
 
 hosts::Error EndSession(std::string_view end) {
-  if (std::string note = EndKeeping(end, session.resumingKept); !note.empty()) Say(note);
+  if (std::string note = EndKeeping(end); !note.empty()) Say(note);
   // Every file is closed or written; the last failure is the one told.
   hosts::Error error(session.recordingLost);
   if (hosts::Error lost = hosts::EndRecording(session.recorder)) error = lost;

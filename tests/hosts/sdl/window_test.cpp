@@ -1372,4 +1372,46 @@ TEST_F(KeepTest, SavedStatesRestoreToTheRunnersScreens) {
   ASSERT_TRUE(Close().has_value());
 }
 
+// A window killed leaves its session whole to its last entry, and the next
+// --resume takes it; one killed while the kept session still plays back
+// leaves only a beginning of it, which is not taken: the kept one stays.
+TEST_F(KeepTest, AKilledWindowsSessionIsResumedButNotAHalfResumedOne) {
+  Resume(false);
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(60, 180);
+  Click(60, 180);
+  Type("k i l l");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / ".egadesk-session.part").find("key l\n") != std::string::npos; }, 5s));
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+  WaitUntil([&] { return Capture("xwininfo -id " + window_).empty(); }, 5s);
+  EXPECT_FALSE(fs::exists(dir_ / "egadesk-session.txt"));
+
+  Resume(true);
+  ASSERT_TRUE(fs::exists(dir_ / "egadesk-session.txt")) << "the killed window's session was not taken";
+  ASSERT_EQ(RunHeadless(dir_, "--script egadesk-session.txt --state killed.json"), 0);
+  EXPECT_EQ(ReadDump(dir_ / "killed.json")["textFields"][0]["text"], "Textfield 1kill");
+  ASSERT_TRUE(Close().has_value());
+
+  // A kept session long enough to be caught playing back.
+  std::string longOne = Read(dir_ / "egadesk-session.txt") + "idle 30000000\n";
+  std::ofstream(dir_ / "egadesk-session.txt") << longOne;
+  Start(true, {"--resume"});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / ".egadesk-session.resuming"); }, 60s))
+      << Read(dir_ / "stderr.txt");
+  ASSERT_EQ(Read(dir_ / "stderr.txt").find("replay of egadesk-session.txt ended"), std::string::npos)
+      << "the replay was over before the window could be killed";
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+  EXPECT_EQ(Read(dir_ / "egadesk-session.txt"), longOne) << "the kept session was changed";
+  EXPECT_FALSE(fs::exists(dir_ / ".egadesk-session.part"));
+  // The next start leaves the half-resumed beginning aside and plays the kept one.
+  Start(true, {"--resume"});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / ".egadesk-session.resuming"); }, 60s));
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(Read(dir_ / "egadesk-session.txt"), longOne) << "a window closed while resuming changed the kept session";
+}
+
 }  // namespace
