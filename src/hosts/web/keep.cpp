@@ -1,5 +1,5 @@
 // The page's kept session: the desktop's session written, as it happens,
-// as a state file in the working folder (egadesk-session.txt), which goes
+// as a state file in the working folder (kept/egadesk-session.txt), which goes
 // to the browser's IndexedDB once the desktop has rested (states.js). A page
 // loaded again (a reload, a tab the browser discarded) plays it back fast
 // and the person goes on where they were; Start again, Record or a replay
@@ -31,7 +31,10 @@ struct Keeping {
 
 Keeping keeping;
 
-std::string InFolder(const char* name) { return std::string(kFolder) + "/" + name; }
+// The kept session and what is set aside of it live in kept/ of the working
+// folder, which goes to the browser with it but is not one of the person's
+// files (the Files view lists files only).
+std::string InFolder(const char* name) { return std::string(kFolder) + "/kept/" + name; }
 
 // The kept session renamed to the first free damaged name; "" when it
 // could not be.
@@ -40,7 +43,7 @@ std::string SetAside() {
     std::string name = n == 1 ? "egadesk-session-damaged.txt" : "egadesk-session-damaged-" + std::to_string(n) + ".txt";
     std::error_code ec;
     if (fs::exists(InFolder(name.c_str()), ec)) continue;
-    return std::rename(InFolder(kKeptSession).c_str(), InFolder(name.c_str()).c_str()) == 0 ? name : "";
+    return std::rename(InFolder(kKeptSession).c_str(), InFolder(name.c_str()).c_str()) == 0 ? "kept/" + name : "";
   }
   return "";
 }
@@ -71,6 +74,8 @@ std::unique_ptr<hosts::ScriptPlayer> KeptSession() {
 void StartKeepingRun(bool resume) {
   static_cast<void>(hosts::EndRecording(keeping.recorder));
   keeping = Keeping{};
+  std::error_code ignored;
+  fs::create_directories(std::string(kFolder) + "/kept", ignored);
   if (resume && !host.nextReplay)
     if (auto kept = KeptSession()) {
       hosts::StartReplay(host.replay, std::move(kept), true);

@@ -8,7 +8,7 @@ import * as web from "./support.mjs";
 
 const shared = web.servedBrowser();
 const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const kept = "/desk/egadesk-session.txt";
+const kept = "/desk/kept/egadesk-session.txt";
 
 async function freshPage() {
   return web.openPage(await shared.browser.createBrowserContext(), shared.server.url);
@@ -131,14 +131,14 @@ test("a kept session that cannot be played is set aside, said, and the demo desk
   await page.waitForSelector("#stage[data-state=running][data-idle='1']");
   await page.waitForFunction(() => /cannot be resumed/.test(document.getElementById("status").textContent));
   assert.match(await page.$eval("#status", (s) => s.textContent),
-               /^The kept session cannot be resumed \(script line 3: unknown entry 'jump'\); it is set aside as egadesk-session-damaged\.txt, and the demo desktop starts\.$/);
+               /^The kept session cannot be resumed \(script line 3: unknown entry 'jump'\); it is set aside as kept\/egadesk-session-damaged\.txt, and the demo desktop starts\.$/);
   await showsRunnersScreen(page, "", "not the demo desktop");
-  assert.equal(await readText(page, "/desk/egadesk-session-damaged.txt"), damaged);
+  assert.equal(await readText(page, "/desk/kept/egadesk-session-damaged.txt"), damaged);
   // Set aside in the browser too: it is there after another reload.
   await keptWhenSaved(page);
   await page.reload();
   await resumed(page);
-  assert.equal(await readText(page, "/desk/egadesk-session-damaged.txt"), damaged);
+  assert.equal(await readText(page, "/desk/kept/egadesk-session-damaged.txt"), damaged);
 });
 
 test("states saved at three points restore to the runner's screens at those points", async () => {

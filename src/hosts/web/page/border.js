@@ -368,13 +368,8 @@ export function saveState(path) {
   return module.UTF8ToString(callWithStrings("web_save_state", path));
 }
 
-// Removes a file of the working folder.
-export function removeFile(path) {
-  module.FS.unlink(path);
-}
-
 // The names in a folder of the module's files, [] when there is none.
-export function listFolder(path) {
+export function namesIn(path) {
   if (!module.FS.analyzePath(path).exists) return [];
   return module.FS.readdir(path).filter((name) => name !== "." && name !== "..");
 }

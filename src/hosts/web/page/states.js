@@ -44,7 +44,7 @@ export function stateFileName(name) {
 }
 
 function states() {
-  return border.listFolder(statesFolder).filter((n) => n.endsWith(".txt")).sort();
+  return border.namesIn(statesFolder).filter((n) => n.endsWith(".txt")).sort();
 }
 
 function control(text, title, action) {
@@ -67,7 +67,7 @@ function showStates() {
       control("Restore", "Start the desktop afresh as it was in this state", () => restore(name, path)),
       control("Download", "Save this state as a file", () => download(border.readFile(path), "text/plain", file)),
       control("Delete", "Remove this state", () => {
-        border.removeFile(path);
+        border.removeFromFolder("states/" + file);
         border.persist();
         say("The state " + name + " is deleted.");
         showStates();
