@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "hosts/common/command_line.h"
@@ -113,7 +114,7 @@ std::string StartLine() {
 int OpenNew(const std::string& path, Error& error) {
   bool device = path.starts_with("/dev/") || path.starts_with("/proc/");
   int fd = device ? open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)
-                  : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                  : open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);  // read back by RecordedSoFar
   if (fd < 0 && errno == EEXIST) {
     struct stat existing {};
     bool found = stat(path.c_str(), &existing) == 0;
@@ -139,21 +140,73 @@ Error EndRecording(Recorder& r) {
   return Error(r.error);
 }
 
-Error StartRecording(Recorder& r, const std::string& path) {
+namespace {
+
+// The first lines of a recording just opened as `r.fd`.
+Error Begin(Recorder& r, std::string_view header) {
+  const machine::PointerPlace mouse = machine::PointerAt();
+  r.x = mouse.x, r.y = mouse.y, r.buttons = machine::MouseButtons(), r.keyTail = machine::KeyBufferTail();
+  r.paced = Clock::now();
+  if (!Write(r, std::string(header) + StartLine())) return Error(r.error);
+  r.restBytes = r.bytes;
+  return Error();
+}
+
+}  // namespace
+
+Error StartRecording(Recorder& r, const std::string& path, std::string_view header) {
   r = Recorder{};
   r.path = path;
   Error error;
   r.fd = OpenNew(path, error);
   if (r.fd < 0) return error;
-  const machine::PointerPlace mouse = machine::PointerAt();
-  r.x = mouse.x, r.y = mouse.y, r.buttons = machine::MouseButtons(), r.keyTail = machine::KeyBufferTail();
-  r.paced = Clock::now();
-  if (!Write(r, StartLine())) return Error(r.error);
+  return Begin(r, header);
+}
+
+Error StartUnnamedRecording(Recorder& r, const std::string& label, std::string_view header) {
+  r = Recorder{};
+  r.path = label;
+  std::error_code ec;
+  std::string model = (std::filesystem::temp_directory_path(ec) / "egadesk-session-XXXXXX").string();
+  if (ec) model = "/tmp/egadesk-session-XXXXXX";
+  r.fd = mkostemp(model.data(), O_CLOEXEC);
+  if (r.fd < 0) return Error(CannotWrite(model, errno));
+  unlink(model.c_str());  // the file goes when its recorder closes it
+  return Begin(r, header);
+}
+
+Error RecordedSoFar(Recorder& r, std::string& text) {
+  if (r.fd < 0) return Error(r.error.empty() ? "no session is being kept" : r.error);
+  if (!Write(r, IdleLine(r.idle))) return Error(r.error);
+  r.idle = 0;
+  text.resize(r.bytes);
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = pread(r.fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Error("cannot read back " + r.path + ": " + machine::ErrorReason(n < 0 ? errno : EIO));
+    done += static_cast<size_t>(n);
+  }
   return Error();
+}
+
+bool StopRecordingAtRest(Recorder& r) {
+  if (r.fd < 0) return false;
+  if (ftruncate(r.fd, static_cast<off_t>(r.restBytes)) != 0) return Fail(r, errno, false);
+  r.bytes = r.restBytes;
+  r.idle = 0;
+  int fd = r.fd;
+  r.fd = -1;
+  if (close(fd) != 0) {
+    r.error = CannotWrite(r.path, errno);
+    return false;
+  }
+  return true;
 }
 
 bool RecordTick(Recorder& r) {
   if (r.fd < 0) return false;
+  const int heldBefore = r.buttons;
   std::vector<std::string> entries = NewEntries(r);
   if (entries.empty()) {
     ++r.idle;
@@ -168,9 +221,12 @@ bool RecordTick(Recorder& r) {
     text += "wait " + std::to_string(ms) + "\n";
     r.paced += since;
   }
+  const uint64_t before = r.bytes + IdleLine(r.idle).size();
   for (size_t i = 0; i < entries.size(); ++i) text += (i == 0 ? "" : "+ ") + entries[i] + "\n";
   r.idle = 0;
-  return Write(r, text);
+  if (!Write(r, text)) return false;
+  if (heldBefore == 0) r.restBytes = before;
+  return true;
 }
 
 bool RecordSnap(Recorder& r, std::string_view name, bool afterTick) {

@@ -33,14 +33,31 @@ struct Recorder {
   int keyTail = 0;                // the keyboard buffer's tail the recording has reached
   uint64_t idle = 0;              // ticks with nothing new, not yet written
   uint64_t bytes = 0;             // the file's length after the last whole entry
+  uint64_t restBytes = 0;         // its length before the latest tick of news that began with no button held
   std::chrono::steady_clock::time_point paced;  // the start plus all the waits written so far
   std::string error;              // why the recording stopped early ("" while it goes on)
 };
 
 // Creates the file and writes its first line, naming the version. A file
 // already of that name is never replaced: that is refused with an error.
-// Call it once the machine is reset and before the system runs.
-Error StartRecording(Recorder& recorder, const std::string& path);
+// Call it once the machine is reset and before the system runs. With
+// `header`, that line (a state file's, say) comes first.
+Error StartRecording(Recorder& recorder, const std::string& path, std::string_view header = {});
+
+// The same into a file of no name in the temporary folder, which goes with
+// its recorder: a session kept only for as long as the host runs. `label`
+// stands for the name in messages.
+Error StartUnnamedRecording(Recorder& recorder, const std::string& label, std::string_view header = {});
+
+// The recording as it stands into `text`, the idle ticks so far written
+// first; an error when the file cannot be written or read back.
+Error RecordedSoFar(Recorder& recorder, std::string& text);
+
+// Ends the recording at the last moment before its latest news at which no
+// button was held: what a session was before the input that shut the
+// desktop down (an Esc, or the press and release of Shut down in the menu).
+// False, as StopRecording, when the file did not close whole.
+bool StopRecordingAtRest(Recorder& recorder);
 
 // One poll, after the host handed its input over. False when the file could
 // not be written: the recording has then stopped and `error` says why.

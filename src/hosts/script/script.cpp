@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "hosts/script/state_file.h"
 #include "machine/host.h"
 
 namespace hosts {
@@ -195,6 +196,8 @@ uint64_t EntryTicks(const Entry& e) {
 Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // written by some text editors; no entry
   if (script.starts_with(kByteOrderMark)) script.remove_prefix(kByteOrderMark.size());
+  // A state of a later version may hold what this egadesk would misread.
+  if (Error refusal = CheckStateVersion(script)) return Error("script line 1: " + refusal.Message());
   int line = 0;
   uint64_t ticks = 0;
   while (!script.empty()) {

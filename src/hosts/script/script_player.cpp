@@ -116,4 +116,10 @@ bool ScriptPlayer::HoldsWait() const {
                      [](const ScriptEntry& e) { return e.kind == ScriptEntry::Kind::Wait; });
 }
 
+bool ScriptPlayer::HoldsCaptures() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const ScriptEntry& e) {
+    return e.kind == ScriptEntry::Kind::Snap || e.kind == ScriptEntry::Kind::State;
+  });
+}
+
 }  // namespace hosts

@@ -71,6 +71,8 @@ class ScriptPlayer {
   // script holds any (a recording does: its waits are its time).
   uint64_t Waited() const { return waited_; }
   bool HoldsWait() const;
+  // Whether it holds snap or state entries (a kept desktop holds none).
+  bool HoldsCaptures() const;
   // Why a capture failed ("" when none did).
   const std::string& Failure() const { return error_; }
   // After BeginTick: true when FinishTick hands over a step of input (a

@@ -51,6 +51,8 @@ void Screenshot() {
 void DoHostKey(HostKey key) {
   if (key == HostKey::ToggleFullscreen) ToggleFullscreen();
   if (key == HostKey::Screenshot) Screenshot();
+  if (key == HostKey::SaveState) ShowInTitle(SessionSaveState());
+  if (key == HostKey::RestoreState) ShowInTitle(SessionRestoreState());
 }
 
 // Closing ends the run; anything else (exposed, resized, restored, ...)

@@ -53,6 +53,8 @@ HostKey HostKeyFor(SDL_Keycode key, uint16_t modifiers) {
   bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
   if (enter && (modifiers & KMOD_ALT)) return HostKey::ToggleFullscreen;
   if (key == SDLK_F5 && (modifiers & KMOD_CTRL)) return HostKey::Screenshot;
+  if (key == SDLK_F6 && (modifiers & KMOD_CTRL)) return HostKey::SaveState;
+  if (key == SDLK_F7 && (modifiers & KMOD_CTRL)) return HostKey::RestoreState;
   return HostKey::None;
 }
 

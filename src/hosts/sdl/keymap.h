@@ -17,9 +17,10 @@ namespace sdlhost {
 using hosts::PcKey;
 using hosts::TextToCodePage437;
 
-enum class HostKey { None, ToggleFullscreen, Screenshot };
+enum class HostKey { None, ToggleFullscreen, Screenshot, SaveState, RestoreState };
 
-// Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot.
+// Alt+Enter toggles fullscreen; Ctrl+F5 saves a screenshot; Ctrl+F6 saves
+// the desktop's state, Ctrl+F7 restores the newest saved one.
 HostKey HostKeyFor(SDL_Keycode key, uint16_t modifiers);
 
 // The PC key for a host key press, or none when the key's character (if it

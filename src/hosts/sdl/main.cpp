@@ -24,7 +24,9 @@ constexpr hosts::OptionRule kOptions[] = {
     {"gif", "FILE.gif", "with --replay: write the replay as an animated GIF; with --record: the session"},
     {"gif-tick", "MS", "with --gif and --replay: milliseconds each tick lasts in the GIF"},
     {"gif-pointer", nullptr, "with --gif: draw the mouse pointer into the GIF's frames"},
-    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time"},
+    {"home", nullptr, "run in your own folder (~/.local/share/egadesk), filled the first time; resumes"},
+    {"resume", nullptr, "resume the session kept in the folder, and keep this one there on leaving"},
+    {"no-resume", nullptr, "with --home: start from the demo desktop and leave the kept session as it is"},
     {"help", nullptr, "print this help and exit"},
     {"version", nullptr, "print the version and exit"},
 };
@@ -81,6 +83,13 @@ int main(int argc, char** argv) {
     return Refuse("--gif-tick is for a replay's GIF; a recorded session's GIF keeps real time");
   if (hosts::Error error = hosts::OneStandardOutput(line, {"state", "gif"})) return Refuse(error.Message());
   options.standardOutput = hosts::StandardOutputOption(line, {"state", "gif"});
+
+  if (line.Has("resume") && line.Has("no-resume")) return Refuse("--resume and --no-resume contradict each other");
+  if (line.Has("resume") && !options.replayPath.empty())
+    return Refuse("--resume and --replay both say what the desktop starts from; give one");
+  // In the folder of one's own the desktop is where it was left, unless a
+  // replay says where it starts.
+  options.resume = line.Has("resume") || (line.Has("home") && !line.Has("no-resume") && options.replayPath.empty());
 
   std::string folder = line.words.empty() ? std::string() : line.words.front();
   if (line.Has("home")) {

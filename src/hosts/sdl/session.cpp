@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "hosts/script/gif_movie.h"
 #include "hosts/common/output.h"
@@ -12,6 +13,7 @@
 #include "hosts/script/replay.h"
 #include "hosts/script/script_file.h"
 #include "hosts/script/state_dump.h"
+#include "hosts/sdl/keeping.h"
 #include "hosts/sdl/window_host.h"
 #include "machine/host.h"
 
@@ -34,7 +36,13 @@ struct Session {
   uint64_t ticks = 0;
   bool tickRecorded = false;
   std::string recordingLost;  // why the recording stopped early, for the exit code
-  std::string freshStart;     // a dropped script to play from a fresh start ("" for none)
+  // A script to play from a fresh start: dropped (at its pace) or a saved
+  // state restored (fast); no name for none.
+  std::string freshName, freshText;
+  bool freshFast = false;
+  bool resume = false;         // the session is kept in the working folder
+  bool resumingKept = false;   // the kept session's replay is under way
+  std::string startNote;       // for the title once the window shows
   // The GIF: of the replay in the script's time (written when the replay
   // ends), or with --record of the whole session in real time.
   hosts::MoviePointer movie;
@@ -51,11 +59,10 @@ void Say(const std::string& text) { std::fprintf(stderr, "egadesk: %s\n", text.c
 
 // The script at `path`, read and checked for a replay: every capture's file
 // can be had, and none goes to standard output while `standardOutput` (an
-// option's name) takes it.
-hosts::Error LoadScript(const std::string& path, hosts::ScriptPlayer& player, const std::string& standardOutput) {
-  std::string text;
-  if (hosts::Error error = hosts::ReadScript(path, text))
-    return hosts::Error("cannot read script " + path + ": " + error.Message());
+// option's name) takes it. `text` holds it read.
+// A script's text checked as LoadScript checks it.
+hosts::Error CheckScript(const std::string& text, const std::string& path, hosts::ScriptPlayer& player,
+                         const std::string& standardOutput) {
   hosts::Error error = player.Load(text);
   if (!error) error = player.CheckCaptures();
   if (!error && !standardOutput.empty())
@@ -65,15 +72,40 @@ hosts::Error LoadScript(const std::string& path, hosts::ScriptPlayer& player, co
   return error ? hosts::Error(path + ": " + error.Message()) : error;
 }
 
-hosts::Error StartReplay(const std::string& path, bool fast) {
-  auto player = std::make_unique<hosts::ScriptPlayer>();
-  if (hosts::Error error = LoadScript(path, *player, session.standardOutput)) return error;
+hosts::Error LoadScript(const std::string& path, hosts::ScriptPlayer& player, const std::string& standardOutput,
+                        std::string& text) {
+  if (hosts::Error error = hosts::ReadScript(path, text))
+    return hosts::Error("cannot read script " + path + ": " + error.Message());
+  return CheckScript(text, path, player, standardOutput);
+}
+
+// Plays `player`, loaded from `path`, from now on.
+void StartReplayOf(std::unique_ptr<hosts::ScriptPlayer> player, const std::string& path, bool fast) {
   session.replayWritesStandardOutput = player->CapturesToStandardOutput() != 0;
   hosts::StartReplay(session.replay, std::move(player), fast);
   session.replayName = std::filesystem::path(path).filename().string();
   session.paceStarted = false;
   Say("replaying " + session.replayName + " " + hosts::PaceWords(session.replay.pace));
+}
+
+hosts::Error StartReplay(const std::string& path, bool fast) {
+  auto player = std::make_unique<hosts::ScriptPlayer>();
+  std::string text;
+  if (hosts::Error error = LoadScript(path, *player, session.standardOutput, text)) return error;
+  StartReplayOf(std::move(player), path, fast);
   return hosts::Error();
+}
+
+// With --resume, the kept session: tried, then played fast from the
+// machine's reset.
+void ResumeKeptSession() {
+  std::string text = KeptSessionToResume(session.startNote);
+  if (!session.startNote.empty()) Say(session.startNote);
+  machine::ResetMachine();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
+  if (text.empty() || player->Load(text)) return;  // tried already: it loads
+  session.resumingKept = true;
+  StartReplayOf(std::move(player), kKeptSession, true);
 }
 
 uint64_t MovieMs() {
@@ -97,6 +129,8 @@ std::string EndMovie() {
 std::string EndReplay() {
   std::string gifNote = session.movie && !session.gifLive ? "; " + EndMovie() : "";
   hosts::Error error = hosts::EndReplay(session.replay);
+  if (session.resumingKept) KeptSessionResumed();
+  session.resumingKept = false;
   std::string note = error ? "replay of " + session.replayName + " stopped: " + error.Message()
                            : "replay of " + session.replayName + " ended; the desktop is yours";
   Say(note);
@@ -129,6 +163,9 @@ hosts::Error StartSession(const WindowOptions& options) {
   // is said now, before the session it would hold is played through.
   for (const std::string& path : {options.statePath, options.gifPath})
     if (hosts::Error error = path.empty() ? hosts::Error() : hosts::CheckWritable(path)) return error;
+  session.resume = options.resume;
+  if (options.resume) ResumeKeptSession();
+  if (hosts::Error error = StartKeeping(options.resume, session.resumingKept)) return error;
   if (!options.replayPath.empty())
     if (hosts::Error error = StartReplay(options.replayPath, options.fast)) return error;
   if (!options.gifPath.empty() && !options.replayPath.empty())
@@ -167,8 +204,9 @@ void SessionPollBegins() {
 
 std::string SessionTick() {
   session.tickRecorded = true;
+  std::string kept = KeepPoll();
   if (!hosts::RecordPoll(session.recorder)) return RecordingFailed();
-  return "";
+  return kept;
 }
 
 std::string SessionSnap(std::string_view name) {
@@ -198,31 +236,56 @@ std::string SessionDrop(const std::string& path) {
     // Read and checked now, so a script that cannot play leaves the desktop
     // as it is; it plays once the desktop has started afresh.
     hosts::ScriptPlayer trial;
-    if (hosts::Error error = LoadScript(path, trial, session.standardOutput)) return error.Message();
-    session.freshStart = path;
+    std::string text;
+    if (hosts::Error error = LoadScript(path, trial, session.standardOutput, text)) return error.Message();
+    session.freshName = path, session.freshText = std::move(text), session.freshFast = false;
     return file + " dropped: the desktop starts afresh to play it";
   }
   return file + " is neither a program file (.ZEP), a KAV.CFG nor a script (.txt)";
 }
 
-bool FreshStartAsked() { return !session.freshStart.empty(); }
+std::string SessionRestoreState() {
+  if (Replaying()) return "no state is restored while a replay plays";
+  std::string text, name, note;
+  if (!StateToRestore(text, name, note)) {
+    Say(note);
+    return note;
+  }
+  session.freshName = name, session.freshText = std::move(text), session.freshFast = true;
+  Say(name + ": the desktop starts afresh to restore it");
+  return name + ": the desktop starts afresh to restore it";
+}
+
+std::string SessionSaveState() {
+  std::string note = SaveState();
+  Say(note);
+  return note;
+}
+
+std::string TakeStartNote() { return std::exchange(session.startNote, std::string()); }
+
+bool FreshStartAsked() { return !session.freshName.empty(); }
 
 // The desktop starts again from the machine's reset, as --replay starts it.
 // A recording cannot follow it there (a script has no entry for a reset):
 // it ends whole where the old desktop ended, and standard error says so.
 std::string StartAfresh() {
-  std::string path = std::move(session.freshStart);
-  session.freshStart.clear();
+  std::string path = std::exchange(session.freshName, std::string());
+  std::string text = std::exchange(session.freshText, std::string());
   session.ticks = 0;
   if (hosts::Recording(session.recorder)) {
     if (!hosts::StopRecording(session.recorder)) RecordingFailed();
     else Say("recording " + session.recorder.path + " ended: the dropped script starts the desktop afresh");
   }
-  if (hosts::Error error = StartReplay(path, false)) return error.Message();
+  if (hosts::Error error = StartKeeping(session.resume)) Say(error.Message());
+  auto player = std::make_unique<hosts::ScriptPlayer>();
+  if (hosts::Error error = CheckScript(text, path, *player, session.standardOutput)) return error.Message();
+  StartReplayOf(std::move(player), path, session.freshFast);
   return "replaying " + session.replayName;
 }
 
 hosts::Error EndSession(std::string_view end) {
+  if (std::string note = EndKeeping(end); !note.empty()) Say(note);
   // Every file is closed or written; the last failure is the one told.
   hosts::Error error(session.recordingLost);
   if (hosts::Error lost = hosts::EndRecording(session.recorder)) error = lost;

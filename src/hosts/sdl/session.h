@@ -52,11 +52,23 @@ std::string SessionSnap(std::string_view name);
 // desktop must start afresh to play it. Returns what to tell the person.
 std::string SessionDrop(const std::string& path);
 
-// True once a dropped script waits for the desktop to start afresh.
+// Ctrl+F6 and Ctrl+F7: the session so far saved as a state file; the
+// newest saved state read, and FreshStartAsked then says the desktop must
+// start afresh to restore it. Each returns what to tell the person.
+std::string SessionSaveState();
+std::string SessionRestoreState();
+
+// What to tell the person once the window shows (a kept session set
+// aside, say); "" for nothing, and "" after the first call.
+std::string TakeStartNote();
+
+// True once a dropped script or a restored state waits for the desktop to
+// start afresh.
 bool FreshStartAsked();
 
 // Call once the machine is reset for the fresh start: the dropped script's
-// replay begins (a recording ends there). Returns what to tell the person.
+// or restored state's replay begins (a recording ends there, and the kept
+// session starts anew). Returns what to tell the person.
 std::string StartAfresh();
 
 // The run ended (`end` as in the state dump): the pending idle ticks are

@@ -272,6 +272,7 @@ int RunWindowHost(const WindowOptions& options) {
     return 1;
   }
   if (options.fullscreen) ToggleFullscreen();
+  if (std::string note = TakeStartNote(); !note.empty()) ShowInTitle(note);
   machine::ProgramEnd end = RunDesktop();
   // A dropped script ends the desktop that runs and plays on a fresh one.
   while (end.reason == machine::EndReason::HostEnd && !host.quit && FreshStartAsked()) {

@@ -18,6 +18,7 @@ struct WindowOptions {
   std::string gifPath;      // write the replay, or with recordPath the session, as a GIF ("" for none)
   int64_t gifTickMs = -1;   // the GIF's milliseconds per tick of a replay (-1: as the runner chooses)
   bool gifPointer = false;  // draw the pointer into the GIF's frames
+  bool resume = false;      // resume the session kept in the working folder, and keep this one there
   // The option ("--state") whose file is standard output ("" for none); the
   // closing lines then go to standard error.
   std::string standardOutput;

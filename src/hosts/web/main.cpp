@@ -50,7 +50,7 @@ void ShowEnd(const char* state) {
   }
 }
 
-void RunOnce() {
+void RunOnce(bool resume) {
   machine::ResetMachine();
   host.input = hosts::InputQueue{};
   host.restart = false;
@@ -59,7 +59,8 @@ void RunOnce() {
   hosts::Woken(host.presenting);
   host.desk = DeskWatch{};
   host.deskDue = true;
-  if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), false);
+  StartKeepingRun(resume);
+  if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), host.nextReplayFast);
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
@@ -68,6 +69,7 @@ void RunOnce() {
   if (hosts::Replaying(host.replay) && *how) EndReplay(how);  // the desktop ended before the script did
   static_cast<void>(hosts::EndReplay(host.replay));  // or the page started it anew, and says so itself
   StopRecordingRun();
+  EndKeepingRun(reason);
   if (reason == machine::EndReason::Exit) ShowEnd("ended");
   if (reason == machine::EndReason::Stop) ShowEnd("stopped");
 }
@@ -101,5 +103,6 @@ int main() {
   if (!std::filesystem::exists(std::string(webhost::kFolder) + "/KAV.CFG")) webhost::FillFolder(false);
   chdir(webhost::kFolder);
   webhost::Layout();
-  for (;;) webhost::RunOnce();
+  // The first start resumes the desktop the page left; the later ones are new.
+  for (bool first = true;; first = false) webhost::RunOnce(first);
 }

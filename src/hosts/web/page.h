@@ -21,6 +21,7 @@
 #include "hosts/script/replay.h"
 #include "hosts/script/script_player.h"
 #include "hosts/web/web.h"
+#include "machine/host.h"
 
 namespace webhost {
 
@@ -31,6 +32,10 @@ constexpr const char* kExamples = "/examples";
 // A recording is written here as it happens and handed to the person when
 // it ends.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
+// The session kept in the working folder, and where the next one goes while
+// the kept one plays back.
+constexpr const char* kKeptSession = "egadesk-session.txt";
+constexpr const char* kKeptSessionPart = ".egadesk-session.part";
 
 // The page gives positions in ninths of a CSS pixel, so a finger moving the
 // pointer as on a touchpad, or on a zoomed picture, reaches every screen
@@ -65,6 +70,7 @@ struct Host {
   // A script the page chose, played from the next start; while it plays,
   // the person's input is set aside.
   std::unique_ptr<hosts::ScriptPlayer> nextReplay;
+  bool nextReplayFast = false;  // a state file plays as fast as it goes
   hosts::Replay replay;
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
@@ -98,6 +104,10 @@ void SetPageState(const char* state) EM_IMPORT(SetPageState);
 void SetIdle(int idle) EM_IMPORT(SetIdle);
 void SetFieldFocus(int focused) EM_IMPORT(SetFieldFocus);
 void Persist() EM_IMPORT(Persist);
+// The folder to the browser, once the kept session is `bytes` long.
+void PersistKept(double bytes) EM_IMPORT(PersistKept);
+// The kept session could not be resumed or kept: what to tell the person.
+void KeptSessionSetAside(const char* text) EM_IMPORT(KeptSessionSetAside);
 // `how`: "" when the script is over and the person goes on, else the
 // desktop's end that came first ("ended", "stopped").
 void ReplayEnded(const char* error, const char* how) EM_IMPORT(ReplayEnded);
@@ -143,5 +153,19 @@ void RecordPoll();
 void ReplayTick();
 // The replay ends (`how` as ReplayEnded takes it) and the page is told.
 void EndReplay(const char* how);
+
+// ---- the kept session (keep.cpp) -------------------------------------------
+
+// At each start, after the machine's reset: with `resume` (the page's first
+// start) the kept session plays back fast, unless a replay was asked for;
+// the new session is kept from here.
+void StartKeepingRun(bool resume);
+// After the poll's input went to the machine.
+void KeepPoll();
+// The desktop rests: the kept session goes to the browser if it grew.
+void PersistKeptAtRest();
+// The run ended; after a shut-down the session is kept as it stood before
+// the input that shut the desktop down.
+void EndKeepingRun(machine::EndReason reason);
 
 }  // namespace webhost

@@ -17,6 +17,8 @@ EM_JS(void, SetPageState, (const char* state), { Module.egadeskState(UTF8ToStrin
 EM_JS(void, SetIdle, (int idle), { Module.egadeskIdle(idle); });
 EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); });
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
+EM_JS(void, PersistKept, (double bytes), { Module.egadeskPersistKept(bytes); });
+EM_JS(void, KeptSessionSetAside, (const char* text), { Module.egadeskKeptSetAside(UTF8ToString(text)); });
 EM_JS(void, ReplayEnded, (const char* error, const char* how), {
   Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how));
 });

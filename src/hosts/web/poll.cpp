@@ -33,7 +33,9 @@ void Rest(Clock::time_point now) {
     timeout = 0;
   else if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
     timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
-  ShowIdle(!frame && !busy && host.input.steps.empty());
+  bool idle = !frame && !busy && host.input.steps.empty();
+  ShowIdle(idle);
+  if (idle) PersistKeptAtRest();
   int woke = WaitForPage(timeout, frame);
   host.lastRest = Clock::now();
   if (woke == WokeForFrame) Present();

@@ -8,6 +8,7 @@
 
 #include "hosts/script/replay_pace.h"
 #include "hosts/script/script.h"
+#include "hosts/script/state_file.h"
 #include "hosts/web/page.h"
 
 namespace webhost {
@@ -54,6 +55,7 @@ void StopRecordingRun() {
 }
 
 void RecordPoll() {
+  KeepPoll();
   if (!hosts::RecordPoll(host.recorder))
     RecordingChanged(0, kRecording, host.recorder.error.c_str());
 }
@@ -84,6 +86,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   refused = error.Message();
   if (error) return refused.c_str();
   webhost::host.nextReplay = std::move(player);
+  webhost::host.nextReplayFast = hosts::StateVersion(text.str()) > 0;
   webhost::host.restart = true;
   return "";
 }
@@ -92,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
 EMSCRIPTEN_KEEPALIVE const char* web_replay_pace() {
   static std::string words;
   const auto& next = webhost::host.nextReplay;
-  words = next ? hosts::PaceWords(hosts::PaceOf(next->HoldsWait(), false)) : "";
+  words = next ? hosts::PaceWords(hosts::PaceOf(next->HoldsWait(), webhost::host.nextReplayFast)) : "";
   return words.c_str();
 }
 

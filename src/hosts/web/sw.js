@@ -16,8 +16,8 @@ const cacheName = "egadesk-" + build;
 // the folder).
 const modules = ["a11y.js", "border.js", "controls.js", "desk-words.js", "files.js", "folder.js", "keys.js",
                  "links.js", "loupe.js", "names.js", "offline.js", "picture.js", "png.js", "pointer.js",
-                 "program-text.js", "replay-words.js", "replays.js", "stage.js", "start.js", "touch.js",
-                 "touchpad.js", "video.js", "webm.js", "zoom.js", "zoomed.js"];
+                 "program-text.js", "replay-words.js", "replays.js", "stage.js", "start.js", "states.js",
+                 "touch.js", "touchpad.js", "video.js", "webm.js", "zoom.js", "zoomed.js"];
 const files = ["./", "index.html", ...modules.map((name) => "page/" + name), "page.css", "egadesk.js",
                "egadesk.wasm", "manifest.webmanifest", "icons/egadesk-16.png", "icons/egadesk-32.png",
                "icons/egadesk-48.png", "icons/egadesk-64.png", "icons/egadesk-128.png", "icons/egadesk-256.png"];

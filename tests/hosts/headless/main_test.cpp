@@ -80,6 +80,7 @@ TEST_F(CommandLineTest, StartUpStopsExitWithOne) {
 
 TEST_F(CommandLineTest, BadOptionsAndScriptsExitWithTwoAndSayWhy) {
   WriteFile("bad.txt", "move 1 1\n\nkey Nope\n");
+  WriteFile("later.txt", "# egadesk state 2 (egadesk 9.0): a desktop kept\nmove 1 1\n");
   struct Case {
     const char* arguments;
     const char* message;
@@ -91,6 +92,8 @@ TEST_F(CommandLineTest, BadOptionsAndScriptsExitWithTwoAndSayWhy) {
       {"$BIN --script", "--script needs a file name"},
       {"$BIN --script nowhere.txt", "cannot read script nowhere.txt: no such file or directory"},
       {"$BIN --script bad.txt --state end.json", "script line 3: unknown key 'Nope'"},
+      {"$BIN --script later.txt --state end.json",
+       "script line 1: a state of version 2, written by a later egadesk; this one reads states up to version 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -46,7 +46,7 @@ TEST(KeyForPress, ControlAndExtendedKeys) {
   for (const Case& c : cases) EXPECT_EQ(KeyForPress(c.key, c.modifiers), c.expected) << c.what;
 }
 
-TEST(HostKeyFor, OnlyAltEnterAndCtrlF5) {
+TEST(HostKeyFor, OnlyAltEnterAndCtrlF5ToF7) {
   struct Case {
     SDL_Keycode key;
     uint16_t modifiers;
@@ -62,7 +62,11 @@ TEST(HostKeyFor, OnlyAltEnterAndCtrlF5) {
       {SDLK_F5, KMOD_RCTRL | KMOD_SHIFT, HostKey::Screenshot},
       {SDLK_F5, KMOD_NONE, HostKey::None},
       {SDLK_F5, KMOD_LALT, HostKey::None},
-      {SDLK_F6, KMOD_LCTRL, HostKey::None},
+      {SDLK_F6, KMOD_LCTRL, HostKey::SaveState},
+      {SDLK_F7, KMOD_RCTRL, HostKey::RestoreState},
+      {SDLK_F6, KMOD_NONE, HostKey::None},  // F6 and F7 alone are the desktop's keys
+      {SDLK_F7, KMOD_LALT, HostKey::None},
+      {SDLK_F8, KMOD_LCTRL, HostKey::None},
   };
   for (const Case& c : cases)
     EXPECT_EQ(HostKeyFor(c.key, c.modifiers), c.expected) << SDL_GetKeyName(c.key) << " mod " << c.modifiers;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/common/pointer.h"
+#include "x_close.h"
 #include "x_cursor.h"
 #include <png.h>
 #include <nlohmann/json.hpp>
@@ -1260,6 +1261,216 @@ TEST_F(SessionTest, APressInThePollAfterEnterInTheLoadDialogReachesTheDesktop) {
   nlohmann::json end = ReadDump(dir_ / "end.json");
   EXPECT_EQ(end["globals"]["activeWindow"], 1);
   EXPECT_EQ(end["windows"][4]["title"], "Hello");
+}
+
+class KeepTest : public SessionTest {
+ protected:
+  // The runner's screen for `script` in the test's folder.
+  std::vector<uint8_t> RunnersScreen(const std::string& script) {
+    fs::remove(dir_ / "headless.png");
+    EXPECT_EQ(RunHeadless(dir_, "--script " + script + " --snap headless.png"), 0) << Read(dir_ / "headless-err.txt");
+    return ColourNumbers(dir_ / "headless.png");
+  }
+  // The window's screen, saved by Ctrl+F5 under the next free name.
+  std::vector<uint8_t> WindowsScreen() {
+    std::string name = "egadesk-" + std::string(4 - std::to_string(shots_ + 1).size(), '0') +
+                       std::to_string(shots_ + 1) + ".png";
+    ++shots_;
+    SaveScreen(name.c_str());
+    return ColourNumbers(dir_ / name);
+  }
+  // Started with --resume, once the kept session (if any) has been played.
+  void Resume(bool kept) {
+    Start(true, {"--resume"});
+    ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+    if (!kept) return;
+    ASSERT_TRUE(WaitUntil([&] {
+      return Read(dir_ / "stderr.txt").find("replay of egadesk-session.txt ended") != std::string::npos;
+    }, 15s)) << Read(dir_ / "stderr.txt");
+  }
+  void WaitUntilGone() {
+    std::optional<int> code = WaitForExit(pid_, 10s);
+    ASSERT_TRUE(code.has_value()) << "still running";
+    EXPECT_EQ(*code, 0) << Read(dir_ / "stderr.txt");
+    pid_ = -1;
+    WaitUntil([&] { return Capture("xwininfo -id " + window_).empty(); }, 5s);
+  }
+  int shots_ = 0;
+};
+
+// The session is kept on leaving, by Esc or by the window manager's close,
+// and --resume plays it back to the very screen the runner gives for it;
+// the desktop is then live, and leaving again keeps the whole of it.
+TEST_F(KeepTest, AResumedDesktopIsTheRunnersForTheKeptSession) {
+  struct Case {
+    const char* name;
+    bool byEsc;
+  };
+  for (const Case c : {Case{"Esc", true}, Case{"the window manager's close", false}}) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"egadesk-session.txt", "egadesk-0001.png", "egadesk-0002.png"}) fs::remove(dir_ / file);
+    shots_ = 0;
+    Resume(false);
+    CloseWindow2AndTypeIntoField1("o k");
+    Click(560, 300, 3);  // the menu opens, and stays open
+    if (c.byEsc) {
+      Click(300, 330);  // the menu closes
+      Click(300, 330);  // the field lets the keys go
+      Capture("xdotool key Escape");
+    } else {
+      ASSERT_TRUE(testsupport::CloseAsWindowManager(xvfb_.display, std::stoul(window_)));
+    }
+    WaitUntilGone();
+    std::string kept = Read(dir_ / "egadesk-session.txt");
+    ASSERT_EQ(kept.rfind("# egadesk state 1 ", 0), 0u) << kept << Read(dir_ / "stderr.txt");
+    EXPECT_FALSE(fs::exists(dir_ / ".egadesk-session.part"));
+    std::vector<uint8_t> runner = RunnersScreen("egadesk-session.txt");
+    ASSERT_EQ(runner.size(), 640u * 350u * 3u);
+
+    Resume(true);
+    EXPECT_TRUE(WindowsScreen() == runner) << "the resumed screen differs from the runner's; kept:\n" << kept;
+    if (!c.byEsc) Click(300, 330);  // live: the menu closes, the field takes keys again
+    Click(60, 180);
+    Click(60, 180);
+    Type("x");
+    ASSERT_TRUE(Close().has_value());
+    std::string again = Read(dir_ / "egadesk-session.txt");
+    EXPECT_GT(again.size(), kept.size()) << "the second session was not kept";
+    ASSERT_EQ(RunHeadless(dir_, "--script egadesk-session.txt --state again.json"), 0);
+    nlohmann::json state = ReadDump(dir_ / "again.json");
+    EXPECT_EQ(state["windows"][1]["inUse"], -2) << "window 2 came back";
+    EXPECT_EQ(state["textFields"][0]["text"], "Textfield 1okx");
+  }
+}
+
+// A kept session that cannot be played is set aside as it was, the title
+// and standard error say so, and the demo desktop starts.
+TEST_F(KeepTest, ADamagedKeptSessionIsSetAsideAndTheDemoDesktopStarts) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a bad line", "# egadesk state 1\nmove 1 1\njump\n", "script line 3: unknown entry 'jump'"},
+      {"a later version", "# egadesk state 7\nmove 1 1\n", "a state of version 7"},
+      {"a shut-down", "# egadesk state 1\nkey Esc\n", "the desktop shuts down before its end"},
+  };
+  std::ofstream(dir_ / "KAV.CFG") << kConfig;
+  std::vector<uint8_t> demo = RunnersScreen("/dev/null");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* file : {"egadesk-session.txt", "egadesk-session-damaged.txt", "egadesk-0001.png"})
+      fs::remove(dir_ / file);
+    shots_ = 0;
+    std::ofstream(dir_ / "egadesk-session.txt") << c.text;
+    Resume(false);
+    std::string err = Read(dir_ / "stderr.txt");
+    EXPECT_NE(err.find("egadesk: the kept session egadesk-session.txt cannot be resumed ("), std::string::npos) << err;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_NE(err.find("it is set aside as egadesk-session-damaged.txt, and the demo desktop starts"),
+              std::string::npos) << err;
+    EXPECT_NE(Capture("xdotool getwindowname " + window_).find("cannot be resumed"), std::string::npos);
+    EXPECT_EQ(Read(dir_ / "egadesk-session-damaged.txt"), c.text);
+    EXPECT_TRUE(WindowsScreen() == demo) << "not the demo desktop";
+    ASSERT_TRUE(Close().has_value());
+    EXPECT_EQ(Read(dir_ / "egadesk-session-damaged.txt"), c.text) << "the damaged file was changed";
+    EXPECT_EQ(RunHeadless(dir_, "--script egadesk-session.txt"), 0) << "the new session was not kept whole";
+  }
+}
+
+// Ctrl+F6 saves the state at three points; each plays in the runner to the
+// screen the window showed then, and Ctrl+F7 restores the newest on a fresh
+// desktop, fast, to that screen.
+TEST_F(KeepTest, SavedStatesRestoreToTheRunnersScreens) {
+  Start();
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  Capture("xdotool windowfocus --sync " + window_);
+  std::vector<std::vector<uint8_t>> shown;
+  auto saveHere = [&](const char* state) {
+    Type("ctrl+F6");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / state); }, 10s)) << Read(dir_ / "stderr.txt");
+    shown.push_back(WindowsScreen());
+  };
+  Click(392, 107);  // window 2 to the front
+  saveHere("egadesk-state-0001.txt");
+  Click(60, 180);
+  Click(60, 180);
+  Type("a b");
+  saveHere("egadesk-state-0002.txt");
+  Click(560, 300, 3);  // the open menu
+  saveHere("egadesk-state-0003.txt");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    std::string name = "egadesk-state-000" + std::to_string(i + 1) + ".txt";
+    EXPECT_EQ(Read(dir_ / name).rfind("# egadesk state 1 ", 0), 0u);
+    EXPECT_TRUE(RunnersScreen(name) == shown[static_cast<size_t>(i)]) << "the state differs from the window's screen";
+  }
+
+  Click(300, 330);  // the menu closes; then window 1 is dragged away
+  MoveTo(100, 55);
+  Pause();
+  Capture("xdotool mousedown 1");
+  Pause();
+  MoveTo(200, 200);
+  Pause();
+  Capture("xdotool mouseup 1");
+  Pause();
+  for (int newest = 3; newest >= 2; --newest) {
+    SCOPED_TRACE(newest);
+    std::string name = "egadesk-state-000" + std::to_string(newest) + ".txt";
+    size_t said = Read(dir_ / "stderr.txt").size();
+    Capture("xdotool windowfocus --sync " + window_);
+    Type("ctrl+F7");
+    ASSERT_TRUE(WaitUntil([&] {
+      return Read(dir_ / "stderr.txt").find("replay of " + name + " ended", said) != std::string::npos;
+    }, 15s)) << Read(dir_ / "stderr.txt");
+    EXPECT_TRUE(WindowsScreen() == shown[static_cast<size_t>(newest - 1)]) << "the restored screen differs";
+    fs::remove(dir_ / name);  // the next Ctrl+F7 restores the one before
+  }
+  ASSERT_TRUE(Close().has_value());
+}
+
+// A window killed leaves its session whole to its last entry, and the next
+// --resume takes it; one killed while the kept session still plays back
+// leaves only a beginning of it, which is not taken: the kept one stays.
+TEST_F(KeepTest, AKilledWindowsSessionIsResumedButNotAHalfResumedOne) {
+  Resume(false);
+  Capture("xdotool windowfocus --sync " + window_);
+  Click(60, 180);
+  Click(60, 180);
+  Type("k i l l");
+  ASSERT_TRUE(WaitUntil([&] { return Read(dir_ / ".egadesk-session.part").find("key l\n") != std::string::npos; }, 5s));
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+  WaitUntil([&] { return Capture("xwininfo -id " + window_).empty(); }, 5s);
+  EXPECT_FALSE(fs::exists(dir_ / "egadesk-session.txt"));
+
+  Resume(true);
+  ASSERT_TRUE(fs::exists(dir_ / "egadesk-session.txt")) << "the killed window's session was not taken";
+  ASSERT_EQ(RunHeadless(dir_, "--script egadesk-session.txt --state killed.json"), 0);
+  EXPECT_EQ(ReadDump(dir_ / "killed.json")["textFields"][0]["text"], "Textfield 1kill");
+  ASSERT_TRUE(Close().has_value());
+
+  // A kept session long enough to be caught playing back.
+  std::string longOne = Read(dir_ / "egadesk-session.txt") + "idle 30000000\n";
+  std::ofstream(dir_ / "egadesk-session.txt") << longOne;
+  Start(true, {"--resume"});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / ".egadesk-session.resuming"); }, 60s))
+      << Read(dir_ / "stderr.txt");
+  ASSERT_EQ(Read(dir_ / "stderr.txt").find("replay of egadesk-session.txt ended"), std::string::npos)
+      << "the replay was over before the window could be killed";
+  kill(pid_, SIGKILL);
+  ASSERT_TRUE(WaitForExit(pid_, 10s).has_value());
+  pid_ = -1;
+  EXPECT_EQ(Read(dir_ / "egadesk-session.txt"), longOne) << "the kept session was changed";
+  EXPECT_FALSE(fs::exists(dir_ / ".egadesk-session.part"));
+  // The next start leaves the half-resumed beginning aside and plays the kept one.
+  Start(true, {"--resume"});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / ".egadesk-session.resuming"); }, 60s));
+  ASSERT_TRUE(Close().has_value());
+  EXPECT_EQ(Read(dir_ / "egadesk-session.txt"), longOne) << "a window closed while resuming changed the kept session";
 }
 
 }  // namespace

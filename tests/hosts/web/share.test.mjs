@@ -53,12 +53,20 @@ test("a session shared as a link replays in a fresh browser to the runner's scre
   await page.keyboard.press("Enter");
   await click(page, 500, 300, "right");       // the menu...
   await click(page, 510, 306);                // ...Refresh
-  await page.click("#share");                 // stops the recording and shares it
-  await page.waitForSelector("#stage[data-recording=off]");
+  const script = await recording(page);
+  await page.click("#share");                 // the session so far as a link; the recording goes on
   const link = await page.waitForSelector("#status a#shared").then((a) => a.evaluate((e) => e.href));
   assert.ok(link.startsWith(shared.server.url + "#script="), link);
   assert.ok(link.length <= linkLimit, `${link.length} characters`);
-  const script = await recording(page);
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.recording), "on", "Share ended the recording");
+  const packedScript = link.slice(link.indexOf("#script=") + "#script=".length);
+  assert.equal(zlib.inflateSync(Buffer.from(packedScript, "base64url")).toString("latin1"), script,
+               "the link holds another session than the recording so far");
+  await click(page, 64, 77);                  // still recorded after the Share
+  await page.click("#record");
+  await page.waitForSelector("#stage[data-recording=off]");
+  assert.ok((await recording(page)).startsWith(script), "the recording lost what came before the Share");
+  assert.notEqual(await recording(page), script, "the recording stopped at the Share");
 
   const runner = web.runRunner(script);
   assert.equal(runner.state.textFields[0].text, "Textfield 1LINK", "the recording did not type into the field");

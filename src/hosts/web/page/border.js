@@ -21,6 +21,8 @@ export const on = Object.seal({
   idle: null,         // (idle)
   persisting: null,   // () the working folder is being written to the browser
   persisted: null,    // (error or null)
+  keptGrew: null,     // (bytes) the kept session is that long now, and not yet in the browser
+  keptSetAside: null, // (text) the kept session could not be resumed, or is not kept
   folderRead: null,   // (error or null) the working folder came back
   replayEnded: null,  // (error, how)
   recording: null,    // (on, path, error)
@@ -77,6 +79,12 @@ export const callbacks = {
   },
   egadeskDesk(desk) {
     on.desk(desk);
+  },
+  egadeskPersistKept(bytes) {
+    on.keptGrew(bytes);
+  },
+  egadeskKeptSetAside(text) {
+    on.keptSetAside(text);
   },
   egadeskReplayEnded(error, how) {
     on.replayEnded(error, how);
@@ -356,8 +364,28 @@ export function writeToFolder(name, bytes) {
   module.FS.writeFile(folder + "/" + name, bytes);
 }
 
-// Writes the working folder to the browser's IndexedDB.
-export function persist() {
+// Writes the working folder to the browser's IndexedDB; `done` follows a
+// write that went well.
+export function persist(done) {
   on.persisting();
-  module.FS.syncfs(false, (error) => on.persisted(error || null));
+  module.FS.syncfs(false, (error) => {
+    on.persisted(error || null);
+    if (!error && done) done();
+  });
+}
+
+// Saves the session so far as a state file at `path`; "" when it is saved,
+// else why not.
+export function saveState(path) {
+  return module.UTF8ToString(callWithStrings("web_save_state", path));
+}
+
+// The names in a folder of the module's files, [] when there is none.
+export function namesIn(path) {
+  if (!module.FS.analyzePath(path).exists) return [];
+  return module.FS.readdir(path).filter((name) => name !== "." && name !== "..");
+}
+
+export function makeFolder(path) {
+  module.FS.mkdirTree(path);
 }

@@ -9,8 +9,7 @@ import { endReplayForNewStart } from "./replays.js";
 import { hideEnd, say, sayMore, stage } from "./stage.js";
 
 const recordButton = document.getElementById("record");
-let recordingPath = "";      // the last recording, in the module's files
-let shareWhenStopped = false;  // Share pressed while recording: the stopped recording becomes a link
+let recordingPath = "";  // the recording under way or the last one, in the module's files
 
 function restart() {
   hideEnd();
@@ -66,14 +65,12 @@ border.on.recording = (on, path, error) => {
   stage.dataset.recording = on ? "on" : "off";
   recordButton.textContent = on ? "Stop recording" : "Record";
   if (error) say("The recording stopped: " + error, true);
-  if (on) say("Recording; the desktop started anew.");
+  if (on) {
+    recordingPath = path;
+    say("Recording; the desktop started anew.");
+  }
   if (!on && path) {
     recordingPath = path;
-    if (shareWhenStopped) {
-      shareWhenStopped = false;
-      share(border.readFile(path));
-      return;
-    }
     download(border.readFile(path), "text/plain", savedName("recording"));
     if (!error) say("The recording is saved as a script: replay it here or with egadesk-headless.");
   }
@@ -107,11 +104,11 @@ async function share(bytes) {
   }
 }
 
+// Share while recording makes a link of the session so far, whole to its
+// last entry, and the recording goes on: Stop recording still saves all of
+// it as a file.
 document.getElementById("share").addEventListener("click", () => {
-  if (stage.dataset.recording === "on") {
-    shareWhenStopped = true;
-    border.record(false);
-  } else if (recordingPath && border.exists(recordingPath)) {
+  if (recordingPath && border.exists(recordingPath)) {
     share(border.readFile(recordingPath));
   } else {
     say("Record a session first: Share makes the recording into a link.", true);

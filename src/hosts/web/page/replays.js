@@ -73,8 +73,15 @@ border.on.state = (state) => {
   if (state === "running") setTimeout(playNamedScript, 0);
 };
 
+// A replay the page did not ask for is the kept session, played back at
+// the first start (states.js).
 border.on.replayEnded = (error, how) => {
   stage.dataset.replay = "done";
+  if (!playing) {
+    stage.dataset.resumed = error ? "failed" : "1";
+    say(error ? "The desktop could not be resumed: " + error : "The desktop is back as you left it.", !!error);
+    return;
+  }
   const { text, isError } = replayEndedText(playing, error, how);
   say(text, isError);
 };

@@ -15,6 +15,7 @@ import { layout } from "./picture.js";
 import "./pointer.js";
 import "./replays.js";
 import { fail, say, stage } from "./stage.js";
+import "./states.js";
 import "./video.js";
 
 border.on.idle = (idle) => {

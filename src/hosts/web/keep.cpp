@@ -1,0 +1,142 @@
+// The page's kept session: the desktop's session written, as it happens,
+// as a state file in the working folder (kept/egadesk-session.txt), which goes
+// to the browser's IndexedDB once the desktop has rested (states.js). A page
+// loaded again (a reload, a tab the browser discarded) plays it back fast
+// and the person goes on where they were; Start again, Record or a replay
+// start the desktop anew and its session is kept from there. Named states
+// are the session so far, saved as state files beside it.
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <string>
+
+#include "hosts/common/output.h"
+#include "hosts/script/script_file.h"
+#include "hosts/script/state_file.h"
+#include "hosts/web/page.h"
+#include "machine/host.h"
+
+namespace webhost {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Keeping {
+  hosts::Recorder recorder;
+  bool intoPart = false;    // the kept session still plays back: the new one goes beside it
+  uint64_t persisted = 0;   // the recording's length when it last went to the browser
+};
+
+Keeping keeping;
+
+// The kept session and what is set aside of it live in kept/ of the working
+// folder, which goes to the browser with it but is not one of the person's
+// files (the Files view lists files only).
+std::string InFolder(const char* name) { return std::string(kFolder) + "/kept/" + name; }
+
+// The kept session renamed to the first free damaged name; "" when it
+// could not be.
+std::string SetAside() {
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = n == 1 ? "egadesk-session-damaged.txt" : "egadesk-session-damaged-" + std::to_string(n) + ".txt";
+    std::error_code ec;
+    if (fs::exists(InFolder(name.c_str()), ec)) continue;
+    return std::rename(InFolder(kKeptSession).c_str(), InFolder(name.c_str()).c_str()) == 0 ? "kept/" + name : "";
+  }
+  return "";
+}
+
+// The kept session, read and played through; its player, or none with the
+// page told why it was set aside.
+std::unique_ptr<hosts::ScriptPlayer> KeptSession() {
+  std::string path = InFolder(kKeptSession), text;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return nullptr;
+  hosts::Error why = hosts::ReadScript(path, text);
+  if (!why) why = hosts::TryPlaying(text);
+  machine::ResetMachine();
+  auto player = std::make_unique<hosts::ScriptPlayer>();
+  if (!why) why = player->Load(text);
+  if (!why) return player;
+  std::string aside = SetAside();
+  KeptSessionSetAside(("The kept session cannot be resumed (" + why.Message() + "); " +
+                       (aside.empty() ? "it could not be set aside either" : "it is set aside as " + aside) +
+                       ", and the demo desktop starts.")
+                          .c_str());
+  Persist();
+  return nullptr;
+}
+
+}  // namespace
+
+void StartKeepingRun(bool resume) {
+  static_cast<void>(hosts::EndRecording(keeping.recorder));
+  keeping = Keeping{};
+  std::error_code ignored;
+  fs::create_directories(std::string(kFolder) + "/kept", ignored);
+  if (resume && !host.nextReplay)
+    if (auto kept = KeptSession()) {
+      hosts::StartReplay(host.replay, std::move(kept), true);
+      keeping.intoPart = true;
+    }
+  std::string path = InFolder(keeping.intoPart ? kKeptSessionPart : kKeptSession);
+  std::remove(path.c_str());
+  if (hosts::Error error = hosts::StartRecording(keeping.recorder, path, hosts::StateHeader()))
+    KeptSessionSetAside(("The session is not kept: " + error.Message()).c_str());
+}
+
+void KeepPoll() {
+  if (!hosts::RecordPoll(keeping.recorder)) return;  // it stopped; what was kept stays
+  // Once the kept session has played back, the new one, which holds it,
+  // takes its name.
+  if (keeping.intoPart && !hosts::Replaying(host.replay)) {
+    keeping.intoPart = false;
+    std::rename(InFolder(kKeptSessionPart).c_str(), InFolder(kKeptSession).c_str());
+  }
+}
+
+void PersistKeptAtRest() {
+  if (keeping.intoPart || keeping.recorder.bytes == keeping.persisted || !hosts::Recording(keeping.recorder)) return;
+  std::string ignored;
+  static_cast<void>(hosts::RecordedSoFar(keeping.recorder, ignored));  // the idle ticks so far, on the file
+  keeping.persisted = keeping.recorder.bytes;
+  PersistKept(static_cast<double>(keeping.persisted));
+}
+
+void EndKeepingRun(machine::EndReason reason) {
+  if (!hosts::Recording(keeping.recorder)) return;
+  bool whole = reason == machine::EndReason::Exit ? hosts::StopRecordingAtRest(keeping.recorder)
+                                                  : hosts::StopRecording(keeping.recorder);
+  static_cast<void>(whole);  // a file cut short still plays to its last whole entry
+  if (keeping.intoPart) std::remove(InFolder(kKeptSessionPart).c_str());  // the kept one stays as it was
+  if (reason != machine::EndReason::HostEnd) PersistKept(static_cast<double>(keeping.recorder.bytes));
+}
+
+}  // namespace webhost
+
+// ---- what the page calls -------------------------------------------------
+
+extern "C" {
+
+// Saves the session so far as a state file at `path`; "" when it is saved,
+// else why not.
+EMSCRIPTEN_KEEPALIVE const char* web_save_state(const char* path) {
+  static std::string error;
+  std::string text;
+  hosts::Error failed = hosts::RecordedSoFar(webhost::keeping.recorder, text);
+  // Written plainly, not as WriteWholeFile writes: its flush to the disk
+  // waits for IndexedDB, which a call from the page cannot (the page
+  // persists the folder itself once this returns).
+  if (!failed) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) failed = hosts::Error(hosts::CannotWrite(path, errno));
+  }
+  error = failed.Message();
+  return error.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,184 @@
+// The desktop kept across visits: a reload and a discarded tab bring back
+// the very screen and tables the runner gives for the kept session; a kept
+// session that cannot be played is set aside and the demo desktop starts;
+// named states restore to the runner's screens at the points they were saved.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import * as web from "./support.mjs";
+
+const shared = web.servedBrowser();
+const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const kept = "/desk/kept/egadesk-session.txt";
+
+async function freshPage() {
+  return web.openPage(await shared.browser.createBrowserContext(), shared.server.url);
+}
+
+async function click(page, x, y, button = "left") {
+  const p = await web.pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await hold(80);
+  await page.mouse.up({ button });
+  await web.settle(page);
+}
+
+async function drag(page, x1, y1, x2, y2) {
+  const from = await web.pagePoint(page, x1, y1), to = await web.pagePoint(page, x2, y2);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await hold(80);
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await hold(80);
+  await page.mouse.up();
+  await web.settle(page);
+}
+
+const readText = (page, file) => page.evaluate((f) => new TextDecoder("latin1").decode(Module.FS.readFile(f)), file);
+
+// The kept session as it last went to the browser, once the desktop rests
+// and all of it has gone.
+async function keptWhenSaved(page) {
+  await web.settle(page);
+  await page.waitForFunction((f) => {
+    const stage = document.getElementById("stage");
+    return stage.dataset.saved === "1" && Number(stage.dataset.keptSession) === Module.FS.stat(f).size;
+  }, { timeout: 10000 }, kept);
+  return readText(page, kept);
+}
+
+// The page's picture against the runner's screen for `script`, pointer and all.
+async function showsRunnersScreen(page, script, what) {
+  const runner = web.runRunner(script);
+  assert.equal(web.differences(await web.readShown(page, await web.handToPointer(page, runner.state.mouse)),
+                              web.withPointer(runner.screen, runner.state.mouse)), "", what);
+  return runner.state;
+}
+
+function tables(state) {
+  const { ticks, end, ...rest } = state;
+  return rest;
+}
+
+async function resumed(page) {
+  await page.waitForSelector("#stage[data-resumed]", { timeout: 30000 }).catch(async (e) => {
+    throw new Error(e.message + await page.evaluate(() => JSON.stringify(document.getElementById("stage").dataset) +
+      document.getElementById("status").textContent + Module.FS.readdir("/desk").join()));
+  });
+  assert.equal(await page.$eval("#stage", (s) => s.dataset.resumed), "1", await page.$eval("#status", (s) => s.textContent));
+  await web.settle(page);
+  assert.match(await page.$eval("#status", (s) => s.textContent), /back as you left it/);
+}
+
+test("a reload and a discarded tab bring back the desktop the runner gives for the kept session", async () => {
+  let page = await freshPage();
+  await drag(page, 100, 157, 180, 120);  // window 4 by its title bar
+  await click(page, 64, 77);             // window 1's checkbox 1
+  await click(page, 140, 144);           // window 4's text field 1, moved
+  await page.keyboard.type("KEEP", { delay: 20 });
+  await page.keyboard.press("Enter");
+  await click(page, 560, 300, "right");  // the menu, Load, HELLO
+  await click(page, 580, 314);
+  await click(page, 120, 110);
+  await page.keyboard.type("hello", { delay: 20 });
+  await click(page, 135, 128);
+  await click(page, 500, 300, "right");  // the menu, left open
+  const first = await keptWhenSaved(page);
+  assert.match(first, /^# egadesk state 1 /);
+  const state = await showsRunnersScreen(page, first, "before the reload");
+  assert.equal(state.textFields[0].text, "Textfield 1KEEP");
+  assert.equal(state.checkboxes[0].checked, 1);
+  assert.ok(state.programLineCount > 0, "HELLO.ZEP was not loaded: " + JSON.stringify(state.windows.map((w) => w.title)));
+
+  await page.reload();
+  await resumed(page);
+  await showsRunnersScreen(page, first, "after the reload");
+  const second = await keptWhenSaved(page);
+  assert.deepEqual(tables(web.runRunner(second).state), tables(web.runRunner(first).state),
+                   "the resumed desktop's tables differ");
+
+  // A tab the browser froze and then discarded: its document is gone, and
+  // it loads again in a tab of the same profile. (A frozen page reloaded in
+  // place stays hidden in headless chromium, where no display frame comes.)
+  const client = await page.createCDPSession();
+  await client.send("Page.setWebLifecycleState", { state: "frozen" });
+  const context = page.browserContext();
+  await page.close();
+  page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 1000, deviceScaleFactor: 1 });
+  await web.trackMouse(page);
+  await page.goto(shared.server.url);
+  await resumed(page);
+  await showsRunnersScreen(page, second, "after the discarded tab");
+
+  // Live again: the menu goes, Esc shuts down; "Start again" gives the demo desktop.
+  await click(page, 300, 330);
+  await page.keyboard.press("Escape");
+  await web.settle(page, "ended");
+  await page.click("#again");
+  await web.settle(page);
+  await showsRunnersScreen(page, "", "after Start again");
+});
+
+test("a kept session that cannot be played is set aside, said, and the demo desktop starts", async () => {
+  const page = await freshPage();
+  const damaged = "# egadesk state 1\nmove 10 10\njump 3\n";
+  await page.evaluate((f, text) => new Promise((resolve, reject) => {
+    Module.FS.writeFile(f, text);
+    Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), kept, damaged);
+  await page.reload();
+  await page.waitForSelector("#stage[data-state=running][data-idle='1']");
+  await page.waitForFunction(() => /cannot be resumed/.test(document.getElementById("status").textContent));
+  assert.match(await page.$eval("#status", (s) => s.textContent),
+               /^The kept session cannot be resumed \(script line 3: unknown entry 'jump'\); it is set aside as kept\/egadesk-session-damaged\.txt, and the demo desktop starts\.$/);
+  await showsRunnersScreen(page, "", "not the demo desktop");
+  assert.equal(await readText(page, "/desk/kept/egadesk-session-damaged.txt"), damaged);
+  // Set aside in the browser too: it is there after another reload.
+  await keptWhenSaved(page);
+  await page.reload();
+  await resumed(page);
+  assert.equal(await readText(page, "/desk/kept/egadesk-session-damaged.txt"), damaged);
+});
+
+test("states saved at three points restore to the runner's screens at those points", async () => {
+  const page = await freshPage();
+  await page.click("#states");
+  const saved = [];
+  const save = async (name) => {
+    await web.settle(page);
+    await page.$eval("#state-name", (field, n) => { field.value = n; }, name);
+    await page.click("#save-state");
+    await page.waitForFunction((n) => document.querySelector(`#states-list li[data-state='${n}']`) ||
+                                      /not saved|needs a name/.test(document.getElementById("status").textContent), {}, name)
+      .catch(async (e) => { throw new Error(e.message + " " + await page.evaluate(() => document.getElementById("states-list").outerHTML + JSON.stringify(Module.FS.readdir("/desk/states")))); });
+    assert.doesNotMatch(await page.$eval("#status", (s) => s.textContent), /not saved|needs a name/);
+    await page.waitForSelector(`#states-list li[data-state='${name}']`);
+    saved.push({ name, screen: await web.readScreen(page), text: await readText(page, `/desk/states/${name}.txt`) });
+  };
+  await save("start");
+  await drag(page, 100, 157, 200, 200);
+  await click(page, 64, 77);
+  await save("dragged and ticked");
+  await click(page, 560, 300, "right");
+  await save("menu open");
+  await click(page, 300, 330);
+  await drag(page, 100, 55, 300, 250);  // the desktop moves on
+
+  for (const { name, screen, text } of saved) {
+    assert.match(text, /^# egadesk state 1 /, name);
+    const runner = web.runRunner(text);
+    assert.equal(web.differences(screen, runner.screen), "", `the state ${name} as saved`);
+    await page.evaluate(() => { delete document.getElementById("stage").dataset.replay; });
+    await page.click(`#states-list li[data-state='${name}'] button`);  // Restore
+    await page.waitForSelector("#stage[data-replay=done]", { timeout: 30000 });
+    await web.settle(page);
+    assert.equal(web.differences(await web.readShown(page, await web.handToPointer(page, runner.state.mouse)),
+                                web.withPointer(runner.screen, runner.state.mouse)), "", `the state ${name} restored`);
+  }
+
+  // Delete takes it from the list, and from the browser.
+  await page.click("#states-list li[data-state='start'] button:last-child");
+  await page.waitForFunction(() => !document.querySelector("#states-list li[data-state='start']"));
+  assert.equal(await page.evaluate(() => Module.FS.analyzePath("/desk/states/start.txt").exists), false);
+});
