@@ -104,6 +104,7 @@ sdl=OFF
   -DEGADESK_SDL=$sdl >/dev/null || fail "configuring a build folder as scripts/run.sh does failed"
 cp "$build/egadesk-headless" "$partial/"
 [ $window -eq 1 ] && cp "$build/egadesk" "$partial/"
+[ $core -eq 1 ] && cp "$build/egadesk_libretro.so" "$partial/"
 DESTDIR="$scratch/partial-root" "$cmake" --install "$partial" --prefix /usr >"$scratch/partial.log" 2>&1
 expect_eq "$?" 1 "an install from a build without its manual pages"
 expect_contains "$(cat "$scratch/partial.log")" "$partial/man/egadesk-headless.1.gz" "the refusal names what is missing"
