@@ -161,7 +161,7 @@ runner.md|2|cannot write /dev/full: no space left on device|"$runner" --state /d
 runner.md|2|script line 3: unknown key 'F11'|printf 'move 1 1\nidle 1\nkey F11\n' >s.txt; "$runner" --script s.txt|
 runner.md|2|cannot read script big.txt: larger than 16 MiB|truncate -s 17M big.txt; "$runner" --script big.txt|
 runner.md|0|a script of `idle 1000000` ends after 1,000,001 ticks|"$runner" --script - --state - <<<'idle 1000000'|"ticks": 1000001,
-runner.md|2|a script takes at most 10,000,000 ticks in all|"$runner" --script - <<<'idle 99999999999999'|script line 1: the script would take more than 10000000 ticks, the most a script may take
+runner.md|2|a script takes at most 100,000,000 ticks in all|"$runner" --script - <<<'idle 99999999999999'|script line 1: the script would take more than 100000000 ticks, the most a script may take
 runner.md|2|MS is at most 86,400,000 (a day|"$runner" --script - <<<'wait 86400001'|script line 1: wait 86400001 is longer than a day; at most 86400000 milliseconds
 runner.md|2|0 is refused for a script without `wait` entries|"$runner" --script tour.txt --gif t.gif --gif-tick 0|--gif-tick 0 gives a script without wait entries no time
 program-files.md|1|KAV.CFG: "blue" is not a number|echo 'blue 1 2' >KAV.CFG; "$runner"|

@@ -31,11 +31,12 @@ struct ScriptEntry {
 };
 
 // What a person may ask of a script, so that no entry makes a run that
-// never ends: all its input at most kMostScriptTicks ticks (well under a
-// second of the runner, 11 days of a GIF at 100 ms a tick, months of a
-// window at rest, which reads the mouse about once a second), and each wait
-// at most a day.
-constexpr uint64_t kMostScriptTicks = 10'000'000;
+// never ends: all its input at most kMostScriptTicks ticks (about a second
+// of the runner, 115 days of a GIF at 100 ms a tick, years of a window at
+// rest, which reads the mouse about once a second; room too for a session
+// the window or the page keeps to resume, which grows as it is used), and
+// each wait at most a day.
+constexpr uint64_t kMostScriptTicks = 100'000'000;
 constexpr uint64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 // The whole script's entries in order; an error for the first bad line

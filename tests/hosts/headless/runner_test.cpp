@@ -83,7 +83,7 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
   }
 }
 
-// A script runs at most ten million ticks in all, whatever entries bring
+// A script runs at most a hundred million ticks in all, whatever entries bring
 // them (idle counts, the bytes of a type, single entries), and waits at
 // most a day at a time: up to the limit it plays, one past it or absurdly
 // far past it is refused, naming the line that goes over, before anything
@@ -96,17 +96,17 @@ TEST_F(RunnerTest, ScriptsOfMoreTicksOrLongerWaitsThanAPersonMeansAreRefused) {
   };
   auto over = [](int line) {
     return "script line " + std::to_string(line) +
-           ": the script would take more than 10000000 ticks, the most a script may take";
+           ": the script would take more than 100000000 ticks, the most a script may take";
   };
   const std::string overWait = " is longer than a day; at most 86400000 milliseconds";
   const Case cases[] = {
-      {"idle 9999998\nmove 1 1\n", "", 10000000},                           // a tick under
-      {"idle 9999999\nmove 1 1\n+ key a\nwait 86400000\n", "", 10000001},  // at both limits
-      {"idle 9999999\nmove 1 1\nmove 2 2\n", over(3), 0},                   // a tick over
-      {"idle 9999999\ntype ab\n", over(2), 0},
-      {"idle 5000000\nidle 5000001\n", over(2), 0},
+      {"idle 99999998\nmove 1 1\n", "", 100000000},                           // a tick under
+      {"idle 99999999\nmove 1 1\n+ key a\nwait 86400000\n", "", 100000001},  // at both limits
+      {"idle 99999999\nmove 1 1\nmove 2 2\n", over(3), 0},                   // a tick over
+      {"idle 99999999\ntype ab\n", over(2), 0},
+      {"idle 50000000\nidle 50000001\n", over(2), 0},
       {"idle 99999999999999", over(1), 0},
-      {"idle 9999999\nidle 18446744073709551615", over(2), 0},
+      {"idle 99999999\nidle 18446744073709551615", over(2), 0},
       {"wait 86399999\nmove 1 1\n", "", 2},
       {"move 1 1\nwait 86400001\n", "script line 2: wait 86400001" + overWait, 0},
       {"wait 18446744073709551615", "script line 1: wait 18446744073709551615" + overWait, 0},
