@@ -2,6 +2,15 @@
 //
 // Figures are clipped before they are drawn: only pixels that land on the
 // screen are visited, so a line-style mask advances only over those.
+//
+// Sections:
+//   runs and lines     clipped runs under a line-style mask, sloped lines, corners
+//   block rows         how a saved block's rows are packed, and moved
+//   numbers and modes  rounding, colour numbers, reset and the two screen modes
+//   lines and boxes    DrawLine and DrawBox
+//   stacked outlines   DrawBoxes, a stack of outlines drawn in one pass
+//   fills and circles  FillBox and DrawCircle
+//   blocks             SaveBlock and RestoreBlock
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -14,6 +23,8 @@
 namespace machine {
 
 namespace {
+
+// ---- runs and lines --------------------------------------------------------------
 
 // A circle walk takes one step per pixel of its octant; larger radii are
 // held here so a stray value cannot stall the program.
@@ -96,6 +107,8 @@ Rect Corners(double x1, double y1, double x2, double y2) {
   int xa = RoundHalfEven(x1), ya = RoundHalfEven(y1), xb = RoundHalfEven(x2), yb = RoundHalfEven(y2);
   return {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
+
+// ---- block rows ------------------------------------------------------------------
 
 // Wider blocks keep pixels two to a byte, the left one in the low nibble:
 // element k of a block row is bytes 4k..4k+3 of it read little-endian, so
@@ -191,6 +204,8 @@ inline const uint8_t* RowBytes(const uint32_t* elements) { return reinterpret_ca
 
 }  // namespace
 
+// ---- numbers and modes -----------------------------------------------------------
+
 int RoundFraction(double value) {
   if (std::isnan(value)) return 0;
   if (value > kCoordinateLimit) return kCoordinateLimit;
@@ -236,6 +251,8 @@ void SetTextMode() {
   ++machine.frame;
 }
 
+// ---- lines and boxes -------------------------------------------------------------
+
 void SolidLine(int xa, int ya, int xb, int yb, uint8_t colour) {
   uint16_t solid = kSolid;
   if (ya == yb) {
@@ -265,6 +282,8 @@ void DrawBox(double x1, double y1, double x2, double y2, double colour, int16_t 
   VerticalRun(l, t, b, c, mask);
   ++machine.frame;
 }
+
+// ---- stacked outlines ------------------------------------------------------------
 
 namespace {
 
@@ -371,6 +390,8 @@ void DrawBoxes(std::span<const Outline> outlines) {
   machine.frame += outlines.size();
 }
 
+// ---- fills and circles -----------------------------------------------------------
+
 void FillBox(double x1, double y1, double x2, double y2, double colour) {
   auto [l, t, r, b] = Corners(x1, y1, x2, y2);
   l = std::max(l, 0);
@@ -427,6 +448,8 @@ void DrawCircle(double x, double y, double radius, double colour) {
   }
   ++machine.frame;
 }
+
+// ---- blocks ----------------------------------------------------------------------
 
 void SaveBlock(double x1, double y1, double x2, double y2, std::span<uint32_t> buffer) {
   if (buffer.empty()) return;

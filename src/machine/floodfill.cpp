@@ -15,6 +15,12 @@
 // there first, one bit a pixel in a vector register, and written back row
 // by row; only when it does not fit is the window given up, before
 // anything is written.
+//
+// Sections:
+//   bit rows       each reached row's border and taken bits, and the seeds waiting
+//   rows and runs  reading border words, open runs, taking them, seeding beside them
+//   small regions  the window around the seed, grown in one vector register
+//   the fill       the request, the bit-row fill, and FloodFill itself
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -32,6 +38,8 @@
 namespace machine {
 
 namespace {
+
+// ---- bit rows ---------------------------------------------------------------
 
 constexpr int kRowWords = kScreenWidth / 64;
 static_assert(kScreenWidth % 64 == 0);
@@ -74,6 +82,8 @@ inline uint64_t From(int x) { return ~0ULL << (x & 63); }
 inline uint64_t UpTo(int x) { return ~0ULL >> (63 - (x & 63)); }
 
 inline uint8_t* Row(int y) { return &machine.pixels[static_cast<size_t>(y) * kScreenWidth]; }
+
+// ---- rows and runs -----------------------------------------------------------
 
 // Bit i: pixel 64w + i of row y is of the border colour.
 uint64_t ReadWord(int y, int w) {
@@ -173,6 +183,8 @@ void Take(int y, int l, int r) {
   }
 }
 
+// ---- small regions -----------------------------------------------------------
+
 // A small region is filled within a window of the screen around the seed,
 // kSmallColumns pixels wide and kSmallRows high, one bit a pixel, held in
 // one vector register: row k of the window is its 16-bit lane k, column c
@@ -261,6 +273,8 @@ bool FillSmall(int sx, int sy, uint8_t fill, uint8_t border) {
 #else
 bool FillSmall(int, int, uint8_t, uint8_t) { return false; }
 #endif
+
+// ---- the fill -----------------------------------------------------------------
 
 // The fill the arguments ask for: the seed on the screen, and the colours.
 struct Request {

@@ -4,6 +4,15 @@
 //
 // The machine knows nothing of windows. Everything it holds lives in the one
 // record `machine`; ResetMachine() puts it back to power-on state.
+//
+// Sections:
+//   the record         the machine's parts (mouse, keys, pen, regions) and `machine`
+//   numbers            rounding and colour numbers as the language reads them
+//   display            graphics and text screen operations, ink, pixels, text lines
+//   mouse driver       the four-register call and its functions
+//   keyboard           the BIOS key buffer
+//   DOS text files     files opened and read item by item as DOS does, numbers in words
+//   the end            EndProgram, which ends the program with its reason
 #pragma once
 
 #include <array>
@@ -19,6 +28,8 @@
 #endif
 
 namespace machine {
+
+// ---- the record ---------------------------------------------------------
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 350;

@@ -1,6 +1,13 @@
 // The stroke interpreter: pen movements in units of scale/4 pixels from a
 // pen whose position, colour and scale persist between calls. The command
 // string is read in place, one command at a time.
+//
+// Sections:
+//   reading commands   command letters, directions and their numbers, read in place
+//   pen moves          the pen moved or drawn to a point, absolute or relative
+//   stamped strings    movement-only strings kept as pixel offsets and stamped
+//   cell moves         the font's "BM x, y" read by a tight loop
+//   the general loop   every command, one after the other, and DrawStrokes
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,6 +19,8 @@
 namespace machine {
 
 namespace {
+
+// ---- reading commands ------------------------------------------------------------
 
 constexpr int kMaxScale = 255;
 
@@ -79,6 +88,8 @@ struct Reader {
   }
 };
 
+// ---- pen moves -------------------------------------------------------------------
+
 long Scaled(long units) { return units * machine.pen.scale / 4; }
 
 void MovePen(long x, long y, bool draw) {
@@ -105,6 +116,8 @@ void MoveTo(Reader& r, bool draw) {
     MovePen(x, y, draw);
   }
 }
+
+// ---- stamped strings -------------------------------------------------------------
 
 // Strings made only of the eight directions, "B" and counts (the font's
 // glyphs) always draw the same pixels relative to the pen at a given scale.
@@ -323,6 +336,8 @@ void DrawStamp(const StampedStrokes& e) {
   pen.y += e.endY;
 }
 
+// ---- cell moves ------------------------------------------------------------------
+
 // "BM x, y" with an unsigned x, the font's move to each character cell, read
 // by a tight loop; s starts with "BM". False, and nothing done, for a string
 // of any other shape; the general loop reads it. Both numbers are held to
@@ -357,6 +372,8 @@ bool BlindMoveTo(std::string_view s) {
   machine.pen.y = static_cast<int>(negative ? -y : y);
   return true;
 }
+
+// ---- the general loop ------------------------------------------------------------
 
 // The general loop: every command of the language, one after the other.
 [[gnu::noinline]] void Interpret(std::string_view commands) {

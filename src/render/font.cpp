@@ -6,6 +6,13 @@
 // others, and replays a text it has drawn before from what it kept of it
 // (see "texts already drawn" below). With textByFormattedMoves set it formats
 // every move and keeps nothing: the reference both are held to.
+//
+// Sections:
+//   the glyphs            each character's pen-movement string and kerning
+//   pen commands          numbers, colours and moves formatted for the interpreter
+//   markup and cells      a text's markup codes and its cells drawn one by one
+//   texts already drawn   the texts kept with their ink, and replaying them
+//   DrawText              keeping or formatting, as textByFormattedMoves says
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,6 +27,8 @@
 namespace egadesk {
 
 namespace {
+
+// ---- the glyphs ---------------------------------------------------------------
 
 struct Glyph {
   std::string_view strokes;  // empty: no glyph, the cell stays blank
@@ -88,6 +97,8 @@ constexpr std::array<Glyph, 256> kGlyphs = MakeGlyphTable();
 constexpr int kLowestColour = 0;
 constexpr int kHighestColour = 15;
 constexpr int kLineHeight = 8;
+
+// ---- pen commands -------------------------------------------------------------
 
 // Room for a command letter or two and two numbers of the int range.
 using CommandBuffer = std::array<char, 64>;
@@ -166,6 +177,8 @@ int ColourCodeNumber(std::string_view digits) {
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// ---- markup and cells ----------------------------------------------------------
 
 // The working state of one DrawText call. The pen's cell position is kept in
 // 64 bits, so a text may start anywhere in the int range: it starts within
@@ -377,6 +390,8 @@ void DrawKeptOrCells(std::string_view text, int x, int y, int colour, int scale)
 }
 
 }  // namespace
+
+// ---- DrawText -----------------------------------------------------------------
 
 void DrawText(std::string_view text, int x, int y, int colour, int scale) {
   HideMouse();

@@ -1,3 +1,12 @@
+// The checker's reading of program files and KAV.CFG (program_check.h says
+// what it reads and how it follows the desktop).
+//
+// Sections:
+//   words and fields   the keyword, blank text, numbers held to a field, source shown
+//   program files      items and words of a program, its commands and windows
+//   KAV.CFG            the colour names and the roles its lines set
+//   the checks         CheckProgram, CheckConfiguration, CheckFile and the reports
+//   files              reading the files named and checking each
 #include "hosts/common/program_check.h"
 
 #include <algorithm>
@@ -16,6 +25,8 @@
 namespace hosts {
 
 namespace {
+
+// ---- words and fields --------------------------------------------------------
 
 constexpr std::string_view kKeyword = "CREATEWINDOW";
 constexpr int kItems = 10;      // the loader reads no more items
@@ -545,6 +556,8 @@ constexpr std::array<const char*, 3> kColourRoles = {"the active title colour", 
 
 }  // namespace
 
+// ---- the checks --------------------------------------------------------------
+
 int CheckReport::Warnings() const {
   return static_cast<int>(std::count_if(findings.begin(), findings.end(),
                                         [](const Finding& f) { return f.severity != Severity::Note; }));
@@ -679,6 +692,8 @@ std::string FirstProblem(const CheckReport& report) {
   }
   return "";
 }
+
+// ---- files -------------------------------------------------------------------
 
 Error ReadFileToCheck(const std::string& path, std::string& bytes) {
   auto cannot = [&](int errnum) { return Error("cannot read " + path + ": " + machine::ErrorReason(errnum)); };

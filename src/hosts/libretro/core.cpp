@@ -4,6 +4,16 @@
 // and the front end's calls take turns), with the frame's input handed
 // over, and shows the screen with the pointer over it. Save states are the
 // session's recording (saved_state.h), played back when one is loaded.
+//
+// Sections:
+//   the core                  the one Core record, alive until retro_deinit
+//   telling the person        the front end's log and on-screen messages
+//   the recording             the session's recording, one poll at a time
+//   the system's side         the poll hook the system's loop calls
+//   runs                      starting a run and saying how it ended
+//   the frame                 a frame's input handed over, the picture shown
+//   save states               the recording as a state, checked before play
+//   the libretro interface    the retro_* calls the front end makes
 #include <libretro.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +42,8 @@
 namespace retrohost {
 
 namespace {
+
+// ---- the core ---------------------------------------------------------------
 
 using hosts::Error;
 

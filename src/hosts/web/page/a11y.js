@@ -10,6 +10,13 @@
 // presses held as a person's click is, at the widget's hit area, and keys
 // into the field being edited (actions below). What changed is told in a
 // polite live region.
+//
+// Sections:
+//   what is told         the live region's lines
+//   the tree             nodes made from the desk: windows, widgets, the menu
+//   the desk arrives     each desk handed over, and the actions waiting on it
+//   actions              presses and keys sent as a person's mouse sends them
+//   keys and clicks      the person's keys and clicks on the tree's nodes
 import * as border from "./border.js";
 import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "./desk-words.js";
 import { screen, stage } from "./stage.js";

@@ -10,6 +10,12 @@
 // one, not yet named in the folder); each edit checks the text again; Save
 // writes it (refused for a KAV.CFG the desktop would stop on); Run saves,
 // then loads; Close, or opening another file, leaves it.
+//
+// Sections:
+//   the list       the folder's rows and their buttons: open, download, rename, delete
+//   the editor     opening, checking as typed, Save and Run
+//   questions      confirm and rename asked in the page's own dialog
+//   the controls   the view's toggle, the editor's buttons, folderChanged
 import * as border from "./border.js";
 import { download, kindOfFile } from "./names.js";
 import { bytesOf, programName, template, textOf } from "./program-text.js";
