@@ -1,5 +1,12 @@
 // One window: its frame and title bar, the clamping of its left and top
 // edges, and each widget kind with its geometry, colours and flag tests.
+//
+// Sections:
+//   the window         frame, title bar, close box and clamping of the edges
+//   the widgets        text fields, radio buttons, group frames, push buttons,
+//                      checkboxes, labels: each with its geometry and colours
+//   the passes         widget kinds painted one over another in the passes' order
+//   the boxes          the boxes drawing and hit-testing share
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -40,6 +47,8 @@ class WindowDrawingTest : public RenderTest {
 // The close box: light-grey face, raised bevel, black cross.
 const Rows kCloseBox = {"fffffffff", "f77777778", "f70777078", "f77070778",
                         "f77707778", "f77070778", "f70777078", "f88888888"};
+
+// ---- the window --------------------------------------------------------------
 
 TEST_F(WindowDrawingTest, DrawsBodyBorderTitleBarTitleAndCloseBox) {
   DrawWindow(1);

@@ -1,5 +1,10 @@
 // The headless runner: script lines, the timing of ticks and captures, and
 // the formats of the PNG and JSON it writes.
+//
+// Sections:
+//   script lines         each script line read, and the faults it is refused for
+//   ticks and captures   when ticks pass and when pictures and states are taken
+//   the formats          the PNG and JSON files as written
 #include <gtest/gtest.h>
 #include <png.h>
 

@@ -1,6 +1,14 @@
 // The desktop as a person meets it: egadesk started in a folder with a
 // KAV.CFG, in a window on a virtual X display, driven with xdotool and
 // looked at through screenshots of the display.
+//
+// Sections:
+//   files and processes      the run's KAV.CFG, reading files, waiting on processes
+//   the virtual display      an Xvfb display started for the tests
+//   what the display shows   screenshots, the window fixture, the window at work
+//   ending and stopping      Esc, stops, unreadable files and quitting; idle cost
+//   without a display        what egadesk says when no display is there
+//   recording and replaying  sessions recorded in the window and played back
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -34,6 +42,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// ---- files and processes ------------------------------------------------------
 
 // KAV.CFG for every run: active title red (4), inactive green (2), desktop
 // cyan (3); the three stand apart on the standard palette.
@@ -659,6 +669,8 @@ TEST_F(WindowTest, ProgramFilesDroppedOntoTheWindowAreTakenByTheLoadFieldsRule) 
   EXPECT_FALSE(fs::exists(dir_ / "A-B!.ZEP"));
 }
 
+// ---- ending and stopping ------------------------------------------------------
+
 TEST_F(WindowTest, EscShutsDownWithTheClosingLinesOnStandardOutput) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
@@ -865,6 +877,8 @@ TEST_F(WindowTest, LoadChosenWithAHeldClickTakesTheNameTypedAtOnce) {
     return inactive > total / 2;
   }, 5s)) << "HELLO.ZEP was not loaded; stderr: " << Read(dir_ / "stderr.txt");
 }
+
+// ---- without a display --------------------------------------------------------
 
 // Without a display SDL falls back to drivers that show nothing; unless the
 // person asked for one of them, egadesk must say so and end at once.

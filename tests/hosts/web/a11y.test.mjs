@@ -4,6 +4,12 @@
 // by focusing its nodes and pressing keys, and the desktop then stands as
 // the runner leaves it for the same work done with the mouse. axe-core
 // checks the page's markup.
+//
+// Sections:
+//   the accessibility tree    the tree as Chrome gives it, and pages to read it on
+//   the demo desktop          its windows and widgets in the tree, front to back
+//   worked through the tree   keys on the tree's nodes, held against the mouse's runs
+//   axe-core                  the page's markup checked
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import { createRequire } from "node:module";

@@ -1,6 +1,11 @@
 // The web page in Debian's chromium, driven as a person would: real mouse
 // and key events at page coordinates through the DevTools protocol, the
 // page's picture read back and held against the headless runner's.
+//
+// Sections:
+//   the same input        real events and a runner script made from one list
+//   the cases             each way a person works the page, against the runner
+//   the pointer           the desktop's pointer shown as the canvas's cursor
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
