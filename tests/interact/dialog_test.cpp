@@ -1,6 +1,10 @@
 // The load dialog: opened by "Load", one at a time, closed by its RUN
 // button, which loads the program named in its field; driven through the
 // whole desktop by real input where it matters.
+//
+// Sections:
+//   the dialog on its own     opening, a full window table, slot 11's widgets
+//   through the desktop       the whole road by real input: Load, typing, RUN, Enter
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +23,8 @@ using egadesk::kDialogSlot;
 using testsupport::MouseStep;
 using testsupport::Screen;
 using testsupport::ScriptedMouse;
+
+// ---- the dialog on its own ----------------------------------------------------
 
 // Closes window `slot` as its close box does, the left button already up.
 void CloseWith(int slot) {
@@ -96,6 +102,8 @@ TEST(LoadDialog, WindowInTheClosedDialogsSlotShowsNoDialogWidgets) {
   egadesk::RedrawAll();
   EXPECT_TRUE(after == machine::machine.pixels);
 }
+
+// ---- through the desktop ------------------------------------------------------
 
 // The whole road through real input: a right press on the desktop, "Load",
 // the name typed, then Enter or one press on RUN. Every press is held for

@@ -1,5 +1,13 @@
 // Raster operations: rounding, the colour rule, lines, boxes with a style
 // mask, fills, circles and block save/restore.
+//
+// Sections:
+//   numbers                  rounding halves to even and the colour rule
+//   boxes and lines          filled boxes, lines and styled outlines, clipped
+//   stacked outlines         DrawBoxes against its boxes drawn one by one
+//   flood fill               borders, the fill colour, mazes and random screens
+//   circles                  the midpoint offsets, clipping, radius zero
+//   block save and restore   capacity, placing, clipping and damaged buffers
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -15,6 +23,8 @@ namespace machinetest {
 namespace {
 
 using namespace machine;
+
+// ---- numbers ------------------------------------------------------------------
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   struct Case {
@@ -61,6 +71,8 @@ TEST(ColourOf, InlineConversionMatchesTheGeneralRule) {
   }
   for (double v : values) EXPECT_EQ(ColourOf(v), ColourOfFraction(v)) << std::setprecision(17) << v;
 }
+
+// ---- boxes and lines ----------------------------------------------------------
 
 TEST_F(Screen, FractionalCornersAreRoundedHalvesToEven) {
   // 0.5 -> 0, 2.5 -> 2, 1.5 -> 2, 3.5 -> 4.
@@ -190,6 +202,8 @@ TEST_F(Screen, DrawBoxEachCallStartsFromTheGivenMask) {
   EXPECT_EQ(PixelsNot(), expected);
 }
 
+// ---- stacked outlines ---------------------------------------------------------
+
 // A stack of outlines drawn by DrawBoxes leaves the screen and the frame
 // count exactly as its outlines drawn one by one with DrawBox leave them. The
 // screen starts as noise, so a side word that writes a pixel it should keep
@@ -268,6 +282,8 @@ TEST_F(Screen, DrawBoxesDrawsWhatItsBoxesDrawOneByOne) {
     EXPECT_TRUE(DrawsAsItsBoxes(outlines, random)) << "round " << round;
   }
 }
+
+// ---- flood fill ---------------------------------------------------------------
 
 TEST_F(Screen, FloodFillAtABorderColouredPointChangesNothing) {
   FillBox(0, 0, 639, 349, 3);
@@ -378,6 +394,8 @@ TEST_F(Screen, FloodFillFromOffTheScreenDoesNothing) {
   FloodFill(0, 350, 9, -1);
   EXPECT_TRUE(PixelsNot().empty());
 }
+
+// ---- circles ------------------------------------------------------------------
 
 TEST_F(Screen, CircleOfRadiusFourHasTheMidpointOffsets) {
   Points offsets;

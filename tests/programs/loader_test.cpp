@@ -1,5 +1,13 @@
 // LoadProgram: items, words, CREATEWINDOW commands, repaints, and what
 // becomes of files that are missing, refused or larger than the tables.
+//
+// Sections:
+//   live windows     the window table as the tests read it
+//   program cases    a table of programs and the windows each makes
+//   repaints         one repaint an item, showing the new windows
+//   finding files    any case, only in the folder, missing files said
+//   limits           files, lines, words and commands beyond the tables
+//   loading again    a second load, links out of the folder, byte-order marks
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -17,6 +25,8 @@ using egadesk::LoadProgram;
 using testsupport::RasterOperations;
 using testsupport::ScratchFolder;
 using testsupport::WriteFile;
+
+// ---- live windows -------------------------------------------------------------
 
 struct Window {
   int x1, y1, x2, y2, width, height;
@@ -38,6 +48,8 @@ std::vector<Window> LiveWindows() {
   }
   return windows;
 }
+
+// ---- program cases ------------------------------------------------------------
 
 struct ProgramCase {
   const char* what;
@@ -125,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// ---- repaints -----------------------------------------------------------------
+
 class Loader : public testing::Test {
  protected:
   ScratchFolder folder;
@@ -164,6 +178,8 @@ TEST_F(Loader, RepaintShowsTheNewWindows) {
   EXPECT_EQ(loaded, machine::machine.pixels);
   EXPECT_EQ(machine::PixelAt(400 + 60, 200 + 40), 7) << "the new window's body";
 }
+
+// ---- finding files ------------------------------------------------------------
 
 // Files are found by name plus .ZEP without regard to case.
 TEST_F(Loader, FindsTheFileInAnyCase) {
@@ -226,6 +242,8 @@ TEST_F(Loader, MissingFileWithEveryWindowSlotTaken) {
   EXPECT_EQ(LiveWindows().size(), 20u);
   EXPECT_EQ(g.activeWindow, egadesk::NoWindow);
 }
+
+// ---- limits -------------------------------------------------------------------
 
 // Beyond the tables: items after the tenth are not read, words after the
 // twentieth are dropped, and a keyword whose five arguments would not all
@@ -311,6 +329,8 @@ TEST_F(Loader, BinaryBytes) {
   LoadProgram("PROG");
   EXPECT_EQ(LiveWindows(), (std::vector<Window>{{1, 2, 4, 6, 3, 4, std::string("A\0\xff", 3)}, {5, 6, 12, 14, 7, 8, "\x01"}}));
 }
+
+// ---- loading again ------------------------------------------------------------
 
 // The next load overwrites the line table from slot 1 and leaves the slots
 // beyond its own items as they were.

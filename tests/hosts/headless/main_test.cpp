@@ -1,4 +1,11 @@
 // The egadesk-headless command line, run as its own process.
+//
+// Sections:
+//   the fixture                  the command line run in a scratch folder
+//   scripts and exit codes       scripts from a file or standard input, bad ones
+//   written files                failed writes lose nothing, files replaced whole
+//   the folder's files           KAV.CFG, byte-order marks, program files from the folder
+//   outputs and messages         outputs refused or sent to standard output, the home folder
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +24,8 @@
 #include "support/full_folder.h"
 
 namespace {
+
+// ---- the fixture --------------------------------------------------------------
 
 // Every `name` in `text` replaced by `value`.
 void Replace(std::string& text, std::string_view name, const std::string& value) {
@@ -44,6 +53,8 @@ class CommandLineTest : public testsupport::DesktopFixture {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("out.txt"), ReadFile("err.txt")};
   }
 };
+
+// ---- scripts and exit codes ---------------------------------------------------
 
 TEST_F(CommandLineTest, RunsAScriptFileAndWritesTheEndFiles) {
   WriteFile("s.txt", "move 60 60\nsnap mid.png\n");
@@ -157,6 +168,8 @@ TEST_F(CommandLineTest, AScriptUpToTheLimitIsPlayed) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile("end.json"))["globals"]["mouseX"], 9);
 }
 
+// ---- written files ------------------------------------------------------------
+
 std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -238,6 +251,8 @@ TEST_F(CommandLineTest, WrittenFilesReplaceTheOldOnesWhole) {
   EXPECT_EQ(nlohmann::json::parse(piped.substr(0, second))["end"], "script");
   EXPECT_EQ(nlohmann::json::parse(piped.substr(second + 1))["end"], "script");
 }
+
+// ---- the folder's files -------------------------------------------------------
 
 // An unreadable KAV.CFG stops start-up with the desktop's own message, as a
 // missing one does, and the reason goes to standard error; words that are
@@ -345,6 +360,8 @@ TEST_F(CommandLineTest, ProgramFilesLoadOnlyFromTheFolder) {
   }
   std::filesystem::remove(outside);
 }
+
+// ---- outputs and messages -----------------------------------------------------
 
 // The end files come only after the run, so both programs check at start
 // that each can be written where it is asked for, and refuse with exit 2

@@ -4,6 +4,12 @@
 // scratch home. What RetroArch shows is compared with the runner's screen
 // for the same input: its screenshot of the core's last frame, and the
 // session a state it saved holds.
+//
+// Sections:
+//   files and pictures    reading files and PNG screenshots
+//   RetroArch             one RetroArch run, its commands and its log
+//   states and movies     the session a saved state holds, BSV movies written
+//   the cases             screenshots, movies, states and shutting down, as the runner
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -29,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 // busy machine.
 constexpr auto kPatience = std::chrono::seconds(90);
 
+// ---- files and pictures -------------------------------------------------------
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -48,6 +56,8 @@ bool ReadPng(const fs::path& path, Picture& picture) {
   for (uint32_t& p : picture) p &= 0xFFFFFF;
   return true;
 }
+
+// ---- RetroArch ----------------------------------------------------------------
 
 // A command for RetroArch's standard input, sent once its log holds
 // `after`, or once the file `after` names is there.
@@ -187,6 +197,8 @@ class RetroArch {
   int runs = 0;
 };
 
+// ---- states and movies --------------------------------------------------------
+
 // The session a state RetroArch saved holds (RetroArch wraps the core's
 // bytes in its own), as the runner's screen after playing it.
 bool StateScreen(const fs::path& stateFile, const fs::path& folder, Picture& screen, std::string& problem) {
@@ -217,6 +229,8 @@ void WriteMovie(const fs::path& path, const std::vector<int16_t>& answers) {
   for (int word = 0; word < 3; ++word) out.write(reinterpret_cast<const char*>(&zero), 4);
   out.write(reinterpret_cast<const char*>(answers.data()), static_cast<std::streamsize>(answers.size() * 2));
 }
+
+// ---- the cases ----------------------------------------------------------------
 
 class RetroArchTest : public ::testing::Test {
  protected:

@@ -1,3 +1,10 @@
+// The front end the core's tests share (support.h says what it gives).
+//
+// Sections:
+//   the front end's callbacks   log, environment, video and input answered for the core
+//   the runner and the road     the runner's picture, and the load road driven
+//   scratch folders             folders of examples made and removed
+//   the front end               the core loaded over dlopen, run, typed to, serialized
 #include "hosts/libretro/support.h"
 
 #include <dlfcn.h>
@@ -20,6 +27,8 @@ namespace coretest {
 namespace fs = std::filesystem;
 
 namespace {
+
+// ---- the front end's callbacks ------------------------------------------------
 
 FrontEnd* current = nullptr;
 
@@ -109,6 +118,8 @@ int16_t OnInputState(unsigned port, unsigned device, unsigned, unsigned id) {
 
 }  // namespace
 
+// ---- the runner and the road --------------------------------------------------
+
 Picture RunnerPicture(const fs::path& folder, const std::string& script) {
   fs::path before = fs::current_path();
   fs::current_path(folder);
@@ -186,6 +197,8 @@ const char* const kLoadRoadScript =
     "type HELX\nkey Backspace\ntype LO\n"
     "move 135 128\npress left\nidle 4\nrelease left\nidle 10\n";
 
+// ---- scratch folders ----------------------------------------------------------
+
 ScratchFolder::ScratchFolder() {
   std::string pattern = (fs::temp_directory_path() / "egadesk-core-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
@@ -202,6 +215,8 @@ ScratchFolder::~ScratchFolder() {
 void ScratchFolder::Write(const std::string& name, const std::string& text) const {
   std::ofstream(path / name, std::ios::binary) << text;
 }
+
+// ---- the front end ------------------------------------------------------------
 
 // The smallest value that lands on `place` of `length` places: values run
 // over 0xFFFF steps, more than one a place.
