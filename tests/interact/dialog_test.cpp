@@ -3,8 +3,11 @@
 // whole desktop by real input where it matters.
 //
 // Sections:
-//   the dialog on its own     opening, a full window table, slot 11's widgets
-//   through the desktop       the whole road by real input: Load, typing, RUN, Enter
+//   the dialog on its own   opening, a full window table, slot 11's widgets
+//   through the desktop     the whole road by real input: Load, typing, RUN, Enter
+//   the press on Load       swallowed however long held, keys while it is held,
+//                           the load step ending the turn
+//   again and missing       a second Load, a missing program reported
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -190,6 +193,8 @@ TEST_F(LoadThroughTheDesktop, RunLoadsTheNamedProgram) {
   EXPECT_TRUE(loaded == machine::machine.pixels);
 }
 
+// ---- the press on Load --------------------------------------------------------
+
 // However long the press that chooses "Load" is held, and with either
 // button or both, it is swallowed as the press that closes the menu without
 // a choice is: the dialog comes up in front at once, stays there with its
@@ -289,6 +294,8 @@ TEST_F(LoadThroughTheDesktop, TheLoadStepEndsTheTurnThatEndsTheName) {
     EXPECT_EQ(machine::PixelAt(60, 54), testsupport::kActiveTitle) << "window 1's title bar";
   }
 }
+
+// ---- again and missing --------------------------------------------------------
 
 TEST_F(LoadThroughTheDesktop, SecondLoadWhileTheDialogIsOpen) {
   headless::Result r = RunDesktop(std::string(kOpenDialog) + kOpenDialog);

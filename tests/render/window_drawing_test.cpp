@@ -3,9 +3,13 @@
 //
 // Sections:
 //   the window         frame, title bar, close box and clamping of the edges
-//   the widgets        text fields, radio buttons, group frames, push buttons,
-//                      checkboxes, labels: each with its geometry and colours
-//   the passes         widget kinds painted one over another in the passes' order
+//   text fields        box, bevel and the text shown, not cut to the box
+//   radio buttons      disc, dot and caption
+//   group frames       the caption in a gap of the top edge, or none
+//   push buttons       the caption centred, style two's inner bevel
+//   checkboxes         square, cross and caption
+//   labels             colour and scale from the label's record
+//   the passes         kind painted over kind, only this window's live widgets
 //   the boxes          the boxes drawing and hit-testing share
 #include <algorithm>
 #include <functional>

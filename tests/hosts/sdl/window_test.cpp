@@ -9,6 +9,7 @@
 //   ending and stopping      Esc, stops, unreadable files and quitting; idle cost
 //   without a display        what egadesk says when no display is there
 //   recording and replaying  sessions recorded in the window and played back
+//   the kept session         --resume, a damaged kept session, saved states
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -1276,6 +1277,8 @@ TEST_F(SessionTest, APressInThePollAfterEnterInTheLoadDialogReachesTheDesktop) {
   EXPECT_EQ(end["globals"]["activeWindow"], 1);
   EXPECT_EQ(end["windows"][4]["title"], "Hello");
 }
+
+// ---- the kept session ---------------------------------------------------------
 
 class KeepTest : public SessionTest {
  protected:
