@@ -1,6 +1,14 @@
 // The window's life: opening it on a display that shows it, the run of the
 // desktop in it (afresh for a dropped script), how the run ends (the
 // closing lines, a start-up stop shown until dismissed) and closing it.
+//
+// Sections:
+//   opening the window   its sizes, whether SDL draws on the processor, the
+//                        display it may use, its icon, window and renderer
+//   how a run ends       the closing lines, a start-up stop shown until a
+//                        key or the window's close dismisses it
+//   the run              RunWindowHost: the window, the desktop run in it
+//                        afresh for each dropped script, its end
 #include "hosts/sdl/window_host.h"
 
 #include <SDL.h>
@@ -22,6 +30,8 @@
 namespace sdlhost {
 
 Window host;
+
+// ---- opening the window --------------------------------------------------
 
 hosts::Size WindowPoints() {
   hosts::Size s;
@@ -191,6 +201,8 @@ void CloseWindow() {
   host = Window{};
 }
 
+// ---- how a run ends -------------------------------------------------------
+
 // The text screen's rows up to the last that holds anything.
 void PrintTextScreen(FILE* out) {
   int last = machine::kTextRows - 1;
@@ -256,6 +268,8 @@ int EndWith(std::string_view end, int code) {
   std::fprintf(stderr, "egadesk: %s\n", error.Message().c_str());
   return 2;
 }
+
+// ---- the run --------------------------------------------------------------
 
 int RunWindowHost(const WindowOptions& options) {
   machine::ResetMachine();

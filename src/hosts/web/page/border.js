@@ -5,12 +5,23 @@
 //
 // A callback hands its work to the page's job that registers for it in
 // `on`; the start-up module loads the module once every job has.
+//
+// Sections:
+//   the callbacks   `on`, the answers the jobs register, and `callbacks`,
+//                   what the module calls
+//   the module      loading it (prepare), whether it runs, waking its wait
+//   what the page calls   layout, pointer and keys in the page's steps,
+//                   the controls' requests, programs, the checker, screenshots
+//   the working folder    reading, listing, writing and keeping its files,
+//                   saved states
 
 let module = null;  // the Emscripten module, once load() has made it
 let waker = null;   // resolves the module's wait when input arrives
 
 // The page's answers to the module's callbacks, set by the jobs that own
 // them (sealed: a misspelt name fails where it is set).
+// ---- the callbacks -----------------------------------------------------------
+
 export const on = Object.seal({
   place: null,        // (x, y, w, h) in device pixels
   show: null,         // (picture, its parts, canvas, its parts): ImageData over the module's pixels, parts x, y, w, h in an Int32Array
@@ -113,6 +124,8 @@ export const callbacks = {
     });
   },
 };
+
+// ---- the module --------------------------------------------------------------
 
 // Sets out the module's settings (window.Module) for egadesk.js, which the
 // start-up module then loads: the callbacks, the working folder mounted before the
