@@ -129,6 +129,19 @@ int OpenNew(const std::string& path, Error& error) {
   return fd;
 }
 
+// Ends the recording whose file holds all it should: the file is closed,
+// and the recorder records no more.
+bool CloseRecording(Recorder& r) {
+  r.idle = 0;
+  int fd = r.fd;
+  r.fd = -1;
+  if (close(fd) != 0) {
+    r.error = CannotWrite(r.path, errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Recording(const Recorder& recorder) { return recorder.fd >= 0; }
@@ -194,14 +207,7 @@ bool StopRecordingAtRest(Recorder& r) {
   if (r.fd < 0) return false;
   if (ftruncate(r.fd, static_cast<off_t>(r.restBytes)) != 0) return Fail(r, errno, false);
   r.bytes = r.restBytes;
-  r.idle = 0;
-  int fd = r.fd;
-  r.fd = -1;
-  if (close(fd) != 0) {
-    r.error = CannotWrite(r.path, errno);
-    return false;
-  }
-  return true;
+  return CloseRecording(r);
 }
 
 bool RecordTick(Recorder& r) {
@@ -247,14 +253,7 @@ bool RecordNote(Recorder& r, std::string_view text) {
 bool StopRecording(Recorder& r) {
   if (r.fd < 0) return false;
   if (!Write(r, IdleLine(r.idle))) return false;
-  r.idle = 0;
-  int fd = r.fd;
-  r.fd = -1;
-  if (close(fd) != 0) {
-    r.error = CannotWrite(r.path, errno);
-    return false;
-  }
-  return true;
+  return CloseRecording(r);
 }
 
 }  // namespace hosts
