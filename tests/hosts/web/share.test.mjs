@@ -18,14 +18,7 @@ async function freshPage() {
   return web.openPage(await shared.browser.createBrowserContext(), shared.server.url);
 }
 
-async function click(page, x, y, button = "left") {
-  const p = await web.pagePoint(page, x, y);
-  await page.mouse.move(p.x, p.y);
-  await page.mouse.down({ button });
-  await hold(80);
-  await page.mouse.up({ button });
-  await web.settle(page);
-}
+const click = web.click;
 
 async function startRecording(page) {
   await page.click("#record");

@@ -162,6 +162,18 @@ export async function pageWithDownloads(shared) {
   return { page: await openPage(context, shared.server.url), downloads, downloaded, begun };
 }
 
+// A click as a person makes it: the pointer brought to the desktop's point
+// (x, y), the button held for 80 ms, so the desktop reads it down for many
+// polls, then released, and the desktop left to settle.
+export async function click(page, x, y, button = "left") {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await page.mouse.up({ button });
+  await settle(page);
+}
+
 // Waits until the desktop has settled: nothing queued, nothing to draw.
 export async function settle(page, state = "running") {
   await page.waitForFunction(
