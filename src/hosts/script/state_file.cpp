@@ -44,10 +44,15 @@ Error CheckStateVersion(std::string_view text) {
   return Error();
 }
 
-Error TryPlaying(std::string_view text) {
-  ScriptPlayer player;
+Error LoadState(std::string_view text, ScriptPlayer& player) {
   if (Error error = player.Load(text)) return error;
   if (player.HoldsCaptures()) return Error("it holds snap or state entries, which would write files as it plays");
+  return Error();
+}
+
+Error TryPlaying(std::string_view text) {
+  ScriptPlayer player;
+  if (Error error = LoadState(text, player)) return error;
   machine::ResetMachine();
   machine::EndReason end = RunSystemUnderHook(&OnTrialTick, &player).reason;
   if (end == machine::EndReason::Exit) return Error("the desktop shuts down before its end");

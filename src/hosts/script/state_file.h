@@ -28,6 +28,12 @@ int StateVersion(std::string_view text);
 // version 1". None for a state of a version it reads, or no state at all.
 Error CheckStateVersion(std::string_view text);
 
+class ScriptPlayer;
+
+// Loads a kept state or session into the player: an error when it cannot
+// be parsed or holds captures, which would write files as it plays.
+Error LoadState(std::string_view text, ScriptPlayer& player);
+
 // Plays the script in full from a machine reset, in-process as the runner
 // does: an error when it cannot be parsed, holds captures (which would
 // write files), or the desktop shuts down or stops before its end. Leaves

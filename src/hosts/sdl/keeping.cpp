@@ -121,8 +121,7 @@ bool StateToRestore(std::string& text, std::string& name, std::string& note) {
   // Read and parsed now, while the desktop runs; played once it has ended.
   hosts::Error why = hosts::ReadScript(name, text);
   hosts::ScriptPlayer trial;
-  if (!why) why = trial.Load(text);
-  if (!why && trial.HoldsCaptures()) why = hosts::Error("it holds snap or state entries, which would write files as it plays");
+  if (!why) why = hosts::LoadState(text, trial);
   if (!why) return true;
   note = name + " cannot be restored: " + why.Message();
   return false;
