@@ -28,11 +28,14 @@ export const touchHoldMs = 500;  // as long as phones take for a long press
 export const touchSlop = 10;     // CSS pixels a finger may wander and still tap
 export const dragPressMs = 80;   // as long as a person's click holds the button
 
-export class Gestures {
+// What every finger machine shares: one gesture at a time in `touch`
+// ({ state, fingers: Map id -> finger, timer, ... }), reaching the desktop
+// through `desk` and time through `clock`.
+export class FingerGesture {
   constructor(desk, clock) {
     this.desk = desk;
     this.clock = clock;
-    this.touch = null;  // { state, fingers: Map id -> {start, at, moved}, start, last, timer }
+    this.touch = null;
   }
 
   // No gesture is under way.
@@ -49,6 +52,27 @@ export class Gestures {
   follows(id) {
     return this.touch !== null && this.touch.fingers.has(id);
   }
+
+  // A finger of the gesture lifted after what it did was done: the gesture
+  // waits for the others, and is over when none is left.
+  ending() {
+    this.touch.state = "ending";
+    if (this.touch.fingers.size === 0) this.touch = null;
+  }
+
+  // The browser took the touch back (a system gesture), or the page lost
+  // the focus: the gesture is dropped, its timer with it. Whether it was
+  // under way.
+  drop() {
+    if (this.touch === null) return false;
+    this.clock.cancel(this.touch.timer);
+    this.touch = null;
+    return true;
+  }
+}
+
+// touch: { state, fingers: Map id -> {start, at, moved}, start, last, timer }
+export class Gestures extends FingerGesture {
 
   down(id, point) {
     const touch = this.touch;
@@ -121,17 +145,6 @@ export class Gestures {
       this.desk.button(touch.start, right, true);
       this.desk.button(touch.start, right, false);
     }
-    touch.state = "ending";
-    if (touch.fingers.size === 0) this.touch = null;
-  }
-
-  // The browser took the touch back (a system gesture), or the page lost
-  // the focus: the gesture is dropped, its timer with it. Whether it was
-  // under way.
-  drop() {
-    if (this.touch === null) return false;
-    this.clock.cancel(this.touch.timer);
-    this.touch = null;
-    return true;
+    this.ending();
   }
 }

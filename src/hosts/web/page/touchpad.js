@@ -22,7 +22,7 @@
 // pixels) and the time through `clock` ({ now(), after(ms, fn) -> timer,
 // cancel(timer) }).
 import { buttons } from "./border.js";
-import { dragPressMs } from "./touch.js";
+import { dragPressMs, FingerGesture } from "./touch.js";
 
 export const tapMs = 250;      // as long as a touchpad's tap lasts
 // CSS pixels a tapping finger may wander: under a millimetre, as a stroke
@@ -43,12 +43,11 @@ export function pointerGain(speed) {
 
 const screenWidth = 640, screenHeight = 350;
 
-export class Touchpad {
+// touch: { state, fingers: Map id -> {start, last, lastTime, moved}, startTime, timer }
+export class Touchpad extends FingerGesture {
   constructor(desk, clock) {
-    this.desk = desk;
-    this.clock = clock;
+    super(desk, clock);
     this.at = [screenWidth / 2, screenHeight / 2];  // the pointer, in screen pixels with fractions
-    this.touch = null;  // { state, fingers: Map id -> {start, last, lastTime, moved}, startTime, timer }
     this.lastTap = -Infinity;
   }
 
@@ -61,14 +60,6 @@ export class Touchpad {
   // picture in the other mode).
   place(pixel) {
     if (this.touch === null) this.at = [pixel[0] + 0.5, pixel[1] + 0.5];
-  }
-
-  get idle() {
-    return this.touch === null;
-  }
-
-  follows(id) {
-    return this.touch !== null && this.touch.fingers.has(id);
   }
 
   down(id, point) {
@@ -146,16 +137,6 @@ export class Touchpad {
       this.desk.button(this.pixel, right, true);
       this.desk.button(this.pixel, right, false);
     }
-    touch.state = "ending";
-    if (touch.fingers.size === 0) this.touch = null;
-  }
-
-  // The browser took the touch back, or the page lost the focus; whether
-  // a gesture was under way.
-  drop() {
-    if (this.touch === null) return false;
-    this.clock.cancel(this.touch.timer);
-    this.touch = null;
-    return true;
+    this.ending();
   }
 }
