@@ -169,18 +169,43 @@ bool CannotRead(const std::string& name, const std::string& problem) {
   return false;
 }
 
+// The play's file of that name, or none.
+const PlayFile* PlayFileNamed(std::string_view name) {
+  for (const PlayFile& f : machine.playFiles)
+    if (SameNameIgnoringCase(f.name, name)) return &f;
+  return nullptr;
+}
+
+void TellFileRead(std::string_view name, const std::string* bytes) {
+  if (machine.fileReadHook) machine.fileReadHook(machine.fileReadUser, name, bytes);
+}
+
 }  // namespace
 
 bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links, IfMissing missing) {
   machine.fileProblem.clear();
   if (!PlainName(name)) return false;
+  if (const PlayFile* laid = PlayFileNamed(name)) {
+    TellFileRead(name, laid->present ? &laid->bytes : nullptr);
+    if (laid->present) file = TextFileOf(laid->bytes);
+    else if (missing == IfMissing::Said) return CannotRead(std::string(name), "no such file in " + CurrentFolder());
+    return laid->present;
+  }
   std::filesystem::path found = FindInFolder(name);
+  if (found.empty()) TellFileRead(name, nullptr);
   if (found.empty() && missing == IfMissing::Said) return CannotRead(std::string(name), "no such file in " + CurrentFolder());
   if (found.empty()) return false;
   std::string problem = ReadFolderFile(found, links, file.data);
+  TellFileRead(name, problem.empty() ? &file.data : nullptr);
   if (!problem.empty()) return CannotRead(found.filename().string(), problem);
   file = TextFileOf(std::move(file.data));
   return true;
+}
+
+bool ReadFolderTextFile(std::string_view name, std::string& bytes) {
+  if (!PlainName(name)) return false;
+  std::filesystem::path found = FindInFolder(name);
+  return !found.empty() && ReadFolderFile(found, LinksLead::IntoFolder, bytes).empty();
 }
 
 TextFile TextFileOf(std::string bytes) {

@@ -10,13 +10,15 @@
 // ScreenRegion, the messages' helpers ErrorReason and PrintableWord, and
 // the DOS text files' reading (TextFileOf, AtEndOfFile, ReadItem,
 // ReadNumberField, NumberValue, NumberLength, IsWholeNumber, RoundHalfEven),
-// with which a host checks a file as the system will read it. Everything
-// here is inline: a host asks most of it once a poll.
+// with which a host checks a file as the system will read it, and
+// ReadFolderTextFile, the working folder's own file without the play's.
+// Everything here is inline: a host asks most of it once a poll.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "machine/font8x14.h"
 #include "machine/machine.h"
@@ -49,6 +51,20 @@ inline char TextCell(int row, int column) {
 // Why the last text file the system found could not be read ("KAV.CFG: is
 // a directory"); "" when it could.
 inline const std::string& FileProblem() { return machine.fileProblem; }
+
+// ---- the play's files --------------------------------------------------
+
+// Files laid over the working folder from now until the next reset (a
+// script that carries the files its session read): the desktop finds them
+// before the folder's, and nothing of them is written anywhere.
+inline void LayPlayFiles(std::vector<PlayFile> files) { machine.playFiles = std::move(files); }
+// `hook` hears of every text file the desktop opens by name, until the
+// next reset or until it is cleared: the name asked for and the bytes
+// found (nullptr for none), so a host learns which files a session read.
+inline void SetFileReadHook(FileReadHook hook, void* user = nullptr) {
+  machine.fileReadHook = hook;
+  machine.fileReadUser = user;
+}
 
 // ---- the mouse ----------------------------------------------------------
 

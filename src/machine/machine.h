@@ -64,6 +64,19 @@ struct ProgramEnd {
 // every input loop makes); the host feeds input and paces time there.
 using PollHook = void (*)(void* user);
 
+// A file a host lays over the working folder for one play (a script that
+// carries the files it read): found by its name as the folder's files are,
+// before them, and never written anywhere. One held absent hides the
+// folder's file of that name.
+struct PlayFile {
+  std::string name;
+  bool present = true;
+  std::string bytes;
+};
+// Called where the desktop opens a text file by name: the name as the
+// desktop asked for it and the bytes it found (nullptr for none).
+using FileReadHook = void (*)(void* user, std::string_view name, const std::string* bytes);
+
 struct MouseDriver {
   bool installed = true;    // false: the reset answers as if no driver were loaded
   int counter = -1;         // visibility: the pointer shows only at 0
@@ -133,6 +146,9 @@ struct Machine {
   // screen at power-on, as everything on it is new to a host then.
   ScreenRegion written = ScreenRegion::WholeScreen();
   std::string fileProblem;  // why the last text file found could not be read; "" when it could
+  std::vector<PlayFile> playFiles;  // laid over the working folder, matched before it
+  FileReadHook fileReadHook = nullptr;
+  void* fileReadUser = nullptr;
 };
 
 inline Machine machine;
@@ -295,8 +311,15 @@ TextFile TextFileOf(std::string bytes);
 // ("KAV.CFG: permission denied") and the same goes to standard error; a name
 // that matches nothing leaves it "", unless IfMissing::Said asks for "KAV.CFG:
 // no such file in /the/folder" there and on standard error.
+// The play's files (machine.playFiles) are matched first, by the same
+// rule; the file hook, when set, hears of every name asked for.
 bool OpenTextFile(std::string_view name, TextFile& file, LinksLead links = LinksLead::IntoFolder,
                   IfMissing missing = IfMissing::Quiet);
+// The bytes of the working folder's own file of that name, found and read
+// as OpenTextFile finds and reads it but without the play's files, the
+// hook or a word on standard error: false when the folder holds none or it
+// cannot be read.
+bool ReadFolderTextFile(std::string_view name, std::string& bytes);
 // True when nothing but an end-of-file mark (byte 26) or nothing at all is left.
 bool AtEndOfFile(const TextFile& file);
 // Reads one item as a DOS INPUT# into a string would: leading blanks skipped;

@@ -51,6 +51,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   hosts::ScriptPlayer& player = run.player;
   hosts::Error refused = player.Load(scriptText);
   if (!refused) refused = player.CheckCaptures();
+  if (!refused) refused = player.CheckFolder();
   if (!refused && !options.standardOutput.empty())
     if (int line = player.CapturesToStandardOutput())
       refused = hosts::Error("script line " + std::to_string(line) + " writes to standard output (-), which " +
@@ -73,6 +74,7 @@ Result RunScript(std::string_view scriptText, const Options& options) {
   }
 
   machine::ResetMachine();
+  player.LayFiles();
   if (options.noMouse) machine::UnplugMouse();
   const machine::EndReason reason = hosts::RunSystemUnderHook(run.movie ? &OnFilmedTick : &OnTick, &run).reason;
 

@@ -3,6 +3,7 @@
 namespace hosts {
 
 void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast) {
+  player->LayFiles();
   replay.pace = PaceOf(player->HoldsWait(), fast);
   replay.player = std::move(player);
   replay.paced = Clock::now();

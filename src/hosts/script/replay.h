@@ -22,7 +22,8 @@ struct Replay {
   Clock::time_point paced;               // the replay's start plus the pauses it has kept
 };
 
-// Plays the loaded `player` from now on; with `fast`, as fast as it goes.
+// Plays the loaded `player` from now on (after the machine's reset: its
+// files are laid over the working folder); with `fast`, as fast as it goes.
 void StartReplay(Replay& replay, std::unique_ptr<ScriptPlayer> player, bool fast);
 inline bool Replaying(const Replay& replay) { return replay.player != nullptr; }
 

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <map>
 
+#include "hosts/script/play_files.h"
 #include "hosts/script/state_file.h"
 #include "machine/host.h"
 
@@ -75,6 +77,11 @@ bool ParseNumber(std::string_view word, Number& value) {
   return error == std::errc{} && end == word.data() + word.size();
 }
 
+bool ParseHex(std::string_view word, uint64_t& value) {
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+  return error == std::errc{} && end == word.data() + word.size();
+}
+
 bool ParseButton(std::string_view word, int& button) {
   std::string name = Lower(word);
   if (name == "left") button = 1;
@@ -111,6 +118,41 @@ bool ParseKey(std::string_view word, uint8_t& character, uint8_t& scanCode) {
 bool OneTick(const Entry& e) {
   return e.kind == Entry::Kind::Move || e.kind == Entry::Kind::Press || e.kind == Entry::Kind::Release ||
          e.kind == Entry::Kind::Key;
+}
+
+// A `file NAME [BASE64 | -]` or `needs NAME FINGERPRINT` entry from the
+// words after its own; an error for a bad one.
+Error ParseFileEntry(const std::string& kind, std::string_view& rest, int line, Entry& entry) {
+  auto fail = [&](const std::string& why) { return Error("script line " + std::to_string(line) + ": " + why); };
+  std::string_view name = NextWord(rest);
+  if (name.empty() || name.front() == '#') return fail(kind + " needs a file name");
+  if (!PlainFileName(name))
+    return fail(kind + " names '" + machine::PrintableWord(name) +
+                "', which is no plain file name (1 to 8 letters, digits, _ or -, then . and 1 to 3 more)");
+  entry.text = std::string(name);
+  std::string_view word = NextWord(rest);
+  if (kind == "needs") {
+    entry.kind = Entry::Kind::Needs;
+    if (word.size() != 16 || !ParseHex(word, entry.count))
+      return fail("needs " + entry.text + " needs the file's fingerprint, 16 hex digits");
+    return Error();
+  }
+  entry.kind = Entry::Kind::File;
+  if (word == "-") {
+    entry.present = false;
+  } else if (!word.empty() && word.front() != '#') {
+    // The base64 before it is decoded: a word too long to be a file the
+    // desktop reads is refused unread.
+    if (word.size() / 4 * 3 > machine::kMaxTextFileBytes + 2 || !FromBase64(word, entry.bytes))
+      return fail(word.size() / 4 * 3 > machine::kMaxTextFileBytes + 2
+                      ? "file " + entry.text + " is larger than the 1 MiB the desktop reads of a file"
+                      : "file " + entry.text + " gives its bytes in no base64 the script reads");
+    if (entry.bytes.size() > machine::kMaxTextFileBytes)
+      return fail("file " + entry.text + " is larger than the 1 MiB the desktop reads of a file");
+  } else {
+    rest = word;  // an empty file: what follows the name is its comment, if any
+  }
+  return Error();
 }
 
 // Parses one line into entries; an error for a bad line.
@@ -164,6 +206,8 @@ Error ParseLine(std::string_view text, int line, std::vector<Entry>& entries) {
     if (entry.count > kLongestWaitMs)
       return fail("wait " + std::to_string(entry.count) + " is longer than a day; at most " +
                   std::to_string(kLongestWaitMs) + " milliseconds");
+  } else if (name == "file" || name == "needs") {
+    if (Error error = ParseFileEntry(name, rest, line, entry)) return error;
   } else if (name == "snap" || name == "state") {
     entry.kind = name == "snap" ? Entry::Kind::Snap : Entry::Kind::State;
     entry.text = std::string(NextWord(rest));
@@ -186,7 +230,9 @@ uint64_t EntryTicks(const Entry& e) {
     case Entry::Kind::Type: return e.text.size();
     case Entry::Kind::Snap:
     case Entry::Kind::State:
-    case Entry::Kind::Wait: return 0;
+    case Entry::Kind::Wait:
+    case Entry::Kind::File:
+    case Entry::Kind::Needs: return 0;
     default: return 1;
   }
 }
@@ -200,6 +246,7 @@ Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
   if (Error refusal = CheckStateVersion(script)) return Error("script line 1: " + refusal.Message());
   int line = 0;
   uint64_t ticks = 0;
+  std::map<std::string, int> filesNamed;  // each file of the play, by its name in capitals: the line naming it
   while (!script.empty()) {
     ++line;
     size_t end = script.find('\n');
@@ -209,6 +256,14 @@ Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
     size_t before = entries.size();
     if (Error error = ParseLine(text, line, entries)) return error;
     for (size_t i = before; i < entries.size(); ++i) {
+      if (entries[i].kind == Entry::Kind::File || entries[i].kind == Entry::Kind::Needs) {
+        std::string upper = entries[i].text;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        auto [named, first] = filesNamed.emplace(upper, line);
+        if (!first)
+          return Error("script line " + std::to_string(line) + ": " + entries[i].text + " is named already by line " +
+                       std::to_string(named->second) + "; a play has one of each file");
+      }
       uint64_t more = EntryTicks(entries[i]);
       if (more > kMostScriptTicks - ticks)
         return Error("script line " + std::to_string(line) + ": the script would take more than " +

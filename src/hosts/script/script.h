@@ -1,6 +1,7 @@
 // The input script, as all three hosts read it: one entry a line (move,
-// press, release, key, type, idle, wait, snap, state, and "+ ENTRY" joining
-// the tick of the entry before), '#' starting a comment. docs/runner.md
+// press, release, key, type, idle, wait, snap, state, "+ ENTRY" joining
+// the tick of the entry before, and file and needs, the files the play
+// reads: play_files.h), '#' starting a comment. docs/runner.md
 // gives the whole format; egadesk-headless plays it, the window and the page
 // replay it, and the recorder writes it.
 #pragma once
@@ -16,9 +17,10 @@ namespace hosts {
 
 // One script entry. Input entries take one tick each (an idle takes
 // `count`, a type one per byte of its text); a joined entry (`+ ...`) shares
-// the tick of the input entry before it. Capture and wait entries take none.
+// the tick of the input entry before it. Capture, wait, file and needs
+// entries take none.
 struct ScriptEntry {
-  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State, Wait };
+  enum class Kind : uint8_t { Move, Press, Release, Key, Type, Idle, Snap, State, Wait, File, Needs };
   ScriptEntry(Kind kind, int line) : kind(kind), line(line) {}
   Kind kind;
   int line;
@@ -26,8 +28,10 @@ struct ScriptEntry {
   int x = 0, y = 0;                     // Move
   int button = 0;                       // Press, Release: the button bit
   uint8_t character = 0, scanCode = 0;  // Key
-  uint64_t count = 0;                   // Idle: ticks; Wait: milliseconds
-  std::string text;                     // Type: the bytes; Snap, State: the file
+  uint64_t count = 0;                   // Idle: ticks; Wait: milliseconds; Needs: the fingerprint
+  std::string text;                     // Type: the bytes; Snap, State, File, Needs: the file
+  bool present = true;                  // File: false for "file NAME -", no such file
+  std::string bytes;                    // File: the file's bytes
 };
 
 // What a person may ask of a script, so that no entry makes a run that

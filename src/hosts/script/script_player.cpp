@@ -4,6 +4,7 @@
 #include <set>
 
 #include "hosts/common/output.h"
+#include "hosts/script/play_files.h"
 #include "hosts/script/state_dump.h"
 #include "machine/host.h"
 
@@ -40,6 +41,46 @@ Error ScriptPlayer::CheckCaptures() const {
     if (Error error = CheckWritable(e.text)) return Error("script line " + std::to_string(e.line) + ": " + error.Message());
   }
   return Error();
+}
+
+Error ScriptPlayer::CheckFolder(std::string_view folder) const {
+  for (const Entry& e : entries_) {
+    if (e.kind != Entry::Kind::Needs) continue;
+    std::string bytes;
+    bool there = machine::ReadFolderTextFile(e.text, bytes);
+    if (there && FileFingerprint(bytes) == e.count) continue;
+    return Error("script line " + std::to_string(e.line) + ": the session read " + e.text + ", and " +
+                 std::string(folder) + (there ? "'s " + e.text + " differs from it" : " holds no " + e.text));
+  }
+  return Error();
+}
+
+void ScriptPlayer::LayFiles() const {
+  std::vector<machine::PlayFile> files;
+  for (const Entry& e : entries_)
+    if (e.kind == Entry::Kind::File) files.push_back({e.text, e.present, e.bytes});
+  machine::LayPlayFiles(std::move(files));
+}
+
+bool ScriptPlayer::NamesFiles() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+    return e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs;
+  });
+}
+
+bool ScriptPlayer::NamesFile(std::string_view name) const {
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return (e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs) && Lower(e.text) == Lower(name);
+  });
+}
+
+std::string ScriptPlayer::FileLines() const {
+  std::string lines;
+  for (const Entry& e : entries_) {
+    if (e.kind == Entry::Kind::File) lines += FileLine(e.text, e.present ? &e.bytes : nullptr);
+    if (e.kind == Entry::Kind::Needs) lines += "needs " + e.text + " " + FingerprintText(e.count) + "\n";
+  }
+  return lines;
 }
 
 int ScriptPlayer::CapturesToStandardOutput() const {
@@ -81,6 +122,8 @@ bool ScriptPlayer::CarryOutCaptures(std::string_view end) {
       error = WriteState(e.text, end, ticks_);
     } else if (e.kind == Entry::Kind::Wait) {
       waited_ += e.count;  // time for a host that plays at the recorded pace
+    } else if (e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs) {
+      // laid or checked before the play began
     } else {
       return true;
     }

@@ -35,6 +35,22 @@ class ScriptPlayer {
   // run is not played through only to lose it.
   Error CheckCaptures() const;
 
+  // Before a host plays the loaded script in its working folder: an error
+  // ("script line 2: the session read HELLO.ZEP, and the working folder's
+  // differs from it") for a `needs` entry whose file the folder holds
+  // otherwise or not at all; `folder` names the folder so.
+  Error CheckFolder(std::string_view folder = "the working folder") const;
+  // Lays the files of its `file` entries over the working folder, after the
+  // machine's reset and before the play's start-up reads KAV.CFG.
+  void LayFiles() const;
+  // Whether it names any file (a `file` or `needs` entry), and whether it
+  // names `name` (matched as the desktop matches names).
+  bool NamesFiles() const;
+  bool NamesFile(std::string_view name) const;
+  // Its `file` and `needs` entries as script lines, as a host writes them
+  // into what it keeps of the play.
+  std::string FileLines() const;
+
   // The line of the first capture entry that writes to standard output
   // ("-"); 0 when none does.
   int CapturesToStandardOutput() const;

@@ -53,7 +53,9 @@ Error LoadState(std::string_view text, ScriptPlayer& player) {
 Error TryPlaying(std::string_view text) {
   ScriptPlayer player;
   if (Error error = LoadState(text, player)) return error;
+  if (Error error = player.CheckFolder()) return error;
   machine::ResetMachine();
+  player.LayFiles();
   machine::EndReason end = RunSystemUnderHook(&OnTrialTick, &player).reason;
   if (end == machine::EndReason::Exit) return Error("the desktop shuts down before its end");
   if (end == machine::EndReason::Stop) return Error("the desktop stops at start-up");

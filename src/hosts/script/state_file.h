@@ -36,7 +36,8 @@ Error LoadState(std::string_view text, ScriptPlayer& player);
 
 // Plays the script in full from a machine reset, in-process as the runner
 // does: an error when it cannot be parsed, holds captures (which would
-// write files), or the desktop shuts down or stops before its end. Leaves
+// write files), needs a file the working folder holds otherwise, or the
+// desktop shuts down or stops before its end. Leaves
 // the machine as the trial left it (reset it before the real run).
 Error TryPlaying(std::string_view text);
 

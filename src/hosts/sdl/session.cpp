@@ -65,6 +65,7 @@ hosts::Error CheckScript(const std::string& text, const std::string& path, hosts
                          const std::string& standardOutput) {
   hosts::Error error = player.Load(text);
   if (!error) error = player.CheckCaptures();
+  if (!error) error = player.CheckFolder();
   if (!error && !standardOutput.empty())
     if (int line = player.CapturesToStandardOutput())
       error = hosts::Error("script line " + std::to_string(line) + " writes to standard output (-), which " +
