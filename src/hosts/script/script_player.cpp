@@ -50,7 +50,8 @@ Error ScriptPlayer::CheckFolder(std::string_view folder) const {
     bool there = machine::ReadFolderTextFile(e.text, bytes);
     if (there && FileFingerprint(bytes) == e.count) continue;
     return Error("script line " + std::to_string(e.line) + ": the session read " + e.text + ", and " +
-                 std::string(folder) + (there ? "'s " + e.text + " differs from it" : " holds no " + e.text));
+                 (there ? "the one in " + std::string(folder) + " differs from it"
+                        : std::string(folder) + " holds no " + e.text));
   }
   return Error();
 }

@@ -36,9 +36,9 @@ class ScriptPlayer {
   Error CheckCaptures() const;
 
   // Before a host plays the loaded script in its working folder: an error
-  // ("script line 2: the session read HELLO.ZEP, and the working folder's
-  // differs from it") for a `needs` entry whose file the folder holds
-  // otherwise or not at all; `folder` names the folder so.
+  // ("script line 2: the session read HELLO.ZEP, and the one in the
+  // working folder differs from it") for a `needs` entry whose file the
+  // folder holds otherwise or not at all; `folder` names the folder so.
   Error CheckFolder(std::string_view folder = "the working folder") const;
   // Lays the files of its `file` entries over the working folder, after the
   // machine's reset and before the play's start-up reads KAV.CFG.

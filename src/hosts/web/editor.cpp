@@ -90,6 +90,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_run(const char* name) {
   why.clear();
   if (webhost::host.ended) why = "the desktop is not running: start it again first";
   else if (hosts::Replaying(webhost::host.replay)) why = "a replay is under way: the desktop takes no other input";
+  else if (webhost::host.ownFolder) why = "the desktop works in a link's folder, not yours: Start again first";
   else webhost::QueueLoad(name);
   return why.c_str();
 }

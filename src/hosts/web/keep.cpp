@@ -1,6 +1,8 @@
 // The page's kept session: the desktop's session written, as it happens,
 // as a state file in the working folder (kept/egadesk-session.txt), which goes
-// to the browser's IndexedDB once the desktop has rested (states.js). A page
+// to the browser's IndexedDB once the desktop has rested (states.js). It is
+// headed by the files the replay that started the run names, so a link's
+// desktop resumes in its folder of its own, with the link's files. A page
 // loaded again (a reload, a tab the browser discarded) plays it back fast
 // and the person goes on where they were; Start again, Record or a replay
 // start the desktop anew and its session is kept from there. Named states
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "hosts/common/output.h"
+#include "hosts/script/play_files.h"
 #include "hosts/script/script_file.h"
 #include "hosts/script/state_file.h"
 #include "hosts/web/page.h"
@@ -48,16 +51,20 @@ std::string SetAside() {
   return "";
 }
 
-// The kept session, read and played through; its player, or none with the
-// page told why it was set aside.
-std::unique_ptr<hosts::ScriptPlayer> KeptSession() {
+// The kept session, read and played through in its folder (its own for a
+// session that names its files); its player, or none with the page told
+// why it was set aside. `own` says which folder it plays in.
+std::unique_ptr<hosts::ScriptPlayer> KeptSession(bool& own) {
   std::string path = InFolder(kKeptSession), text;
   std::error_code ec;
   if (!fs::exists(path, ec)) return nullptr;
+  auto player = std::make_unique<hosts::ScriptPlayer>();
   hosts::Error why = hosts::ReadScript(path, text);
+  if (!why) why = player->Load(text);
+  own = !why && player->NamesFiles();
+  EnterRunFolder(own);
   if (!why) why = hosts::TryPlaying(text);
   machine::ResetMachine();
-  auto player = std::make_unique<hosts::ScriptPlayer>();
   if (!why) why = player->Load(text);
   if (!why) return player;
   std::string aside = SetAside();
@@ -66,7 +73,20 @@ std::unique_ptr<hosts::ScriptPlayer> KeptSession() {
                        ", and the demo desktop starts.")
                           .c_str());
   Persist();
+  own = false;
   return nullptr;
+}
+
+// What heads the session kept of a run: the state header, then the files
+// the replay that starts it names. A run in a folder of its own whose
+// replay names none (a link that carries none) names the KAV.CFG it starts
+// with, so the kept session too plays in a folder of its own.
+std::string KeptHeader(const hosts::ScriptPlayer* replay) {
+  std::string lines = replay ? replay->FileLines() : "";
+  std::string configuration;
+  if (host.ownFolder && lines.empty() && machine::ReadFolderTextFile("KAV.CFG", configuration))
+    lines = hosts::NeedsLine("KAV.CFG", configuration);
+  return hosts::StateHeader() + lines;
 }
 
 }  // namespace
@@ -76,14 +96,21 @@ void StartKeepingRun(bool resume) {
   keeping = Keeping{};
   std::error_code ignored;
   fs::create_directories(std::string(kFolder) + "/kept", ignored);
-  if (resume && !host.nextReplay)
-    if (auto kept = KeptSession()) {
-      hosts::StartReplay(host.replay, std::move(kept), true);
-      keeping.intoPart = true;
-    }
+  std::unique_ptr<hosts::ScriptPlayer> replay = std::move(host.nextReplay);
+  bool fast = host.nextReplayFast, own = false;
+  host.replayLinked = replay && host.nextReplayLinked;
+  if (replay) {
+    own = host.nextReplayLinked || replay->NamesFiles();
+  } else if (resume && (replay = KeptSession(own))) {
+    fast = true;
+    keeping.intoPart = true;
+  }
+  EnterRunFolder(own);
+  std::string header = KeptHeader(replay.get());
+  if (replay) hosts::StartReplay(host.replay, std::move(replay), fast);
   std::string path = InFolder(keeping.intoPart ? kKeptSessionPart : kKeptSession);
   std::remove(path.c_str());
-  if (hosts::Error error = hosts::StartRecording(keeping.recorder, path, hosts::StateHeader()))
+  if (hosts::Error error = hosts::StartRecording(keeping.recorder, path, header))
     KeptSessionSetAside(("The session is not kept: " + error.Message()).c_str());
 }
 
@@ -93,6 +120,10 @@ void KeepPoll() {
   // takes its name.
   if (keeping.intoPart && !hosts::Replaying(host.replay)) {
     keeping.intoPart = false;
+    // Removed first: the page's file system, renaming a file over another,
+    // still finds the old one by its name, so the next start could not
+    // keep its session there.
+    std::remove(InFolder(kKeptSession).c_str());
     std::rename(InFolder(kKeptSessionPart).c_str(), InFolder(kKeptSession).c_str());
   }
 }

@@ -3,7 +3,6 @@
 // again (each end shown until the page asks for a new start). The page's
 // script (the modules in page/) owns the DOM: it reports input and the
 // stage's size through the web_* exports and draws what the host hands it.
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,8 +58,9 @@ void RunOnce(bool resume) {
   hosts::Woken(host.presenting);
   host.desk = DeskWatch{};
   host.deskDue = true;
+  host.reads.clear();
   StartKeepingRun(resume);
-  if (host.nextReplay) hosts::StartReplay(host.replay, std::move(host.nextReplay), host.nextReplayFast);
+  machine::SetFileReadHook(OnFileRead);
   if (host.recordNext) StartRecordingRun();
   SetPageState("running");
   const machine::EndReason reason = hosts::RunSystemUnderHook(OnPoll).reason;
@@ -101,7 +101,6 @@ hosts::Error hosts::WriteScreenPng(const std::string& path) {
 int main() {
   std::filesystem::create_directories(webhost::kFolder);
   if (!std::filesystem::exists(std::string(webhost::kFolder) + "/KAV.CFG")) webhost::FillFolder(false);
-  chdir(webhost::kFolder);
   webhost::Layout();
   // The first start resumes the desktop the page left; the later ones are new.
   for (bool first = true;; first = false) webhost::RunOnce(first);

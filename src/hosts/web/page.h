@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/input_queue.h"
@@ -30,8 +32,9 @@ namespace webhost {
 constexpr const char* kFolder = "/desk";
 constexpr const char* kExamples = "/examples";
 // A recording is written here as it happens and handed to the person when
-// it ends.
+// it ends; Share writes beside it the session with the files it read.
 constexpr const char* kRecording = "/tmp/egadesk-recording.txt";
+constexpr const char* kSharedSession = "/tmp/egadesk-shared.txt";
 // The session kept in the working folder, and where the next one goes while
 // the kept one plays back.
 constexpr const char* kKeptSession = "egadesk-session.txt";
@@ -45,6 +48,15 @@ constexpr int kStepsPerPoint = 9;
 
 // Why the page woke the host (values shared with page/border.js).
 enum Woke { WokeForTime = 0, WokeForFrame = 1, WokeForInput = 2 };
+
+// A file the run read (the desktop's start-up its KAV.CFG, a Load its
+// program), as it first found it.
+struct FileRead {
+  std::string name;     // as the desktop asked for it
+  bool found = false;
+  std::string bytes;    // what it found, as read
+  bool changed = false; // read again later, it was otherwise
+};
 
 struct Host {
   hosts::InputQueue input;
@@ -71,7 +83,16 @@ struct Host {
   // the person's input is set aside.
   std::unique_ptr<hosts::ScriptPlayer> nextReplay;
   bool nextReplayFast = false;  // a state file plays as fast as it goes
+  bool nextReplayLinked = false;  // it came in a link
   hosts::Replay replay;
+  bool replayLinked = false;  // the replay under way came in a link
+  // The run plays in a folder of its own: the page's examples (kExamples),
+  // the play's files laid over them. A link does, and so does a script that
+  // names the files it read; the person's own folder is neither read nor
+  // written then.
+  bool ownFolder = false;
+  std::vector<FileRead> reads;  // the files the run read, in order
+  std::vector<FileRead> recordingReads;  // those of the last recording, once it stopped
   bool recordNext = false;  // the next start records the session
   hosts::Recorder recorder;
   int loadsSaid = 0;  // the Loads that found no window slot, said already
@@ -109,8 +130,9 @@ void PersistKept(double bytes) EM_IMPORT(PersistKept);
 // The kept session could not be resumed or kept: what to tell the person.
 void KeptSessionSetAside(const char* text) EM_IMPORT(KeptSessionSetAside);
 // `how`: "" when the script is over and the person goes on, else the
-// desktop's end that came first ("ended", "stopped").
-void ReplayEnded(const char* error, const char* how) EM_IMPORT(ReplayEnded);
+// desktop's end that came first ("ended", "stopped"); `note`: what a
+// link's replay read that the link does not name ("" for nothing).
+void ReplayEnded(const char* error, const char* how, const char* note) EM_IMPORT(ReplayEnded);
 void RecordingChanged(int on, const char* path, const char* error) EM_IMPORT(RecordingChanged);
 // What the desktop did without showing it (a Load with no window slot), for the status line.
 void SayOnStatusLine(const char* text) EM_IMPORT(SayOnStatusLine);
@@ -153,12 +175,18 @@ void RecordPoll();
 void ReplayTick();
 // The replay ends (`how` as ReplayEnded takes it) and the page is told.
 void EndReplay(const char* how);
+// The file hook: each file the run reads goes into host.reads.
+void OnFileRead(void*, std::string_view name, const std::string* bytes);
+// Enters the run's folder: the folder of its own, or the person's.
+void EnterRunFolder(bool own);
 
 // ---- the kept session (keep.cpp) -------------------------------------------
 
-// At each start, after the machine's reset: with `resume` (the page's first
-// start) the kept session plays back fast, unless a replay was asked for;
-// the new session is kept from here.
+// At each start, after the machine's reset: the replay the page asked for
+// plays, or with `resume` (the page's first start) the kept session plays
+// back fast; the run enters its folder (its own for a script that names
+// its files, a link, or the kept session of either); the new session is
+// kept from here, headed by the files the replay names.
 void StartKeepingRun(bool resume);
 // After the poll's input went to the machine.
 void KeepPoll();

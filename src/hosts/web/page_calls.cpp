@@ -19,8 +19,8 @@ EM_JS(void, SetFieldFocus, (int focused), { Module.egadeskFieldFocus(focused); }
 EM_JS(void, Persist, (), { Module.egadeskPersist(); });
 EM_JS(void, PersistKept, (double bytes), { Module.egadeskPersistKept(bytes); });
 EM_JS(void, KeptSessionSetAside, (const char* text), { Module.egadeskKeptSetAside(UTF8ToString(text)); });
-EM_JS(void, ReplayEnded, (const char* error, const char* how), {
-  Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how));
+EM_JS(void, ReplayEnded, (const char* error, const char* how, const char* note), {
+  Module.egadeskReplayEnded(UTF8ToString(error), UTF8ToString(how), UTF8ToString(note));
 });
 EM_JS(void, RecordingChanged, (int on, const char* path, const char* error), {
   Module.egadeskRecording(on, UTF8ToString(path), UTF8ToString(error));

@@ -35,7 +35,7 @@ export const on = Object.seal({
   keptGrew: null,     // (bytes) the kept session is that long now, and not yet in the browser
   keptSetAside: null, // (text) the kept session could not be resumed, or is not kept
   folderRead: null,   // (error or null) the working folder came back
-  replayEnded: null,  // (error, how)
+  replayEnded: null,  // (error, how, note): note, what a link's replay read that the link does not name
   recording: null,    // (on, path, error)
   said: null,         // (text) what the desktop did without showing it (a Load with no window slot)
   desk: null,         // (JSON text) the desk changed: the tables, the focus, the menu (web/desk.cpp)
@@ -97,8 +97,8 @@ export const callbacks = {
   egadeskKeptSetAside(text) {
     on.keptSetAside(text);
   },
-  egadeskReplayEnded(error, how) {
-    on.replayEnded(error, how);
+  egadeskReplayEnded(error, how, note) {
+    on.replayEnded(error, how, note);
   },
   egadeskRecording(isOn, path, error) {
     on.recording(isOn, path, error);
@@ -262,13 +262,30 @@ export function restoreExamples() {
 }
 
 // Starts the desktop anew playing the script `bytes`; "" when it will,
-// else why the script is refused. A script from a link may not write files.
+// else why the script is refused. A script from a link, or one that names
+// the files it read, plays in a folder of its own (the examples, its files
+// over them) and may not write files.
 export function replay(bytes, fromLink) {
   const path = "/tmp/replay.txt";
   module.FS.writeFile(path, bytes);
   const error = module.UTF8ToString(callWithStrings("web_replay", path, fromLink ? 1 : 0));
   if (!error) wake();
   return error;
+}
+
+// The recording at `path` as a session that carries the files its run read
+// (the examples by fingerprint, any other in full), for a link or its file:
+// { bytes, note }, note what to say beside it; throws when it cannot be made.
+export function sharedSession(path) {
+  const said = module.UTF8ToString(callWithStrings("web_share_session", path));
+  if (said.startsWith("!")) throw new Error(said.slice(1));
+  return { bytes: module.FS.readFile("/tmp/egadesk-shared.txt"), note: said };
+}
+
+// Whether the desktop works in a folder of its own (a link's, or that of a
+// script naming its files), not in the working folder.
+export function inOwnFolder() {
+  return module._web_own_folder() !== 0;
 }
 
 // How the script replay() took will play, in words.

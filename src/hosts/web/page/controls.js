@@ -89,16 +89,21 @@ function showLink(link) {
   if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => anchor.after(", copied"), () => {});
 }
 
-async function share(bytes) {
+// The session goes with the files it read (links.js), in the link or in
+// the file offered instead.
+async function share(path) {
   try {
+    const { bytes, note } = border.sharedSession(path);
     const link = await linkFor(location.origin + location.pathname, bytes);
     if (link.length <= linkLimit) {
       showLink(link);
+      if (note) sayMore(" " + note);
       return;
     }
     download(bytes, "text/plain", savedName("recording"));
-    say(`The recording is too long for a link (${link.length} characters, at most ${linkLimit}): ` +
-        "it is saved as a file instead, which Add files… replays.", true);
+    say(`The session is too long for a link (${link.length} characters, at most ${linkLimit}): ` +
+        "it is saved as a file instead, with the files it read, which Add files… replays." +
+        (note ? " " + note : ""), true);
   } catch (error) {
     say("No link could be made: " + error.message, true);
   }
@@ -109,7 +114,7 @@ async function share(bytes) {
 // it as a file.
 document.getElementById("share").addEventListener("click", () => {
   if (recordingPath && border.exists(recordingPath)) {
-    share(border.readFile(recordingPath));
+    share(recordingPath);
   } else {
     say("Record a session first: Share makes the recording into a link.", true);
   }

@@ -22,6 +22,11 @@ export function replayEndedText(replay, error, how) {
   return { text: replay + " has ended; the desktop is yours from here." };
 }
 
+// Where the desktop works after a link's replay, or one of a script that
+// names the files it read.
+export const ownFolderText = "It works in a folder of its own: this page's examples with the files the session " +
+  "carries; your files are not used, and \u201cStart again\u201d returns to them.";
+
 // A replay under way that a new start without a script ends.
 export function replayCutText(replay) {
   return replay + " stopped: the desktop started anew.";

@@ -2,11 +2,13 @@
 // start. ?script=NAME plays a script of the working folder (tour.txt comes
 // with the examples), or else one fetched from beside the page; a link's
 // #script= plays instead when there is one. Either waits for the first
-// start, which fills the folder on a first visit.
+// start, which fills the folder on a first visit. A link's session plays in
+// a folder of its own (the module's), with the files it carries; what it
+// read and does not name is said when it ends.
 import { desktopState } from "./a11y.js";
 import * as border from "./border.js";
 import { scriptOfFragment } from "./links.js";
-import { replayCutText, replayEndedText, replayingText, replayName } from "./replay-words.js";
+import { ownFolderText, replayCutText, replayEndedText, replayingText, replayName } from "./replay-words.js";
 import { hideEnd, say, showState, stage } from "./stage.js";
 
 let namedScriptDone = false;
@@ -75,7 +77,7 @@ border.on.state = (state) => {
 
 // A replay the page did not ask for is the kept session, played back at
 // the first start (states.js).
-border.on.replayEnded = (error, how) => {
+border.on.replayEnded = (error, how, note) => {
   stage.dataset.replay = "done";
   if (!playing) {
     stage.dataset.resumed = error ? "failed" : "1";
@@ -83,5 +85,6 @@ border.on.replayEnded = (error, how) => {
     return;
   }
   const { text, isError } = replayEndedText(playing, error, how);
-  say(text, isError);
+  const where = !error && !how && border.inOwnFolder() ? " " + ownFolderText : "";
+  say(text + where + (note ? " " + note : ""), isError || !!note);
 };
