@@ -232,7 +232,7 @@ test("a link that carries no files plays with the page's examples, not the recip
                "the link's replay used the recipient's MINE.ZEP");
 });
 
-test("Share without a recording says to record first; a recording too long for a link is saved as a file", async () => {
+test("Share without a recording says to record first; a recording too long for a link is saved as a file that carries its files", async () => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-downloads-"));
   try {
     const context = await shared.browser.createBrowserContext();
@@ -243,7 +243,10 @@ test("Share without a recording says to record first; a recording too long for a
     await page.click("#share");
     assert.match(await page.$eval("#status", (s) => s.textContent), /Record a session first/);
 
-    // A pointer wandering at random, every move an entry of its own.
+    // A pointer wandering at random, every move an entry of its own, on a
+    // desktop of the sender's own colours.
+    const configuration = "4\r\n8\r\n2\r\n";
+    await addFiles(page, { "KAV.CFG": configuration });
     await startRecording(page);
     let seed = 1;
     const random = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
@@ -263,12 +266,49 @@ test("Share without a recording says to record first; a recording too long for a
     const script = await recording(page);
     const files = saved.map((name) => splitShared(fs.readFileSync(path.join(downloads, name), "latin1")));
     assert.deepEqual(files.map((f) => f.recording), [script, script]);
-    assert.deepEqual(files.map((f) => f.files.length).sort(), [0, 1], "Share's file does not name the KAV.CFG read");
+    assert.deepEqual(files.map((f) => f.files.length).sort(), [0, 1], "Share's file carries no files, or both do");
+    assert.deepEqual(files.find((f) => f.files.length > 0).files,
+                     ["file KAV.CFG " + Buffer.from(configuration).toString("base64")]);
+
   } finally {
     fs.rmSync(downloads, { recursive: true, force: true });
   }
 });
 
+
+test("a session whose files make its link too long is offered as a file that replays in a fresh browser as the runner plays it", async () => {
+  // A program of a window, then lines of letters that do not pack.
+  let seed = 7;
+  const word = () => Array.from({ length: 40 }, () => "ABCDEFGHIJKLMNOPQRSTUVWXYZ"[(seed = (seed * 69069 + 1) % 4294967296) % 26]).join("");
+  const big = "CREATEWINDOW 120 130 200 80 Big\r\n" + Array.from({ length: 300 }, () => word() + "\r\n").join("");
+  const { page, downloaded } = await web.pageWithDownloads(shared);
+  await addFiles(page, { "BIG.ZEP": big });
+  await startRecording(page);
+  await load(page, "BIG");
+  await page.click("#share");
+  await page.waitForFunction(() => document.getElementById("status").textContent.includes("too long"));
+  const sent = downloaded(".txt");
+  const text = (await sent).toString("latin1");
+  assert.deepEqual(splitShared(text).files.map((line) => line.split(" ").slice(0, 2).join(" ")),
+                   ["needs KAV.CFG", "file BIG.ZEP"]);
+  const runner = web.runRunner(text);
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Big"), "the runner did not load BIG.ZEP");
+
+  const other = await freshPage();
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "egadesk-sent-"));
+  try {
+    fs.writeFileSync(path.join(folder, "session.txt"), text, "latin1");
+    const [chooser] = await Promise.all([other.waitForFileChooser(), other.click("#add")]);
+    await chooser.accept([path.join(folder, "session.txt")]);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  await other.waitForSelector("#stage[data-replay=done]", { timeout: 60000 });
+  await web.settle(other);
+  assert.equal(web.differences(await web.readShown(other, await web.handToPointer(other, runner.state.mouse)),
+                               web.withPointer(runner.screen, runner.state.mouse)), "", "the file's replay");
+  assert.equal(await folderFile(other, "BIG.ZEP"), null, "the file's program went into the folder");
+});
 
 test("a broken link, or one that is not a script or writes files, says so and the desktop starts as usual", async () => {
   const cases = [
