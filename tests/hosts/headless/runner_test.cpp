@@ -66,6 +66,23 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"move 1 1\n+ idle 2", "script line 2: '+' joins only a move, press, release or key entry"},
       {"key a\n+ type bc", "script line 2: '+' joins only a move, press, release or key entry"},
       {"key a\n+", "script line 2: '+' joins only a move, press, release or key entry"},
+      // The files a script carries: plain names, their bytes in base64 or
+      // none, a fingerprint of 16 hex digits, each file once.
+      {"file", "script line 1: file needs a file name"},
+      {"file ../KAV.CFG QQ==", "script line 1: file names '../KAV.CFG', which is no plain file name (1 to 8 letters, "
+                               "digits, _ or -, then . and 1 to 3 more)"},
+      {"needs /etc/passwd 0123456789abcdef", "script line 1: needs names '/etc/passwd', which is no plain file name (1 "
+                                             "to 8 letters, digits, _ or -, then . and 1 to 3 more)"},
+      {"file KAV.CFG QQ=", "script line 1: file KAV.CFG gives its bytes in no base64 the script reads"},
+      {"file KAV.CFG QQ== QQ==", "script line 1: unexpected 'QQ==' after file"},
+      {"file KAV.CFG " + std::string((1 << 20) / 3 * 4 + 8, 'A'),
+       "script line 1: file KAV.CFG is larger than the 1 MiB the desktop reads of a file"},
+      {"needs KAV.CFG", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
+      {"needs KAV.CFG 0123456789abcdeg", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
+      {"needs KAV.CFG +123456789abcdef", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
+      {"file kav.cfg -\nmove 1 1\nneeds KAV.CFG 0123456789abcdef",
+       "script line 3: KAV.CFG is named already by line 1; a play has one of each file"},
+      {"move 1 1\n+ file A.ZEP -", "script line 2: '+' joins only a move, press, release or key entry"},
       // Words are echoed readable and short: control and non-ASCII bytes
       // escaped, a long word cut after 32 characters.
       {"jump\x01\x1b[2J\xE9", "script line 1: unknown entry 'jump\\x01\\x1B[2J\\xE9'"},
