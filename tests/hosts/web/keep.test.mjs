@@ -32,11 +32,7 @@ const readText = (page, file) => page.evaluate((f) => new TextDecoder("latin1").
 // The kept session as it last went to the browser, once the desktop rests
 // and all of it has gone.
 async function keptWhenSaved(page) {
-  await web.settle(page);
-  await page.waitForFunction((f) => {
-    const stage = document.getElementById("stage");
-    return stage.dataset.saved === "1" && Number(stage.dataset.keptSession) === Module.FS.stat(f).size;
-  }, { timeout: 10000 }, kept);
+  await web.keptSessionSaved(page);
   return readText(page, kept);
 }
 

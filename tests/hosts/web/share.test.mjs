@@ -191,8 +191,7 @@ test("a link carries the program and KAV.CFG the session read and plays them in 
 
   // The link's desktop is kept as it is, its files with it: a reload
   // resumes the very screen, in the link's folder still.
-  await recipient.waitForFunction(() => document.getElementById("stage").dataset.saved === "1" &&
-                                         Number(document.getElementById("stage").dataset.keptSession) > 0);
+  await web.keptSessionSaved(recipient);
   await recipient.goto(shared.server.url);
   await recipient.waitForSelector("#stage[data-resumed='1']", { timeout: 30000 });
   await web.settle(recipient);
@@ -227,9 +226,17 @@ test("a link that carries no files plays with the page's examples, not the recip
   const runner = web.runRunner(old);
   assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "NOT FOUND: MINE.ZEP"),
             "the runner found MINE.ZEP");
-  assert.equal(web.differences(await web.readShown(page, await web.handToPointer(page, runner.state.mouse)),
-                               web.withPointer(runner.screen, runner.state.mouse)), "",
-               "the link's replay used the recipient's MINE.ZEP");
+  const sameScreen = async (what) => assert.equal(
+    web.differences(await web.readShown(page, await web.handToPointer(page, runner.state.mouse)),
+                    web.withPointer(runner.screen, runner.state.mouse)), "", what);
+  await sameScreen("the link's replay used the recipient's MINE.ZEP");
+  // Its kept session names the examples' KAV.CFG it started with, so a
+  // reload resumes it in the same folder, not with the recipient's files.
+  await web.keptSessionSaved(page);
+  await page.goto(shared.server.url);
+  await page.waitForSelector("#stage[data-resumed='1']", { timeout: 30000 });
+  await web.settle(page);
+  await sameScreen("the resumed link's desktop");
 });
 
 test("Share without a recording says to record first; a recording too long for a link is saved as a file that carries its files", async () => {

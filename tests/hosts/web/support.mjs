@@ -201,6 +201,17 @@ async function picturePlaced(page) {
   }, { timeout: 10000 });
 }
 
+// Waits until the desktop rests and all of its kept session has gone to
+// the browser.
+export async function keptSessionSaved(page) {
+  await settle(page);
+  await page.waitForFunction(() => {
+    const stage = document.getElementById("stage");
+    return stage.dataset.saved === "1" &&
+      Number(stage.dataset.keptSession) === Module.FS.stat("/desk/kept/egadesk-session.txt").size;
+  }, { timeout: 10000 });
+}
+
 // The picture placed for the stage as it is, and the desktop settled.
 export async function settleLayout(page) {
   await picturePlaced(page);

@@ -1,7 +1,9 @@
 // A session as a link: the link's encoding and checks, which need no
 // browser. Share makes the recording into a link whose fragment holds the
-// script, deflated and in base64url: #script=... Opening it replays the
-// script and hands the desktop over, as ?script= does. The fragment never
+// script with the files it read (the module writes their entries: the
+// examples by fingerprint, any other in full), deflated and in base64url:
+// #script=... Opening it replays the script in a folder of its own and
+// hands the desktop over, as ?script= does. The fragment never
 // goes to a server, so the limit is what a link survives on its way
 // through mail, chats and the places it is pasted: linkLimit characters,
 // the whole link, longer ones are offered as the file instead. A minute or
