@@ -5,7 +5,6 @@
 // the working folder.
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
