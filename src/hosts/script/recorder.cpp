@@ -243,11 +243,13 @@ bool RecordSnap(Recorder& r, std::string_view name, bool afterTick) {
   return Write(r, text);
 }
 
-bool RecordNote(Recorder& r, std::string_view text) {
+bool RecordNote(Recorder& r, std::string_view text) { return RecordEntry(r, "# " + std::string(text) + "\n"); }
+
+bool RecordEntry(Recorder& r, std::string_view line) {
   if (r.fd < 0) return false;
-  std::string line = IdleLine(r.idle) + "# " + std::string(text) + "\n";
+  std::string text = IdleLine(r.idle) + std::string(line);
   r.idle = 0;
-  return Write(r, line);
+  return Write(r, text);
 }
 
 bool StopRecording(Recorder& r) {

@@ -73,6 +73,11 @@ bool RecordSnap(Recorder& recorder, std::string_view name, bool afterTick);
 // person dropped into the folder, say).
 bool RecordNote(Recorder& recorder, std::string_view text);
 
+// An entry the host makes whole (`line`, with its line feed), written after
+// the idle ticks so far: a `file` entry for a file the session just read,
+// which holds for the whole play wherever it stands.
+bool RecordEntry(Recorder& recorder, std::string_view line);
+
 // Writes the idle ticks still pending and closes the file.
 bool StopRecording(Recorder& recorder);
 

@@ -75,6 +75,13 @@ bool ScriptPlayer::NamesFile(std::string_view name) const {
   });
 }
 
+std::vector<std::string> ScriptPlayer::FileNames() const {
+  std::vector<std::string> names;
+  for (const Entry& e : entries_)
+    if (e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs) names.push_back(e.text);
+  return names;
+}
+
 std::string ScriptPlayer::FileLines() const {
   std::string lines;
   for (const Entry& e : entries_) {

@@ -47,6 +47,7 @@ class ScriptPlayer {
   // names `name` (matched as the desktop matches names).
   bool NamesFiles() const;
   bool NamesFile(std::string_view name) const;
+  std::vector<std::string> FileNames() const;
   // Its `file` and `needs` entries as script lines, as a host writes them
   // into what it keeps of the play.
   std::string FileLines() const;

@@ -1,16 +1,20 @@
 // The page's kept session: the desktop's session written, as it happens,
 // as a state file in the working folder (kept/egadesk-session.txt), which goes
-// to the browser's IndexedDB once the desktop has rested (states.js). It is
-// headed by the files the replay that started the run names, so a link's
-// desktop resumes in its folder of its own, with the link's files. A page
+// to the browser's IndexedDB once the desktop has rested (states.js). It
+// carries the files the session read (those the replay that started the
+// run names at its head, each other as it is first read), so a file
+// changed before the next visit does not change the desktop resumed, and a
+// link's desktop resumes in its folder of its own, with the link's files. A page
 // loaded again (a reload, a tab the browser discarded) plays it back fast
 // and the person goes on where they were; Start again, Record or a replay
 // start the desktop anew and its session is kept from there. Named states
 // are the session so far, saved as state files beside it.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "hosts/common/output.h"
@@ -26,10 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Upper(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 struct Keeping {
   hosts::Recorder recorder;
   bool intoPart = false;    // the kept session still plays back: the new one goes beside it
   uint64_t persisted = 0;   // the recording's length when it last went to the browser
+  std::set<std::string> named;  // the files the kept session names, in capitals
 };
 
 Keeping keeping;
@@ -61,7 +72,7 @@ std::unique_ptr<hosts::ScriptPlayer> KeptSession(bool& own) {
   auto player = std::make_unique<hosts::ScriptPlayer>();
   hosts::Error why = hosts::ReadScript(path, text);
   if (!why) why = player->Load(text);
-  own = !why && player->NamesFiles();
+  own = !why && HoldsOwnFolderLine(text);
   EnterRunFolder(own);
   if (!why) why = hosts::TryPlaying(text);
   machine::ResetMachine();
@@ -77,16 +88,13 @@ std::unique_ptr<hosts::ScriptPlayer> KeptSession(bool& own) {
   return nullptr;
 }
 
-// What heads the session kept of a run: the state header, then the files
-// the replay that starts it names. A run in a folder of its own whose
-// replay names none (a link that carries none) names the KAV.CFG it starts
-// with, so the kept session too plays in a folder of its own.
+// What heads the session kept of a run: the state header, the line that
+// keeps it in a folder of its own when the run is there, then the files the
+// replay that starts it names.
 std::string KeptHeader(const hosts::ScriptPlayer* replay) {
   std::string lines = replay ? replay->FileLines() : "";
-  std::string configuration;
-  if (host.ownFolder && lines.empty() && machine::ReadFolderTextFile("KAV.CFG", configuration))
-    lines = hosts::NeedsLine("KAV.CFG", configuration);
-  return hosts::StateHeader() + lines;
+  for (const std::string& name : replay ? replay->FileNames() : std::vector<std::string>()) keeping.named.insert(Upper(name));
+  return hosts::StateHeader() + (host.ownFolder ? std::string(kOwnFolderLine) : "") + lines;
 }
 
 }  // namespace
@@ -126,6 +134,13 @@ void KeepPoll() {
     std::remove(InFolder(kKeptSession).c_str());
     std::rename(InFolder(kKeptSessionPart).c_str(), InFolder(kKeptSession).c_str());
   }
+}
+
+void KeepFileRead(std::string_view name, const std::string* bytes) {
+  if (!hosts::Recording(keeping.recorder) || !hosts::PlainFileName(name) || !keeping.named.insert(Upper(name)).second)
+    return;
+  // A write that fails stops the kept session, as any of its writes does.
+  static_cast<void>(hosts::RecordEntry(keeping.recorder, hosts::FileLine(name, bytes)));
 }
 
 void PersistKeptAtRest() {

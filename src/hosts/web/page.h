@@ -38,6 +38,12 @@ constexpr const char* kSharedSession = "/tmp/egadesk-shared.txt";
 // The session kept in the working folder, and where the next one goes while
 // the kept one plays back.
 constexpr const char* kKeptSession = "egadesk-session.txt";
+// The line a shared session carries after its first, and the kept session
+// (and so a state saved) of a desktop that works in a folder of its own:
+// the page plays such a script in a folder of its own. To every other
+// reader it is a comment.
+constexpr std::string_view kOwnFolderLine =
+    "# egadesk page: plays in a folder of its own, the page's examples with the files the session carries\n";
 constexpr const char* kKeptSessionPart = ".egadesk-session.part";
 
 // The page gives positions in ninths of a CSS pixel, so a finger moving the
@@ -179,6 +185,8 @@ void EndReplay(const char* how);
 void OnFileRead(void*, std::string_view name, const std::string* bytes);
 // Enters the run's folder: the folder of its own, or the person's.
 void EnterRunFolder(bool own);
+// Whether the script's leading comment lines hold kOwnFolderLine.
+bool HoldsOwnFolderLine(std::string_view script);
 
 // ---- the kept session (keep.cpp) -------------------------------------------
 
@@ -190,6 +198,10 @@ void EnterRunFolder(bool own);
 void StartKeepingRun(bool resume);
 // After the poll's input went to the machine.
 void KeepPoll();
+// A file the run read for the first time: the kept session carries it,
+// unless it names it already, so a file changed before the next visit does
+// not change the resumed desktop.
+void KeepFileRead(std::string_view name, const std::string* bytes);
 // The desktop rests: the kept session goes to the browser if it grew.
 void PersistKeptAtRest();
 // The run ended; after a shut-down the session is kept as it stood before

@@ -103,6 +103,20 @@ void OnFileRead(void*, std::string_view name, const std::string* bytes) {
     return;
   }
   host.reads.push_back({std::string(name), bytes != nullptr, bytes ? *bytes : std::string()});
+  KeepFileRead(name, bytes);
+}
+
+bool HoldsOwnFolderLine(std::string_view script) {
+  const std::string_view mark = kOwnFolderLine.substr(0, kOwnFolderLine.size() - 1);
+  if (script.starts_with("\xEF\xBB\xBF")) script.remove_prefix(3);
+  while (script.starts_with("#")) {
+    size_t end = script.find('\n');
+    std::string_view line = script.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line == mark) return true;
+    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
+  }
+  return false;
 }
 
 void EnterRunFolder(bool own) {
@@ -153,8 +167,8 @@ extern "C" {
 // A script that came in a link (`linked`) is someone else's: it works the
 // desktop, but writes nothing into the person's working folder. It plays
 // in a folder of its own, the page's examples with the files it carries
-// laid over them, and so does a script that names the files it read; the
-// files it needs of the examples are checked here, before anything plays.
+// laid over them, and so does a script that says so (kOwnFolderLine); the
+// files it needs of its folder are checked here, before anything plays.
 EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   static std::string refused;
   std::ifstream in(path, std::ios::binary);
@@ -162,9 +176,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
   text << in.rdbuf();
   auto player = std::make_unique<hosts::ScriptPlayer>();
   hosts::Error error = in ? player->Load(text.str()) : hosts::Error("cannot read the script");
-  bool own = linked || player->NamesFiles();
+  bool own = linked || webhost::HoldsOwnFolderLine(text.str());
   if (!error && own) error = webhost::CaptureInLink(text.str(), linked != 0);
-  if (!error && own) error = webhost::CheckIn(*player, webhost::kExamples, "this page's examples");
+  if (!error)
+    error = own ? webhost::CheckIn(*player, webhost::kExamples, "this page's examples")
+                : webhost::CheckIn(*player, webhost::kFolder, "the working folder");
   refused = error.Message();
   if (error) return refused.c_str();
   webhost::host.nextReplay = std::move(player);
@@ -175,8 +191,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_replay(const char* path, int linked) {
 }
 
 // The recording at `recording` as a session that carries the files its run
-// read, for a link or its file: after the recording's first line, a
-// `needs` entry for each file read as it came with the page's examples and
+// read, for a link or its file: after the recording's first line,
+// kOwnFolderLine, then a `needs` entry for each file read as it came with the page's examples and
 // a `file` entry with the bytes of every other (`file NAME -` for one
 // looked for and not found). Written to kSharedSession; returns what to
 // tell the person beside the link ("" for nothing), or "!" and why the
@@ -201,7 +217,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_share_session(const char* recording) {
   size_t first = text.starts_with("#") ? text.find('\n') : std::string::npos;
   size_t at = first == std::string::npos ? 0 : first + 1;
   std::ofstream out(webhost::kSharedSession, std::ios::binary | std::ios::trunc);
-  out << text.substr(0, at) << lines << text.substr(at);
+  out << text.substr(0, at) << webhost::kOwnFolderLine << lines << text.substr(at);
   out.close();
   if (!out) return (said = "!cannot write " + std::string(webhost::kSharedSession)).c_str();
   said.clear();

@@ -1,8 +1,11 @@
 // The desktop kept across visits: a reload and a discarded tab bring back
 // the very screen and tables the runner gives for the kept session; a kept
 // session that cannot be played is set aside and the demo desktop starts;
+// files changed between visits leave the resumed desktop as it was kept;
 // named states restore to the runner's screens at the points they were saved.
 import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
 import { test } from "node:test";
 import * as web from "./support.mjs";
 
@@ -107,6 +110,44 @@ test("a reload and a discarded tab bring back the desktop the runner gives for t
   await page.click("#again");
   await web.settle(page);
   await showsRunnersScreen(page, "", "after Start again");
+});
+
+test("files changed between visits do not change the desktop resumed: the kept session carries those it read", async () => {
+  const page = await freshPage();
+  await click(page, 560, 300, "right");  // the menu, Load, HELLO
+  await click(page, 580, 314);
+  await click(page, 120, 110);
+  await page.keyboard.type("hello", { delay: 20 });
+  await click(page, 135, 128);
+  const first = await keptWhenSaved(page);
+  const example = (name) => fs.readFileSync(path.join(web.root, "examples", name)).toString("base64");
+  const carried = first.split("\n").filter((line) => line.startsWith("file "))
+    .map((line) => line.replace(/^file (\S+)/, (_, name) => "file " + name.toUpperCase()));  // the name as typed
+  assert.deepEqual(carried, ["file KAV.CFG " + example("KAV.CFG"), "file HELLO.ZEP " + example("HELLO.ZEP")]);
+
+  // Between the visits the person changes both; the resumed desktop is the
+  // kept one all the same, and a new start reads the new files.
+  const changed = { "KAV.CFG": "4\r\n8\r\n2\r\n", "HELLO.ZEP": "CREATEWINDOW 40 40 200 100 Changed\r\n" };
+  await page.evaluate((files) => new Promise((resolve, reject) => {
+    for (const [name, text] of Object.entries(files)) Module.FS.writeFile("/desk/" + name, text);
+    Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), changed);
+  await page.reload();
+  await resumed(page);
+  await showsRunnersScreen(page, first, "the resumed desktop");
+  await page.click("#restart");
+  await web.settle(page);
+  await click(page, 560, 300, "right");
+  await click(page, 580, 314);
+  await click(page, 120, 110);
+  await page.keyboard.type("hello", { delay: 20 });
+  await click(page, 135, 128);
+  const again = await keptWhenSaved(page);
+  const runner = web.runRunner(again.split("\n").filter((line) => !line.startsWith("file ")).join("\n"), changed);
+  assert.equal(runner.state.globals.desktopColour, 2);
+  assert.ok(runner.state.windows.some((w) => w.inUse === 1 && w.title === "Changed"), "the runner did not load the new HELLO.ZEP");
+  await showsRunnersScreen(page, again, "after Start again, with the new files");
+  assert.deepEqual(tables(web.runRunner(again).state), tables(runner.state));
 });
 
 test("a kept session that cannot be played is set aside, said, and the demo desktop starts", async () => {

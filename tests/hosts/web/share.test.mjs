@@ -31,12 +31,15 @@ async function startRecording(page) {
 const packed = (text) => zlib.deflateSync(Buffer.from(text, "latin1")).toString("base64url");
 const unpacked = (link) => zlib.inflateSync(Buffer.from(link.slice(link.indexOf("#script=") + "#script=".length),
                                                         "base64url")).toString("latin1");
-// The recording as a link carries it: its first line, the entries naming
-// the files it read, then the rest, entry for entry.
+// The recording as a link carries it: its first line, the line that has
+// the page play it in a folder of its own, the entries naming the files it
+// read, then the rest, entry for entry.
+const ownFolderLine = "# egadesk page: plays in a folder of its own, the page's examples with the files the session carries";
 function splitShared(shared) {
   const lines = shared.split("\n");
-  const files = lines.slice(1).filter((line) => /^(file|needs) /.test(line));
-  return { files, recording: [lines[0], ...lines.slice(1 + files.length)].join("\n") };
+  const own = lines[1] === ownFolderLine ? 1 : 0;
+  const files = lines.slice(1 + own).filter((line) => /^(file|needs) /.test(line));
+  return { own: !!own, files, recording: [lines[0], ...lines.slice(1 + own + files.length)].join("\n") };
 }
 const recording = (page) => page.evaluate(() => new TextDecoder("latin1").decode(
   Module.FS.readFile("/tmp/egadesk-recording.txt")));
@@ -154,6 +157,7 @@ test("a link carries the program and KAV.CFG the session read and plays them in 
   const link = await sender.waitForSelector("#status a#shared").then((a) => a.evaluate((e) => e.href));
   const carried = splitShared(unpacked(link));
   assert.equal(carried.recording, await recording(sender), "the link holds another session than the recording");
+  assert.ok(carried.own, "the link does not say it plays in a folder of its own");
   assert.deepEqual(carried.files.map((line) => line.replace(/ [0-9a-f]{16}$/, " F")),
                    ["file KAV.CFG " + Buffer.from(configuration, "latin1").toString("base64"),
                     "file MINE.ZEP " + Buffer.from(mine, "latin1").toString("base64"),
@@ -273,7 +277,8 @@ test("Share without a recording says to record first; a recording too long for a
     const script = await recording(page);
     const files = saved.map((name) => splitShared(fs.readFileSync(path.join(downloads, name), "latin1")));
     assert.deepEqual(files.map((f) => f.recording), [script, script]);
-    assert.deepEqual(files.map((f) => f.files.length).sort(), [0, 1], "Share's file carries no files, or both do");
+    assert.deepEqual(files.map((f) => [f.own, f.files.length]).sort(), [[false, 0], [true, 1]],
+                     "Share's file carries no files, or both do");
     assert.deepEqual(files.find((f) => f.files.length > 0).files,
                      ["file KAV.CFG " + Buffer.from(configuration).toString("base64")]);
 
