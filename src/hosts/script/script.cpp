@@ -141,14 +141,11 @@ Error ParseFileEntry(const std::string& kind, std::string_view& rest, int line, 
   if (word == "-") {
     entry.present = false;
   } else if (!word.empty() && word.front() != '#') {
-    // The base64 before it is decoded: a word too long to be a file the
-    // desktop reads is refused unread.
-    if (word.size() / 4 * 3 > machine::kMaxTextFileBytes + 2 || !FromBase64(word, entry.bytes))
-      return fail(word.size() / 4 * 3 > machine::kMaxTextFileBytes + 2
-                      ? "file " + entry.text + " is larger than the 1 MiB the desktop reads of a file"
-                      : "file " + entry.text + " gives its bytes in no base64 the script reads");
-    if (entry.bytes.size() > machine::kMaxTextFileBytes)
-      return fail("file " + entry.text + " is larger than the 1 MiB the desktop reads of a file");
+    // A word too long to be a file the desktop reads is refused undecoded.
+    const std::string larger = "file " + entry.text + " is larger than the 1 MiB the desktop reads of a file";
+    if (word.size() / 4 * 3 > machine::kMaxTextFileBytes + 2) return fail(larger);
+    if (!FromBase64(word, entry.bytes)) return fail("file " + entry.text + " gives its bytes in no base64 the script reads");
+    if (entry.bytes.size() > machine::kMaxTextFileBytes) return fail(larger);
   } else {
     rest = word;  // an empty file: what follows the name is its comment, if any
   }

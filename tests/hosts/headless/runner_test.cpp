@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/script/play_files.h"
 #include "support/desktop_fixture.h"
 
 namespace {
@@ -76,6 +77,8 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"file KAV.CFG QQ=", "script line 1: file KAV.CFG gives its bytes in no base64 the script reads"},
       {"file KAV.CFG QQ== QQ==", "script line 1: unexpected 'QQ==' after file"},
       {"file KAV.CFG " + std::string((1 << 20) / 3 * 4 + 8, 'A'),
+       "script line 1: file KAV.CFG is larger than the 1 MiB the desktop reads of a file"},
+      {"file KAV.CFG " + hosts::Base64(std::string((1 << 20) + 1, 'x')),
        "script line 1: file KAV.CFG is larger than the 1 MiB the desktop reads of a file"},
       {"needs KAV.CFG", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
       {"needs KAV.CFG 0123456789abcdeg", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},

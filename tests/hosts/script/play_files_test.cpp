@@ -103,6 +103,14 @@ TEST_F(PlayFilesTest, CarriedFilesAreFoundBeforeTheFoldersAndWrittenNowhere) {
   EXPECT_TRUE(Titles().contains("Hello"));
 }
 
+// The largest file the desktop reads goes whole into a script.
+TEST_F(PlayFilesTest, AFileOfTheWholeMibTheDesktopReadsIsCarried) {
+  std::string configuration = "4\r\n8\r\n2\r\n";
+  configuration.resize(machine::kMaxTextFileBytes, ' ');
+  ASSERT_EQ(Play(hosts::FileLine("KAV.CFG", &configuration) + "move 1 1\n").exitCode, 0);
+  EXPECT_EQ(state_["globals"]["desktopColour"], 2);
+}
+
 // A `needs` entry plays only against the folder's file as the session read
 // it; otherwise the script is refused before anything plays, naming the
 // line and the file, in the runner and in a trial of a kept session alike.
