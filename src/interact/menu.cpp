@@ -82,10 +82,11 @@ void HoldDialogUntilReleased() {
 
 }  // namespace
 
-// Turns: open (save the covered block, draw); wait for the opening right
-// button to come up; track the pointer, highlighting the item under it,
-// until either button goes down; close (restore the block); act on the
-// item chosen by that press. "Refresh..." returns at once, the press still
+// Turns: open (save the covered block, draw, keep its corner in the
+// state); wait for the opening right button to come up; track the pointer,
+// highlighting the item under it, until either button goes down; close
+// (restore the block, the state says closed); act on the item chosen by
+// that press. "Refresh..." returns at once, the press still
 // down; "Shut down" never returns; "Load" opens the dialog and then swallows
 // the press, as does a press that chose nothing.
 void ContextMenu() {
@@ -101,6 +102,7 @@ void ContextMenu() {
   colours.fill(kItemColour);
   DrawItems(menuX, menuY, colours);
   ShowMouse();
+  g.menuOpen = 1, g.menuX = menuX, g.menuY = menuY;
 
   do PollMouse();  // the button that opened the menu never chooses
   while (g.rightDown != 0);
@@ -119,6 +121,7 @@ void ContextMenu() {
 
   HideMouse();
   RestoreBlock(menuX, menuY, menuBuffer);
+  g.menuOpen = 0;
   ShowMouse();
   PollMouse();
 

@@ -32,7 +32,9 @@ void ShowPassword() {
   const std::string& content = g.textFieldTexts[2];
   const WindowRecord& w = g.windowTable[g.activeWindow];
   FillBox(w.x1 + 163, w.y1 + 56, w.x1 + 293, w.y1 + 64, 7);
-  DrawText("Password is " + content, w.x1 + 163, w.y1 + 56, 0, 1);
+  g.writtenLine = "Password is " + content;
+  DrawText(g.writtenLine, w.x1 + 163, w.y1 + 56, 0, 1);
+  ++g.linesWritten;
   g.clickedButton = 0;
 }
 

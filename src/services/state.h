@@ -69,6 +69,11 @@ struct SystemState {
   std::string lastKey;
   int activeWindow = 0;
   int clickedButton = 0;
+  // The line the main loop wrote last (the password display's "Password is
+  // ..."), as drawn, and how many it has written: the tables keep no trace
+  // of it, and a host that tells what the desktop wrote reads it here.
+  std::string writtenLine;
+  int linesWritten = 0;
   double activeTitleColour = 0, inactiveTitleColour = 0, desktopColour = 0;  // as read
   int loadWindow = 0;  // the load dialog's window slot, 0 when none is open
 
@@ -94,6 +99,10 @@ struct SystemState {
   int focusField = 0;
   OutlineBuffer outlineSave1{}, outlineSave2{}, outlineSave3{}, outlineSave4{};  // top, bottom, left, right
   int lastOutline[4] = {0, 0, 0, 0};  // left, top, right, bottom of the outline drawn last; its strips follow from it
+  // The context menu while it is open (from its drawing to its putting back
+  // the block it covers): 1, with its top-left corner; 0 once it is closed.
+  int menuOpen = 0;
+  int menuX = 0, menuY = 0;
   // How often "Load" found every window slot taken and opened nothing. The
   // desktop shows nothing of it; a host reads the count to say so.
   int loadsWithoutRoom = 0;

@@ -27,9 +27,16 @@ constexpr size_t kHeld = 6;  // polls a choosing press lasts
 
 inline uint8_t At(const Screen& s, int x, int y) { return s[static_cast<size_t>(y) * kScreenWidth + x]; }
 
+// What the state says of the menu: open (1) or not, and its corner.
+struct MenuFlag {
+  int open, x, y;
+  bool operator==(const MenuFlag&) const = default;
+};
+
 struct MenuRun {
   std::optional<machine::EndReason> end;  // set when the program ended inside the menu
   std::vector<Screen> screens;            // the screen as each poll found it
+  std::vector<MenuFlag> flags;            // the state's menu as each poll found it
   bool allStepsPlayed = false;
 };
 
@@ -37,6 +44,18 @@ struct MenuRun {
 MenuRun PollWith(std::vector<MouseStep> steps) {
   ScriptedMouse mouse(std::move(steps));
   MenuRun run;
+  // Each poll notes the state's menu, then plays the mouse's step.
+  struct Noting {
+    machine::PollHook mouseHook;
+    void* mouse;
+    MenuRun& run;
+  } noting{machine::machine.pollHook, machine::machine.pollUser, run};
+  machine::machine.pollUser = &noting;
+  machine::machine.pollHook = [](void* user) {
+    auto* n = static_cast<Noting*>(user);
+    n->run.flags.push_back({g.menuOpen, g.menuX, g.menuY});
+    n->mouseHook(n->mouse);
+  };
   try {
     egadesk::PollInput();
   } catch (const machine::ProgramEnd& end) {
@@ -154,6 +173,17 @@ TEST_F(Menu, RowsAndColumnsThatChoose) {
       steps.push_back({x, y, 0});
       MenuRun run = PollWith(steps);
       ASSERT_GE(run.screens.size(), 4u);
+
+      // The state says the menu is open, at its corner, at the polls while
+      // it is drawn (the release, the move, the choosing press) and closed
+      // from the poll after it is put back, whatever was chosen.
+      const MenuFlag before{0, 0, 0}, open{1, o.menuX, o.menuY}, after{0, o.menuX, o.menuY};
+      for (size_t poll = 0; poll < run.flags.size(); ++poll) {
+        const MenuFlag& flag = run.flags[poll];
+        const MenuFlag& expected = poll == 0 ? before : poll <= 3 ? open : after;
+        EXPECT_TRUE(flag == expected) << "poll " << poll << ": open " << flag.open << " at " << flag.x << "," << flag.y;
+      }
+      EXPECT_EQ(g.menuOpen, 0);
 
       const Screen& tracked = run.screens[3];  // after one tracking turn at the pointer's place
       int highlighted =

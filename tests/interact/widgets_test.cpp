@@ -204,28 +204,32 @@ TEST_F(Widgets, EachKindIsHitWhereItsAreaLiesAgainstItsDrawnBox) {
 
 // "Show password", button 4 of window 4 (at 0,150): hit (163,175)-(263,192).
 // The main loop then writes "Password is " and text field 2 on the strip
-// (163,206)-(293,214).
+// (163,206)-(293,214), and keeps the line it wrote, and how many it has
+// written, in the state.
 class ShowPassword : public Desk {
  protected:
-  // The strip as it must read: cleared, then the line drawn once.
-  void ExpectStrip(const std::string& line) {
+  // The strip as it must read: cleared, then the line drawn once; the
+  // state's record holds that line as the `written`th.
+  void ExpectStrip(const std::string& line, int written) {
     std::vector<uint8_t> shown = Region(150, 200, 299, 230);
     egadesk::FillBox(163, 206, 293, 214, 7);
     egadesk::DrawText(line, 163, 206, 0, 1);
     EXPECT_EQ(shown, Region(150, 200, 299, 230)) << line;
+    EXPECT_EQ(g.writtenLine, line);
+    EXPECT_EQ(g.linesWritten, written);
   }
 };
 
 TEST_F(ShowPassword, ShowsTheFieldUnmasked) {
   Play(Click(200, 183));
   EXPECT_EQ(g.clickedButton, 0);  // the main loop acted on it
-  ExpectStrip("Password is Quillmar");
+  ExpectStrip("Password is Quillmar", 1);
 }
 
 TEST_F(ShowPassword, EmptyFieldShowsTheWordsAlone) {
   g.textFieldTexts[2].clear();
   Play(Click(200, 183));
-  ExpectStrip("Password is ");
+  ExpectStrip("Password is ", 1);
 }
 
 TEST_F(ShowPassword, SecondPressAfterEditingShowsOnlyTheNewContent) {
@@ -233,13 +237,15 @@ TEST_F(ShowPassword, SecondPressAfterEditingShowsOnlyTheNewContent) {
   Play(Then(Then(Click(200, 183), Click(50, 196, 1)),
             Then(Type({Key(8), Key(8), Key(8), "A", "B"}), Click(200, 183))));
   EXPECT_EQ(g.textFieldTexts[2], "QuillAB");
-  ExpectStrip("Password is QuillAB");
+  ExpectStrip("Password is QuillAB", 2);
 }
 
 TEST_F(ShowPassword, ReleaseOffTheButtonShowsNothing) {
   Play({{200, 183, kLeft}, {200, 183, kLeft}, {200, 183, kLeft, "", "pressed"}, {200, 194, kLeft}, {200, 194, kUp}});
   EXPECT_EQ(g.clickedButton, 0);
   EXPECT_EQ(Region(163, 206, 293, 214), std::vector<uint8_t>(131 * 9, 7));  // the frame's inside, untouched
+  EXPECT_EQ(g.linesWritten, 0);
+  EXPECT_EQ(g.writtenLine, "");
 }
 
 // Window 4's fields: 1 at y 10 (hit x 14..152, y 177..185, box (13,176)-(153,186)),

@@ -64,7 +64,12 @@ json Globals() {
           {"fieldHasFocus", g.fieldHasFocus},
           {"focusField", g.focusField},
           {"lastCreatedWindow", g.lastCreatedWindow},
-          {"loadWindow", g.loadWindow}};
+          {"loadWindow", g.loadWindow},
+          {"writtenLine", Utf8(g.writtenLine)},
+          {"linesWritten", g.linesWritten},
+          {"menuOpen", g.menuOpen},
+          {"menuX", g.menuX},
+          {"menuY", g.menuY}};
 }
 
 // FNV-1a, 64 bits.
@@ -92,7 +97,7 @@ struct Fingerprint {
 uint64_t TablesFingerprint() {
   Fingerprint f;
   const int globals[] = {g.activeWindow, g.clickedButton, g.fieldHasFocus, g.focusField, g.lastCreatedWindow,
-                         g.loadWindow};
+                         g.loadWindow,    g.linesWritten,  g.menuOpen,      g.menuX,      g.menuY};
   f.Add(globals, sizeof globals);
   f.AddRecords(g.windowTable), f.AddStrings(g.windowTitles);
   f.AddRecords(g.buttonTable), f.AddStrings(g.buttonCaptions);

@@ -18,7 +18,8 @@ namespace hosts {
 nlohmann::json StateJson(std::string_view end, uint64_t ticks);
 
 // A fingerprint of the system's globals and tables (not the mouse, the
-// keys or the screen), cheap beside StateJson: a host that follows the
+// keys, the screen or the text of the line written, which comes with its
+// count), cheap beside StateJson: a host that follows the
 // tables compares it with the last one before it makes a dump.
 uint64_t TablesFingerprint();
 

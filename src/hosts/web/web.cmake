@@ -26,7 +26,7 @@ target_link_options(egadesk PRIVATE
   # about twice the speed. The same holds for the desk the page's tree is
   # handed at every change (the state dump and its JSON library). A
   # function of these names that polled would break the page's waits.
-  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*,hosts::StateJson*,webhost::MenuShownAt*,nlohmann::*
+  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*,hosts::StateJson*,nlohmann::*
   -sENVIRONMENT=web
   -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free

@@ -58,23 +58,18 @@ std::string StoredScreenPng();
 
 // The desk the page's accessibility tree mirrors, as JSON: the globals
 // that say what has the focus (activeWindow, fieldHasFocus, focusField,
-// loadWindow, lastCreatedWindow), the seven tables as the state dump writes
+// loadWindow, lastCreatedWindow) and what the main loop wrote last
+// (writtenLine, linesWritten), the seven tables as the state dump writes
 // them, and `menu`, the open context menu's top-left corner or null. The
-// watch keeps what the page was told last and where the menu opened.
+// watch keeps what the page was told last.
 struct DeskWatch {
   std::string told;
   uint64_t tables = 0;  // the tables' fingerprint when `told` was made
-  bool menuOpen = false;
-  int menuX = 0, menuY = 0;
 };
 
 // The desk as JSON when it differs from what the watch told last, else "".
 // Called where the screen changed or a button or key was handed over, in the poll
 // that follows.
 std::string DeskNews(DeskWatch& watch);
-
-// Whether the screen shows the open context menu with its top-left corner
-// at (x, y): its bevel and the face around its items.
-bool MenuShownAt(int x, int y);
 
 }  // namespace webhost

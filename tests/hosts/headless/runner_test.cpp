@@ -479,7 +479,8 @@ TEST_F(RunnerTest, StateHoldsEveryGlobalAndEverySlotOfEveryTable) {
   EXPECT_EQ(globals, (std::set<std::string>{"mouseX", "mouseY", "leftDown", "rightDown", "lastKey", "activeWindow",
                                             "clickedButton", "activeTitleColour", "inactiveTitleColour",
                                             "desktopColour", "fieldHasFocus", "focusField", "lastCreatedWindow",
-                                            "loadWindow"}));
+                                            "loadWindow", "writtenLine", "linesWritten", "menuOpen", "menuX",
+                                            "menuY"}));
   EXPECT_EQ(s["globals"]["mouseX"], 7);
   EXPECT_EQ(s["globals"]["lastKey"], std::string("\0;", 2));
   EXPECT_EQ(s["globals"]["desktopColour"], 3);

@@ -45,6 +45,8 @@ TEST(TablesFingerprint, MovesWithTheTablesAndTheFocusOnly) {
       {"a byte moved between two strings", [] { g.labelTexts[1] = "ab", g.labelTexts[2] = ""; }, true},
       {"the active window", [] { g.activeWindow = 21; }, true},
       {"the field being edited", [] { g.fieldHasFocus = 1; }, true},
+      {"the menu opened", [] { g.menuOpen = 1; }, true},
+      {"a line written, the same as the last", [] { ++g.linesWritten; }, true},
       {"the mouse", [] { g.mouseX = 100, g.leftDown = -1, g.rightDown = -1; }, false},
       {"a key read", [] { g.lastKey.push_back('x'); }, false},
       {"the program lines", [] { g.programLines[1] = std::string("CREATEWINDOW"); }, false},

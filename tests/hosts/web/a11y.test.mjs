@@ -270,6 +270,45 @@ test("operations done through the tree leave the desktop as the same done with t
   assert.equal(page.lastError, undefined);
 });
 
+// "Show password" pressed twice, the same way each time, by the mouse, a
+// finger or the tree: each time the main loop writes its line, the live
+// region tells it, as the runner's state has the line for the same presses.
+test("the line the main loop writes is told whatever pressed the button, each time it is written", async () => {
+  const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const ways = [
+    { what: "the mouse", open: () => freshPage(), press: (page) => web.click(page, 213, 183) },
+    { what: "a finger", open: async () => {
+        const page = await web.openPhone(await shared.browser.createBrowserContext(), shared.server.url);
+        await page.client.send("Accessibility.enable");
+        return page;
+      },
+      press: async (page) => {
+        await web.touches(page, "touchStart", [await web.touchPoint(page, 213, 183)]);
+        await hold(100);
+        await web.touches(page, "touchEnd", []);
+        await web.settle(page);
+      } },
+    { what: "the tree", open: () => freshPage(), press: (page) => keyOn(page, "button", "SHOW PASSWORD", "Enter") },
+  ];
+  // Window 4 comes to the front at the first press, which, held, goes on
+  // to press the button; the second press finds it in front.
+  const runner = web.runRunner(click(213, 183) + click(213, 183));
+  const { writtenLine, linesWritten } = runner.state.globals;
+  assert.equal(linesWritten, 2);
+  const told = writtenLine.toUpperCase();
+  assert.equal(told, "PASSWORD IS QUILLMAR");
+  for (const way of ways) {
+    const page = await way.open();
+    for (let n = 1; n <= 2; ++n) {
+      await way.press(page);
+      await page.waitForFunction((line, n) => [...document.querySelectorAll("#desk-news p")]
+        .filter((p) => p.textContent === line).length === n, { timeout: 10000 }, told, n);
+    }
+    assert.ok((await newsLines(page)).includes(told), `${way.what}: the line is in the accessibility tree`);
+    assert.equal(page.lastError, undefined);
+  }
+});
+
 test("the tree's state follows the mouse's work too, and the menu is a menu of its three items", async () => {
   const page = await freshPage();
   const p = await web.pagePoint(page, 600, 330);  // near the corner: the menu moves to fit

@@ -397,16 +397,6 @@ async function pressWidget(slot, key) {
     return;
   }
   await click(at);
-  written(slot, key);
-}
-
-// The demo's one button with a meaning: "Show password" (push button 4 of
-// window 4) writes "Password is " and the password field's text into its
-// window, which the tables do not hold; the line is told as it is drawn.
-function written(slot, key) {
-  if (slot !== 4 || key !== "b4" || desk.activeWindow !== 4) return;
-  const field = desk.textFields[1];
-  tell(desktopName("Password is " + field.text));
 }
 
 // Makes field `slot` the one being edited (a press into it), then types.

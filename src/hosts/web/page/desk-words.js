@@ -72,6 +72,9 @@ export function changes(was, now) {
   now.radios.forEach((r, i) => {
     if (live(r) && r.selected === 1 && was.radios[i].selected !== 1) told.push(`${desktopName(r.caption)} chosen`);
   });
+  // The main loop's line ("Password is ..."), told each time it is written,
+  // the same line again too; the font's words, as a person reads them.
+  if (now.linesWritten !== was.linesWritten) told.push(desktopName(now.writtenLine));
   if (now.menu && !was.menu) told.push("Menu open: Refresh..., Load, Shut down");
   if (!now.menu && was.menu) told.push("Menu closed");
   return told;

@@ -74,6 +74,8 @@ test("what changed is told as a person would say it", () => {
     d.windows[1].title = "Two";
     d.loadWindow = 0;
     d.menu = null;
+    d.writtenLine = "Password is a/b";
+    d.linesWritten = 3;
     return d;
   };
   const cases = [
@@ -89,6 +91,8 @@ test("what changed is told as a person would say it", () => {
     ["the dialog", (d) => { Object.assign(d.windows[2], { inUse: 1, title: "Load program..." }); d.loadWindow = 3; },
      ["Dialog LOAD PROGRAM... opened"]],
     ["the menu", (d) => { d.menu = { x: 5, y: 5 }; }, ["Menu open: Refresh..., Load, Shut down"]],
+    ["a line written", (d) => { d.writtenLine = "Password is /uq/u"; d.linesWritten = 4; }, ["PASSWORD IS Q"]],
+    ["the same line written again", (d) => { d.linesWritten = 4; }, ["PASSWORD IS A B"]],
   ];
   for (const [what, change, told] of cases) {
     const now = base();
