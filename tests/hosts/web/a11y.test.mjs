@@ -309,6 +309,59 @@ test("the line the main loop writes is told whatever pressed the button, each ti
   }
 });
 
+// Pinched three times larger about checkbox 1, the picture shows window
+// 1's checkboxes enlarged: their nodes lie over them as shown, three times
+// the size, so a finger's tap where a checkbox node's ring shows its
+// square ticks or unticks it; the tree's own presses still land. Shown
+// whole again, the nodes are back where they were.
+test("pinch-zoomed, the tree's nodes lie over their widgets as the zoomed picture shows them", async () => {
+  const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const page = await web.openPhone(await shared.browser.createBrowserContext(), shared.server.url);
+  await page.client.send("Accessibility.enable");
+  const rectOf = (key) => page.$eval(`#desk [data-key=${key}]`, (n) => n.getBoundingClientRect().toJSON());
+  const checked = (key, on) => page.waitForFunction((key, on) =>
+    document.querySelector(`#desk [data-key=${key}]`).getAttribute("aria-checked") === on, { timeout: 10000 }, key, on);
+  const tap = async (at) => {
+    await web.touches(page, "touchStart", [at]);
+    await hold(100);
+    await web.touches(page, "touchEnd", []);
+    await web.settle(page);
+  };
+  const whole = { c1: await rectOf("c1"), c2: await rectOf("c2") };
+  const centre = await web.touchPoint(page, 64, 77);
+  for (let i = 0; i <= 8; ++i) {
+    const spread = 8 + 2 * i;
+    await web.touches(page, i === 0 ? "touchStart" : "touchMove", [{ x: centre.x - spread, y: centre.y },
+                                                                  { x: centre.x + spread, y: centre.y }]);
+    await hold(30);
+  }
+  await web.touches(page, "touchEnd", []);
+  await web.settle(page);
+  assert.equal(await page.$eval("#zoom", (b) => b.hidden ? "" : b.textContent), "Zoom 3.0×");
+  // A checkbox's node spans 9 screen rows; its square answers from 2
+  // pixels left of the node's left edge to 4 right of it, in its first 7 rows.
+  for (const [key, on] of [["c1", "true"], ["c2", "false"]]) {
+    const r = await rectOf(key), pixel = r.height / 9;
+    assert.ok(Math.abs(r.height / whole[key].height - 3) < 0.01 && Math.abs(r.width / whole[key].width - 3) < 0.01,
+              `${key}: the node is not three times its whole size: ${JSON.stringify(r)} against ${JSON.stringify(whole[key])}`);
+    await tap({ x: r.left + 1.5 * pixel, y: r.top + 3.5 * pixel });
+    await checked(key, on);
+  }
+  await keyOn(page, "checkbox", "CHECKBOX 1", "Space");
+  await checked("c1", "false");
+  // A double tap on the zoom control shows the whole desktop.
+  const control = await page.$eval("#zoom", (b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await tap(control);
+  await hold(100);
+  await tap(control);
+  await page.waitForFunction(() => document.getElementById("zoomed").hidden);
+  assert.deepEqual({ c1: await rectOf("c1"), c2: await rectOf("c2") }, whole);
+  assert.equal(page.lastError, undefined);
+});
+
 test("the tree's state follows the mouse's work too, and the menu is a menu of its three items", async () => {
   const page = await freshPage();
   const p = await web.pagePoint(page, 600, 330);  // near the corner: the menu moves to fit

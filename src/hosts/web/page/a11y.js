@@ -1,8 +1,8 @@
 // The desktop as an accessibility tree: every window a region named by
 // its title (the load dialog a dialog), front to back as on the screen,
 // with its widgets inside; the open context menu a menu. The tree is laid
-// over the picture, each node over what it stands for, so its focus shows
-// where the widget is; the mouse goes through it to the picture.
+// over the picture (as zoomed), each node over what it stands for, so its
+// focus shows where the widget is; the mouse goes through it to the picture.
 //
 // The tree is made again from the desk the module hands over at every
 // change (border.on.desk), keeping its nodes, so the focus stays where it
@@ -20,6 +20,7 @@
 import * as border from "./border.js";
 import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "./desk-words.js";
 import { screen, stage } from "./stage.js";
+import { afterViewChange, zoomView } from "./zoomed.js";
 
 const tree = document.getElementById("desk");
 const news = document.getElementById("desk-news");
@@ -542,9 +543,24 @@ tree.addEventListener("beforeinput", (event) => {
   act(() => typeInto(slot, field, Array.from(text, (c) => [c, false, false, false])));
 });
 
-// The tree lies exactly over the picture.
+// The tree lies exactly over the picture, or, while the picture is
+// zoomed, over the whole picture as the zoomed view enlarges it, clipped
+// to the part that shows: each node then lies over its widget as the
+// zoomed picture shows it, and its focus ring keeps its width.
 function cover() {
-  for (const side of ["left", "top", "width", "height"]) tree.style[side] = screen.style[side];
+  const { scale, x, y } = zoomView();
+  if (scale === 1) {
+    for (const side of ["left", "top", "width", "height"]) tree.style[side] = screen.style[side];
+    tree.style.clipPath = "";
+    return;
+  }
+  const [left, top, width, height] = ["left", "top", "width", "height"].map((side) => parseFloat(screen.style[side]) || 0);
+  tree.style.left = left + x + "px";
+  tree.style.top = top + y + "px";
+  tree.style.width = width * scale + "px";
+  tree.style.height = height * scale + "px";
+  tree.style.clipPath = `inset(${-y}px ${width * scale - width + x}px ${height * scale - height + y}px ${-x}px)`;
 }
 new MutationObserver(cover).observe(screen, { attributes: true, attributeFilter: ["style"] });
+afterViewChange(cover);
 cover();

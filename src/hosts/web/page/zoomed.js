@@ -16,6 +16,8 @@ const control = document.getElementById("zoom");
 let view = wholeView;
 let box = { x: 0, y: 0, w: 1, h: 1 };  // the whole picture on the stage, in CSS pixels
 let pinchStart = null;                 // { from: the pinch's first touch, view: the view then }
+const viewListeners = [];
+let toldView = wholeView;              // the view the listeners last heard of
 
 // Where the picture lies on the stage, in CSS pixels, as picture.js placed it.
 function placedBox() {
@@ -32,6 +34,10 @@ function draw() {
     view = heldView({ scale: view.scale, x: view.x * k, y: view.y * (now.h / box.h) }, now.w, now.h);
   }
   box = now;
+  if (view !== toldView) {
+    toldView = view;
+    viewListeners.forEach((fn) => fn());
+  }
   const on = view.scale > 1;
   zoomed.hidden = !on;
   control.hidden = !on;
@@ -47,6 +53,16 @@ function draw() {
   zoomedContext.drawImage(picture, part.x, part.y, part.w, part.h, 0, 0, zoomed.width, zoomed.height);
 }
 afterDrawing(draw);
+
+// The view shown: the whole picture `scale` times enlarged and shifted by
+// (x, y) CSS pixels ({ scale: 1, x: 0, y: 0 } when not zoomed); `fn` is
+// called whenever it changes.
+export function zoomView() {
+  return view;
+}
+export function afterViewChange(fn) {
+  viewListeners.push(fn);
+}
 
 // A stage position as seen (on the zoomed picture) to where it lies on
 // the whole picture, which is what the desktop is told.
