@@ -2,6 +2,7 @@
 // and screen, as JSON.
 #include "hosts/script/state_dump.h"
 
+#include <array>
 #include <cmath>
 
 #include "hosts/common/output.h"
@@ -38,19 +39,100 @@ json Number(double value) {
   return value;
 }
 
-template <typename Record, typename Strings, typename Fields>
-json Table(const Record& records, const Strings& strings, int last, const char* stringName, Fields fields) {
-  json table = json::array();
-  for (int slot = 1; slot <= last; ++slot) {
-    json item = fields(records[static_cast<size_t>(slot)]);
-    item["slot"] = slot;
-    item[stringName] = Utf8(strings[static_cast<size_t>(slot)]);
-    table.push_back(std::move(item));
+// FNV-1a, 64 bits.
+struct Fingerprint {
+  uint64_t value = 14695981039346656037u;
+  void Add(const void* data, size_t size) {
+    for (const auto* p = static_cast<const unsigned char*>(data); size-- > 0; ++p) value = (value ^ *p) * 1099511628211u;
   }
-  return table;
+  template <typename Records>
+  void AddRecords(const Records& records) {
+    Add(records.data(), sizeof(records));
+  }
+  template <typename Strings>
+  void AddStrings(const Strings& strings) {
+    for (const std::string& s : strings) {
+      const size_t size = s.size();
+      Add(&size, sizeof size);
+      Add(s.data(), size);
+    }
+  }
+};
+
+// A record and its string, fingerprinted.
+template <typename Record>
+uint64_t SlotFingerprint(const Record& record, const std::string& text) {
+  Fingerprint f;
+  f.Add(&record, sizeof record);
+  f.Add(text.data(), text.size());
+  return f.value;
 }
 
-json Globals() {
+// Each table's item: the record's fields and its string.
+json WindowItem(const egadesk::WindowRecord& r, const std::string& title) {
+  return json{{"x1", r.x1},         {"y1", r.y1},       {"x2", r.x2},     {"y2", r.y2},        {"movable", r.movable},
+              {"inUse", r.inUse},   {"width", r.width}, {"height", r.height}, {"title", Utf8(title)}};
+}
+json ButtonItem(const egadesk::ButtonRecord& r, const std::string& caption) {
+  return json{{"x1", r.x1},       {"y1", r.y1},         {"x2", r.x2},       {"y2", r.y2},           {"style", r.style},
+              {"window", r.window}, {"inUse", r.inUse}, {"enabled", r.enabled}, {"caption", Utf8(caption)}};
+}
+json CheckboxItem(const egadesk::CheckboxRecord& r, const std::string& caption) {
+  return json{{"x", r.x},           {"y", r.y},           {"checked", r.checked}, {"enabled", r.enabled},
+              {"window", r.window}, {"inUse", r.inUse},   {"caption", Utf8(caption)}};
+}
+json RadioItem(const egadesk::RadioRecord& r, const std::string& caption) {
+  return json{{"x", r.x},           {"y", r.y},           {"enabled", r.enabled}, {"inUse", r.inUse},
+              {"selected", r.selected}, {"window", r.window}, {"group", r.group},  {"caption", Utf8(caption)}};
+}
+json FrameItem(const egadesk::FrameRecord& r, const std::string& caption) {
+  return json{{"x1", r.x1},         {"y1", r.y1},       {"x2", r.x2}, {"y2", r.y2},
+              {"window", r.window}, {"inUse", r.inUse}, {"caption", Utf8(caption)}};
+}
+json LabelItem(const egadesk::LabelRecord& r, const std::string& text) {
+  return json{{"x", r.x},           {"y", r.y},         {"colour", r.colour}, {"window", r.window},
+              {"inUse", r.inUse},   {"scale", r.scale}, {"text", Utf8(text)}};
+}
+json TextFieldItem(const egadesk::TextFieldRecord& r, const std::string& text) {
+  return json{{"x", r.x},           {"y", r.y},             {"x2", r.x2},           {"password", r.password},
+              {"window", r.window}, {"enabled", r.enabled}, {"maxLength", r.maxLength}, {"inUse", r.inUse},
+              {"multiLine", r.multiLine}, {"height", r.height}, {"text", Utf8(text)}};
+}
+
+// A table of the state: its records, their strings and how each slot is written.
+template <auto records, auto strings, auto item>
+constexpr DumpTable TableOf(const char* name, int slots) {
+  return {name, slots,
+          [](int slot) {
+            const auto at = static_cast<size_t>(slot);
+            json written = item((g.*records)[at], (g.*strings)[at]);
+            written["slot"] = slot;
+            return written;
+          },
+          [](int slot) {
+            const auto at = static_cast<size_t>(slot);
+            return SlotFingerprint((g.*records)[at], (g.*strings)[at]);
+          }};
+}
+
+using egadesk::SystemState;
+constexpr DumpTable kTables[] = {
+    TableOf<&SystemState::windowTable, &SystemState::windowTitles, WindowItem>("windows", egadesk::NoWindow),
+    TableOf<&SystemState::buttonTable, &SystemState::buttonCaptions, ButtonItem>("buttons", egadesk::kButtonSlots),
+    TableOf<&SystemState::checkboxTable, &SystemState::checkboxCaptions, CheckboxItem>("checkboxes",
+                                                                                         egadesk::kCheckboxSlots),
+    TableOf<&SystemState::radioTable, &SystemState::radioCaptions, RadioItem>("radios", egadesk::kRadioSlots),
+    TableOf<&SystemState::frameTable, &SystemState::frameCaptions, FrameItem>("frames", egadesk::kFrameSlots),
+    TableOf<&SystemState::labelTable, &SystemState::labelTexts, LabelItem>("labels", egadesk::kLabelSlots + 1),
+    TableOf<&SystemState::textFieldTable, &SystemState::textFieldTexts, TextFieldItem>("textFields",
+                                                                                         egadesk::kTextFieldSlots),
+};
+
+}  // namespace
+
+std::span<const DumpTable> DumpTables() { return kTables; }
+
+json GlobalsJson() {
   return {{"mouseX", g.mouseX},
           {"mouseY", g.mouseY},
           {"leftDown", g.leftDown},
@@ -72,28 +154,6 @@ json Globals() {
           {"menuY", g.menuY}};
 }
 
-// FNV-1a, 64 bits.
-struct Fingerprint {
-  uint64_t value = 14695981039346656037u;
-  void Add(const void* data, size_t size) {
-    for (const auto* p = static_cast<const unsigned char*>(data); size-- > 0; ++p) value = (value ^ *p) * 1099511628211u;
-  }
-  template <typename Records>
-  void AddRecords(const Records& records) {
-    Add(records.data(), sizeof(records));
-  }
-  template <typename Strings>
-  void AddStrings(const Strings& strings) {
-    for (const std::string& s : strings) {
-      const size_t size = s.size();
-      Add(&size, sizeof size);
-      Add(s.data(), size);
-    }
-  }
-};
-
-}  // namespace
-
 uint64_t TablesFingerprint() {
   Fingerprint f;
   const int globals[] = {g.activeWindow, g.clickedButton, g.fieldHasFocus, g.focusField, g.lastCreatedWindow,
@@ -114,37 +174,12 @@ json StateJson(std::string_view end, uint64_t ticks) {
   json state;
   state["end"] = end.empty() ? json(nullptr) : json(std::string(end));
   state["ticks"] = ticks;
-  state["globals"] = Globals();
-  state["windows"] = Table(g.windowTable, g.windowTitles, NoWindow, "title", [](const WindowRecord& r) {
-    return json{{"x1", r.x1},         {"y1", r.y1},       {"x2", r.x2},     {"y2", r.y2},
-                {"movable", r.movable}, {"inUse", r.inUse}, {"width", r.width}, {"height", r.height}};
-  });
-  state["buttons"] = Table(g.buttonTable, g.buttonCaptions, kButtonSlots, "caption", [](const ButtonRecord& r) {
-    return json{{"x1", r.x1},       {"y1", r.y1},         {"x2", r.x2},    {"y2", r.y2},
-                {"style", r.style}, {"window", r.window}, {"inUse", r.inUse}, {"enabled", r.enabled}};
-  });
-  state["checkboxes"] =
-      Table(g.checkboxTable, g.checkboxCaptions, kCheckboxSlots, "caption", [](const CheckboxRecord& r) {
-        return json{{"x", r.x},           {"y", r.y},           {"checked", r.checked},
-                    {"enabled", r.enabled}, {"window", r.window}, {"inUse", r.inUse}};
-      });
-  state["radios"] = Table(g.radioTable, g.radioCaptions, kRadioSlots, "caption", [](const RadioRecord& r) {
-    return json{{"x", r.x},         {"y", r.y},           {"enabled", r.enabled}, {"inUse", r.inUse},
-                {"selected", r.selected}, {"window", r.window}, {"group", r.group}};
-  });
-  state["frames"] = Table(g.frameTable, g.frameCaptions, kFrameSlots, "caption", [](const FrameRecord& r) {
-    return json{{"x1", r.x1}, {"y1", r.y1}, {"x2", r.x2}, {"y2", r.y2}, {"window", r.window}, {"inUse", r.inUse}};
-  });
-  state["labels"] = Table(g.labelTable, g.labelTexts, kLabelSlots + 1, "text", [](const LabelRecord& r) {
-    return json{{"x", r.x},           {"y", r.y},         {"colour", r.colour},
-                {"window", r.window}, {"inUse", r.inUse}, {"scale", r.scale}};
-  });
-  state["textFields"] =
-      Table(g.textFieldTable, g.textFieldTexts, kTextFieldSlots, "text", [](const TextFieldRecord& r) {
-        return json{{"x", r.x},           {"y", r.y},             {"x2", r.x2},           {"password", r.password},
-                    {"window", r.window}, {"enabled", r.enabled}, {"maxLength", r.maxLength}, {"inUse", r.inUse},
-                    {"multiLine", r.multiLine}, {"height", r.height}};
-      });
+  state["globals"] = GlobalsJson();
+  for (const DumpTable& table : DumpTables()) {
+    json items = json::array();
+    for (int slot = 1; slot <= table.slots; ++slot) items.push_back(table.item(slot));
+    state[table.name] = std::move(items);
+  }
   json lines = json::array();
   for (int i = 1; i <= kProgramLines; ++i) lines.push_back(Utf8(g.programLines[static_cast<size_t>(i)]));
   state["programLines"] = std::move(lines);

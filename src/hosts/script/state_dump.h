@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,21 @@ namespace hosts {
 // `end` is "script", "shutdown", "stop", "closed" or "" while the run goes
 // on (written as null).
 nlohmann::json StateJson(std::string_view end, uint64_t ticks);
+
+// The dump's globals, as StateJson writes them.
+nlohmann::json GlobalsJson();
+
+// The dump's seven tables, in the order it writes them, for a host that
+// follows them a slot at a time and tells only what changed: each one's
+// name and slots (1 to `slots`), a slot's item as StateJson writes it, and
+// a fingerprint of that slot's record and string.
+struct DumpTable {
+  const char* name;
+  int slots;
+  nlohmann::json (*item)(int slot);
+  uint64_t (*fingerprint)(int slot);
+};
+std::span<const DumpTable> DumpTables();
 
 // A fingerprint of the system's globals and tables (not the mouse, the
 // keys, the screen or the text of the line written, which comes with its

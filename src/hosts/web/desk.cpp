@@ -1,6 +1,10 @@
-// The desk the page's accessibility tree mirrors: the state dump's tables
-// and the globals that say what has the focus, what the main loop wrote
-// last, and whether the context menu is open and where.
+// The desk the page's accessibility tree mirrors, told as news: the parts
+// of it that changed since the last news, read from the state dump's
+// globals and tables a slot at a time, so that a key typed costs the
+// field it changed and not the whole desk.
+#include <string>
+#include <vector>
+
 #include "hosts/script/state_dump.h"
 #include "hosts/web/web.h"
 
@@ -10,29 +14,48 @@ namespace {
 
 using nlohmann::json;
 
-// The globals the page has no use for, which change at every poll, and
-// those of the menu, which the desk gives as `menu`.
-constexpr const char* kLeftOut[] = {"mouseX", "mouseY", "leftDown", "rightDown", "lastKey", "clickedButton",
-                                    "menuOpen", "menuX", "menuY"};
+// The globals the tree follows: what has the focus, what the main loop
+// wrote last, and the open menu's corner (or null) as `menu`.
+json DeskGlobals() {
+  json all = hosts::GlobalsJson();
+  json desk;
+  for (const char* name : {"activeWindow", "fieldHasFocus", "focusField", "loadWindow", "lastCreatedWindow",
+                           "writtenLine", "linesWritten", "activeTitleColour", "inactiveTitleColour", "desktopColour"})
+    desk[name] = std::move(all[name]);
+  desk["menu"] = all["menuOpen"] == 1 ? json{{"x", all["menuX"]}, {"y", all["menuY"]}} : json(nullptr);
+  return desk;
+}
 
 }  // namespace
 
 std::string DeskNews(DeskWatch& watch) {
   const uint64_t tables = hosts::TablesFingerprint();
-  if (tables == watch.tables && !watch.told.empty()) return "";
+  if (watch.told && tables == watch.tables) return "";
   watch.tables = tables;
-  json state = hosts::StateJson("", 0);
-  json& globals = state["globals"];
-  json menu = globals["menuOpen"] == 1 ? json{{"x", globals["menuX"]}, {"y", globals["menuY"]}} : json(nullptr);
-  json desk = std::move(globals);
-  for (const char* name : kLeftOut) desk.erase(name);
-  for (const char* table : {"windows", "buttons", "checkboxes", "radios", "frames", "labels", "textFields"})
-    desk[table] = std::move(state[table]);
-  desk["menu"] = std::move(menu);
-  std::string text = desk.dump();
-  if (text == watch.told) return "";
-  watch.told = text;
-  return text;
+  json news = json::object();
+  if (!watch.told) news["whole"] = true;
+  json globals = DeskGlobals();
+  if (std::string text = globals.dump(); text != watch.globals) {
+    news["globals"] = std::move(globals);
+    watch.globals = std::move(text);
+  }
+  const auto dumped = hosts::DumpTables();
+  watch.slots.resize(dumped.size());
+  for (size_t t = 0; t < dumped.size(); ++t) {
+    const hosts::DumpTable& table = dumped[t];
+    std::vector<uint64_t>& prints = watch.slots[t];
+    prints.resize(static_cast<size_t>(table.slots) + 1);
+    json changed = json::array();
+    for (int slot = 1; slot <= table.slots; ++slot) {
+      const uint64_t print = table.fingerprint(slot);
+      if (watch.told && print == prints[static_cast<size_t>(slot)]) continue;
+      prints[static_cast<size_t>(slot)] = print;
+      changed.push_back(table.item(slot));
+    }
+    if (!changed.empty()) news[table.name] = std::move(changed);
+  }
+  watch.told = true;
+  return news.empty() ? "" : news.dump();
 }
 
 }  // namespace webhost

@@ -23,10 +23,10 @@ target_link_options(egadesk PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   # Drawing never reads the mouse, so it is never on the stack when the
   # host gives the page its turn: left uninstrumented, a repaint runs at
-  # about twice the speed. The same holds for the desk the page's tree is
-  # handed at every change (the state dump and its JSON library). A
+  # about twice the speed. The same holds for the JSON library, which
+  # writes the desk's news the page's tree is handed at every change. A
   # function of these names that polled would break the page's waits.
-  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*,hosts::StateJson*,nlohmann::*
+  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*,nlohmann::*
   -sENVIRONMENT=web
   -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free

@@ -56,18 +56,23 @@ void UpdateCanvas(CanvasPicture& c, hosts::PixelsWatch& watch, bool paintsPointe
 // the 16 colours in number order), compressed with stored blocks only.
 std::string StoredScreenPng();
 
-// The desk the page's accessibility tree mirrors, as JSON: the globals
-// that say what has the focus (activeWindow, fieldHasFocus, focusField,
-// loadWindow, lastCreatedWindow) and what the main loop wrote last
-// (writtenLine, linesWritten), the seven tables as the state dump writes
-// them, and `menu`, the open context menu's top-left corner or null. The
-// watch keeps what the page was told last.
+// The desk the page's accessibility tree mirrors: the globals that say
+// what has the focus (activeWindow, fieldHasFocus, focusField, loadWindow,
+// lastCreatedWindow), what the main loop wrote last (writtenLine,
+// linesWritten), the colours, and `menu`, the open context menu's top-left
+// corner or null; and the seven tables as the state dump writes them. It
+// is told as news, a JSON object of the parts that changed since the last
+// news: `globals` (all of them) when any changed, and for each table with
+// a changed slot the items of the changed slots only. The first news of a
+// watch has `whole` and every part. The watch keeps what was told.
 struct DeskWatch {
-  std::string told;
-  uint64_t tables = 0;  // the tables' fingerprint when `told` was made
+  bool told = false;
+  uint64_t tables = 0;                          // the tables' fingerprint at the last news
+  std::string globals;                          // the globals as last told
+  std::vector<std::vector<uint64_t>> slots;     // each table's slots' fingerprints as last told
 };
 
-// The desk as JSON when it differs from what the watch told last, else "".
+// The news of the desk since the watch's last, else "" when nothing changed.
 // Called where the screen changed or a button or key was handed over, in the poll
 // that follows.
 std::string DeskNews(DeskWatch& watch);

@@ -1,5 +1,6 @@
 // The web host's parts that need no browser: the page's key names as PC
-// keys, the picture the canvas gets, and the PNG written without libpng.
+// keys, the picture the canvas gets, the PNG written without libpng, and
+// the desk's news the accessibility tree follows.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/script/state_dump.h"
 #include "hosts/web/web.h"
 #include "machine/font8x14.h"
 #include "machine/machine.h"
+#include "services/state.h"
+#include "support/startup.h"
 
 namespace webhost {
 namespace {
@@ -185,6 +189,79 @@ TEST(StoredScreenPng, ReadsBackAsTheScreenInThePaletteOrder) {
   }
   EXPECT_TRUE(std::equal(d.pixels.begin(), d.pixels.end(), machine::machine.pixels.begin()))
       << "the pixels read back differ from the screen";
+}
+
+// The desk a page holds once it has taken `news` onto `desk`: the globals
+// when told, the slots told of each table.
+void TakeNews(nlohmann::json& desk, const nlohmann::json& news) {
+  if (news.contains("globals")) desk["globals"] = news["globals"];
+  for (const hosts::DumpTable& table : hosts::DumpTables())
+    if (news.contains(table.name))
+      for (const nlohmann::json& item : news[table.name]) desk[table.name][item["slot"].get<int>() - 1] = item;
+}
+
+// The first news of a watch holds the whole desk; each later one only the
+// parts that changed, down to the slot, and none when nothing the desk
+// holds changed; the desk the news builds up stays the desk a new watch
+// would tell whole.
+TEST(DeskNews, TheWholeDeskFirstThenOnlyTheSlotsThatChanged) {
+  using egadesk::g;
+  using nlohmann::json;
+  testsupport::StartDesktop();
+  DeskWatch watch;
+  json desk = json::parse(DeskNews(watch));
+  EXPECT_EQ(desk["whole"], true);
+  desk.erase("whole");
+  for (const hosts::DumpTable& table : hosts::DumpTables())
+    EXPECT_EQ(desk[table.name].size(), static_cast<size_t>(table.slots)) << table.name;
+  EXPECT_EQ(desk["globals"]["activeWindow"], 1);
+  EXPECT_EQ(desk["globals"]["menu"], nullptr);
+  EXPECT_EQ(DeskNews(watch), "") << "nothing changed";
+
+  struct Case {
+    const char* what;
+    void (*change)();
+    std::vector<std::string> parts;  // what the news holds
+    std::vector<int> slots;          // the slots told of its table, if one
+  };
+  const Case cases[] = {
+      {"a character typed into field 2", [] { g.textFieldTexts[2] += "x"; }, {"textFields"}, {2}},
+      {"the character taken back", [] { g.textFieldTexts[2].pop_back(); }, {"textFields"}, {2}},
+      {"a box ticked", [] { g.checkboxTable[1].checked = egadesk::kYes; }, {"checkboxes"}, {1}},
+      {"only the mouse and a key read", [] { g.mouseX = 5, g.leftDown = -1, g.lastKey = "x"; }, {}, {}},
+      {"the menu opened", [] { g.menuOpen = 1, g.menuX = 7, g.menuY = 9; }, {"globals"}, {}},
+      {"a line written", [] { g.writtenLine = "Password is Quillmar", ++g.linesWritten; }, {"globals"}, {}},
+      {"the same line again", [] { ++g.linesWritten; }, {"globals"}, {}},
+      {"a window moved and made active", [] { g.windowTable[2].x1 = 10, g.activeWindow = 2; },
+       {"globals", "windows"}, {2}},
+      {"two titles changed", [] { g.windowTitles[3] = "a", g.windowTitles[20] = "b"; }, {"windows"}, {3, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::string text = DeskNews(watch);
+    if (c.parts.empty()) {
+      EXPECT_EQ(text, "");
+      continue;
+    }
+    const json news = json::parse(text);
+    std::vector<std::string> parts;
+    for (const auto& [part, value] : news.items()) parts.push_back(part);
+    EXPECT_EQ(parts, c.parts);
+    const std::string& table = c.parts.back();
+    if (table != "globals") {
+      std::vector<int> slots;
+      for (const json& item : news[table]) slots.push_back(item["slot"]);
+      EXPECT_EQ(slots, c.slots);
+    }
+    TakeNews(desk, news);
+    DeskWatch fresh;
+    json whole = json::parse(DeskNews(fresh));
+    whole.erase("whole");
+    EXPECT_EQ(desk, whole) << "the desk the news built up";
+  }
+  EXPECT_EQ(desk["globals"]["menu"], (json{{"x", 7}, {"y", 9}}));
+  EXPECT_EQ(desk["globals"]["writtenLine"], "Password is Quillmar");
 }
 
 }  // namespace

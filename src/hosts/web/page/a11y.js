@@ -4,9 +4,10 @@
 // over the picture (as zoomed), each node over what it stands for, so its
 // focus shows where the widget is; the mouse goes through it to the picture.
 //
-// The tree is made again from the desk the module hands over at every
-// change (border.on.desk), keeping its nodes, so the focus stays where it
-// was. Working it does what a person's mouse does, through the same road:
+// The tree is made again from the desk at every change, keeping its
+// nodes, so the focus stays where it was; the module's news says what
+// changed of the desk (border.on.desk), and a key typed into a field
+// changes only that field's node. Working it does what a person's mouse does, through the same road:
 // presses held as a person's click is, at the widget's hit area, and keys
 // into the field being edited (actions below). What changed is told in a
 // polite live region.
@@ -18,7 +19,7 @@
 //   actions              presses and keys sent as a person's mouse sends them
 //   keys and clicks      the person's keys and clicks on the tree's nodes
 import * as border from "./border.js";
-import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "./desk-words.js";
+import { changes, desktopName, pressPlaces, readText, typedOnly, windowsFrontToBack, withNews } from "./desk-words.js";
 import { screen, stage } from "./stage.js";
 import { afterViewChange, zoomView } from "./zoomed.js";
 
@@ -127,8 +128,7 @@ function widgetItem(kind, r, d, [cx, cy]) {
       n.autocomplete = "off";
       n.spellcheck = false;
     });
-    const value = readText(r.password === 1 ? "*".repeat(r.text.length) : r.text);
-    if (n.value !== value) n.value = value;
+    showFieldText(r);
     const name = r.slot === dialogSlot ? "Program name" : `Text field ${fieldNumber(d, r)}`;
     setAttributes(n, { "aria-label": r.password === 1 ? name + ", password" : name,
                        "aria-disabled": disabled(r) && "true", tabindex: disabled(r) ? "-1" : null });
@@ -143,6 +143,14 @@ function widgetItem(kind, r, d, [cx, cy]) {
   const scale = r.scale === 2 ? 2 : 1;
   const widest = Math.max(1, ...lines.map((line) => line.length));
   return { n, box: [cx + r.x, cy + r.y, cx + r.x + widest * (3 + 2 * scale), cy + r.y + 8 * scale * lines.length] };
+}
+
+// A text field's node holds its text as the desktop shows it: a password
+// field's as stars.
+function showFieldText(r) {
+  const n = nodes.get("t" + r.slot);
+  const value = readText(r.password === 1 ? "*".repeat(r.text.length) : r.text);
+  if (n && n.value !== value) n.value = value;
 }
 
 // The place among its window's text fields, from 1: the fields have no
@@ -273,13 +281,19 @@ function fieldNode(d) {
 
 const waiting = new Set();  // actions waiting for the desk to show something
 
+// The module tells what changed of the desk; a key typed into a field
+// changes its node's value alone.
 border.on.desk = (json) => {
-  const now = JSON.parse(json);
-  const was = desk;
+  const news = JSON.parse(json);
+  if (!news.whole && !desk) return;  // news of a desk the page never had
+  const was = news.whole ? null : desk;
+  const now = withNews(was, news);
   desk = now;
   if (!running) return;
   if (was) changes(was, now).forEach(tell);
-  update(was, now);
+  const typed = was && typedOnly(was, news);
+  if (typed) typed.forEach(showFieldText);
+  else update(was, now);
   for (const wait of waiting) wait();
 };
 

@@ -49,16 +49,40 @@ export function windowsFrontToBack(d) {
 }
 
 
+// The desk's tables, each an array of its slots' items from slot 1.
+const tables = ["windows", "buttons", "checkboxes", "radios", "frames", "labels", "textFields"];
+
+// The desk `was` (null for none) as the module's news of it makes it: the
+// globals when they changed, the items of the slots that changed. News
+// with `whole` holds every part.
+export function withNews(was, news) {
+  const now = { ...(was ?? Object.fromEntries(tables.map((name) => [name, []]))), ...news.globals };
+  for (const name of tables) {
+    if (!news[name]) continue;
+    const table = now[name] = now[name].slice();
+    for (const item of news[name]) table[item.slot - 1] = item;
+  }
+  return now;
+}
+
+// The text fields of the news when their texts are all it changes from
+// `was` (typing), else null.
+export function typedOnly(was, news) {
+  if (Object.keys(news).some((part) => part !== "textFields")) return null;
+  const onlyText = (before, after) => before && Object.keys(after).every((k) => k === "text" || before[k] === after[k]);
+  return news.textFields.every((t) => onlyText(was.textFields[t.slot - 1], t)) ? news.textFields : null;
+}
+
 // What changed from `was` to `now`, in the words a person would use.
 export function changes(was, now) {
   const told = [];
   now.windows.forEach((w, i) => {
     const before = was.windows[i];
-    const name = titleOf(w.title);
+    if (w === before) return;  // the same item: the news left its slot as it was
     if (live(w) && (!live(before) || before.title !== w.title))
-      told.push(`${w.slot === now.loadWindow ? "Dialog" : "Window"} ${name} opened`);
+      told.push(`${w.slot === now.loadWindow ? "Dialog" : "Window"} ${titleOf(w.title)} opened`);
     else if (!live(w) && live(before)) told.push(`${titleOf(before.title)} closed`);
-    else if (live(w) && (w.x1 !== before.x1 || w.y1 !== before.y1)) told.push(`${name} moved to ${w.x1}, ${w.y1}`);
+    else if (live(w) && (w.x1 !== before.x1 || w.y1 !== before.y1)) told.push(`${titleOf(w.title)} moved to ${w.x1}, ${w.y1}`);
   });
   if (now.activeWindow !== was.activeWindow) {
     if (now.activeWindow !== noWindow && live(now.windows[now.activeWindow - 1]))

@@ -1,8 +1,9 @@
 // What the accessibility tree reads off the desk, without a browser: texts
-// as the stroke font draws them, and where a press works a window.
+// as the stroke font draws them, where a press works a window, and the
+// desk the module's news makes.
 import assert from "node:assert/strict";
 import test from "node:test";
-import { changes, desktopName, pressPlaces, readText, windowsFrontToBack } from "../../../../src/hosts/web/page/desk-words.js";
+import { changes, desktopName, pressPlaces, readText, typedOnly, windowsFrontToBack, withNews } from "../../../../src/hosts/web/page/desk-words.js";
 
 test("a text reads as the font draws it: capitals, its markup gone, blanks for what has no glyph", () => {
   const cases = [
@@ -102,4 +103,32 @@ test("what changed is told as a person would say it", () => {
   const open = base();
   open.menu = { x: 5, y: 5 };
   assert.deepEqual(changes(open, base()), ["Menu closed"]);
+});
+
+// News as the module tells it: the whole desk first, then the parts that
+// changed, down to the slot.
+test("the module's news makes the desk: the parts told replace their own, the rest stay as they were", () => {
+  const field = (slot, text, more = {}) => ({ slot, inUse: 1, window: 4, password: -2, enabled: 1, text, ...more });
+  const tables = { windows: [{ slot: 1, inUse: 1, title: "One" }], buttons: [], checkboxes: [], radios: [],
+                   frames: [], labels: [], textFields: [field(1, "a"), field(2, "b")] };
+  const first = withNews(null, { whole: true, globals: { activeWindow: 1, menu: null }, ...tables });
+  assert.deepEqual(first, { activeWindow: 1, menu: null, ...tables });
+  const typed = { textFields: [field(2, "bc")] };
+  const now = withNews(first, typed);
+  assert.equal(now.textFields[1].text, "bc");
+  assert.equal(first.textFields[1].text, "b", "the desk before stays as it was");
+  assert.equal(now.textFields[0], first.textFields[0], "a slot not told is the same item");
+  assert.equal(now.windows, first.windows, "a table not told is the same table");
+  assert.deepEqual(withNews(now, { globals: { activeWindow: 21, menu: { x: 1, y: 2 } } }).menu, { x: 1, y: 2 });
+
+  // Only news that changes nothing but the texts of fields is typing.
+  const cases = [
+    ["a key typed", typed, typed.textFields],
+    ["two fields' texts", { textFields: [field(1, "x"), field(2, "y")] }, [field(1, "x"), field(2, "y")]],
+    ["a field disabled as well", { textFields: [field(2, "bc", { enabled: -2 })] }, null],
+    ["a field that was never there", { textFields: [field(3, "z")] }, null],
+    ["the focus with it", { ...typed, globals: { activeWindow: 1, menu: null } }, null],
+    ["a window", { windows: [{ slot: 1, inUse: 1, title: "Two" }] }, null],
+  ];
+  for (const [what, news, fields] of cases) assert.deepEqual(typedOnly(first, news), fields, what);
 });
