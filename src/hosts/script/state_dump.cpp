@@ -1,5 +1,5 @@
 // The state dump: the system's tables and globals and the machine's mouse
-// and screen, as JSON.
+// and screen, as JSON; and its tables a slot at a time.
 #include "hosts/script/state_dump.h"
 
 #include <array>
@@ -38,6 +38,32 @@ json Number(double value) {
   if (std::trunc(value) == value && std::fabs(value) < kExact) return static_cast<int64_t>(value);
   return value;
 }
+
+}  // namespace
+
+json GlobalsJson() {
+  return {{"mouseX", g.mouseX},
+          {"mouseY", g.mouseY},
+          {"leftDown", g.leftDown},
+          {"rightDown", g.rightDown},
+          {"lastKey", Utf8(g.lastKey)},
+          {"activeWindow", g.activeWindow},
+          {"clickedButton", g.clickedButton},
+          {"activeTitleColour", Number(g.activeTitleColour)},
+          {"inactiveTitleColour", Number(g.inactiveTitleColour)},
+          {"desktopColour", Number(g.desktopColour)},
+          {"fieldHasFocus", g.fieldHasFocus},
+          {"focusField", g.focusField},
+          {"lastCreatedWindow", g.lastCreatedWindow},
+          {"loadWindow", g.loadWindow},
+          {"writtenLine", Utf8(g.writtenLine)},
+          {"linesWritten", g.linesWritten},
+          {"menuOpen", g.menuOpen},
+          {"menuX", g.menuX},
+          {"menuY", g.menuY}};
+}
+
+namespace {
 
 // FNV-1a, 64 bits.
 struct Fingerprint {
@@ -131,28 +157,6 @@ constexpr DumpTable kTables[] = {
 }  // namespace
 
 std::span<const DumpTable> DumpTables() { return kTables; }
-
-json GlobalsJson() {
-  return {{"mouseX", g.mouseX},
-          {"mouseY", g.mouseY},
-          {"leftDown", g.leftDown},
-          {"rightDown", g.rightDown},
-          {"lastKey", Utf8(g.lastKey)},
-          {"activeWindow", g.activeWindow},
-          {"clickedButton", g.clickedButton},
-          {"activeTitleColour", Number(g.activeTitleColour)},
-          {"inactiveTitleColour", Number(g.inactiveTitleColour)},
-          {"desktopColour", Number(g.desktopColour)},
-          {"fieldHasFocus", g.fieldHasFocus},
-          {"focusField", g.focusField},
-          {"lastCreatedWindow", g.lastCreatedWindow},
-          {"loadWindow", g.loadWindow},
-          {"writtenLine", Utf8(g.writtenLine)},
-          {"linesWritten", g.linesWritten},
-          {"menuOpen", g.menuOpen},
-          {"menuX", g.menuX},
-          {"menuY", g.menuY}};
-}
 
 uint64_t TablesFingerprint() {
   Fingerprint f;
