@@ -8,7 +8,9 @@
 // Sections:
 //   the accessibility tree    the tree as Chrome gives it, and pages to read it on
 //   the demo desktop          its windows and widgets in the tree, front to back
-//   worked through the tree   keys on the tree's nodes, held against the mouse's runs
+//   worked through the tree   keys on the tree's nodes, held against the mouse's runs;
+//                             the line the desktop writes told however it was pressed;
+//                             the tree over the pinch-zoomed picture
 //   axe-core                  the page's markup checked
 import assert from "node:assert/strict";
 import fs from "node:fs";
