@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "hosts/common/output.h"
+#include "hosts/script/kept_files.h"
 #include "hosts/script/recorder.h"
 #include "hosts/script/script_file.h"
 #include "hosts/script/script_player.h"
@@ -25,6 +26,7 @@ struct Keeping {
   bool resume = false;
   bool failed = false;  // said once
   bool resuming = false;  // recording under the resuming name
+  hosts::KeptFiles files;  // the files the session carries
 };
 
 Keeping keeping;
@@ -57,6 +59,16 @@ hosts::Error Try(const std::string& path, std::string& text) {
   return hosts::TryPlaying(text);
 }
 
+// Every text file the desktop opens by name: its bytes go into the kept
+// session the first time (a write that fails stops it, and KeepPoll says so).
+void OnFileRead(void*, std::string_view name, const std::string* bytes) {
+  static_cast<void>(keeping.files.Read(keeping.recorder, name, bytes));
+}
+
+// The kept session's first lines: the state header, then the files the
+// replay that starts the desktop carries.
+std::string Header(const hosts::ScriptPlayer* replay) { return hosts::StateHeader() + keeping.files.Begin(replay); }
+
 }  // namespace
 
 std::string KeptSessionToResume(std::string& note) {
@@ -74,17 +86,18 @@ std::string KeptSessionToResume(std::string& note) {
   return "";
 }
 
-hosts::Error StartKeeping(bool resume, bool resuming) {
+hosts::Error StartKeeping(bool resume, const hosts::ScriptPlayer* replay, bool resuming) {
   static_cast<void>(hosts::EndRecording(keeping.recorder));  // the old desktop's, which is gone
   keeping = Keeping{};
   keeping.resume = resume;
-  if (!resume) return hosts::StartUnnamedRecording(keeping.recorder, "the kept session", hosts::StateHeader());
+  machine::SetFileReadHook(&OnFileRead);
+  if (!resume) return hosts::StartUnnamedRecording(keeping.recorder, "the kept session", Header(replay));
   // The desktop they held is the one starting now, or gone with a fresh start.
   ::unlink(kKeptSessionPart);
   ::unlink(kKeptSessionResuming);
   keeping.resuming = resuming;
   return hosts::StartRecording(keeping.recorder, resuming ? kKeptSessionResuming : kKeptSessionPart,
-                               hosts::StateHeader());
+                               Header(replay));
 }
 
 void KeptSessionResumed() {
@@ -94,7 +107,9 @@ void KeptSessionResumed() {
 }
 
 std::string KeepPoll() {
-  if (hosts::RecordPoll(keeping.recorder) || keeping.failed) return "";
+  // A file entry's write that failed stopped the recording between polls.
+  bool going = hosts::RecordPoll(keeping.recorder) && keeping.recorder.error.empty();
+  if (going || keeping.failed) return "";
   keeping.failed = true;
   std::string note = "the session is no longer kept: " + keeping.recorder.error;
   std::fprintf(stderr, "egadesk: %s\n", note.c_str());

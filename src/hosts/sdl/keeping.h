@@ -2,7 +2,9 @@
 // desktop that runs is always written down as a state file (the recorder's
 // script after a version line): with --resume into `.egadesk-session.part`
 // in the working folder, which on leaving becomes egadesk-session.txt, and
-// otherwise into a file of no name that goes with the window. Ctrl+F6 saves
+// otherwise into a file of no name that goes with the window. It carries
+// the files the session read (kept_files.h), so a program file changed
+// before the next start leaves the resumed desktop as it was. Ctrl+F6 saves
 // it so far as egadesk-state-0001.txt, 0002, ...; Ctrl+F7 starts the
 // desktop afresh on the newest of them.
 #pragma once
@@ -11,6 +13,10 @@
 #include <string_view>
 
 #include "hosts/common/error.h"
+
+namespace hosts {
+class ScriptPlayer;
+}
 
 namespace sdlhost {
 
@@ -29,11 +35,13 @@ constexpr const char* kKeptSessionResuming = ".egadesk-session.resuming";
 // The trial leaves the machine to be reset again.
 std::string KeptSessionToResume(std::string& note);
 
-// The desktop starts (at the start, or afresh): its session is kept from
-// here on, with `resume` in the working folder, and while `resuming` (the
-// kept session plays back first) under the resuming name; an error when
-// the file cannot be had.
-hosts::Error StartKeeping(bool resume, bool resuming = false);
+// The desktop starts (at the start, or afresh), on a machine reset since:
+// its session is kept from here on, with `resume` in the working folder,
+// and while `resuming` (the kept session plays back first) under the
+// resuming name; an error when the file cannot be had. It carries the
+// files the session reads, from `replay` (the script that starts the
+// desktop, nullptr for none) and as the desktop reads them.
+hosts::Error StartKeeping(bool resume, const hosts::ScriptPlayer* replay, bool resuming = false);
 
 // The kept session has played back: the new one may now take its place.
 void KeptSessionResumed();

@@ -166,9 +166,9 @@ hosts::Error StartSession(const WindowOptions& options) {
     if (hosts::Error error = path.empty() ? hosts::Error() : hosts::CheckWritable(path)) return error;
   session.resume = options.resume;
   if (options.resume) ResumeKeptSession();
-  if (hosts::Error error = StartKeeping(options.resume, session.resumingKept)) return error;
   if (!options.replayPath.empty())
     if (hosts::Error error = StartReplay(options.replayPath, options.fast)) return error;
+  if (hosts::Error error = StartKeeping(options.resume, session.replay.player.get(), session.resumingKept)) return error;
   if (!options.gifPath.empty() && !options.replayPath.empty())
     if (hosts::Error error = hosts::MovieTickError(options.gifTickMs, *session.replay.player)) return error;
   if (!options.recordPath.empty())
@@ -278,9 +278,10 @@ std::string StartAfresh() {
     if (!hosts::StopRecording(session.recorder)) RecordingFailed();
     else Say("recording " + session.recorder.path + " ended: the dropped script starts the desktop afresh");
   }
-  if (hosts::Error error = StartKeeping(session.resume)) Say(error.Message());
   auto player = std::make_unique<hosts::ScriptPlayer>();
-  if (hosts::Error error = CheckScript(text, path, *player, session.standardOutput)) return error.Message();
+  hosts::Error refused = CheckScript(text, path, *player, session.standardOutput);
+  if (hosts::Error error = StartKeeping(session.resume, refused ? nullptr : player.get())) Say(error.Message());
+  if (refused) return refused.Message();
   StartReplayOf(std::move(player), path, session.freshFast);
   return "replaying " + session.replayName;
 }

@@ -9,16 +9,14 @@
 // and the person goes on where they were; Start again, Record or a replay
 // start the desktop anew and its session is kept from there. Named states
 // are the session so far, saved as state files beside it.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "hosts/common/output.h"
-#include "hosts/script/play_files.h"
+#include "hosts/script/kept_files.h"
 #include "hosts/script/script_file.h"
 #include "hosts/script/state_file.h"
 #include "hosts/web/page.h"
@@ -30,17 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
-
 struct Keeping {
   hosts::Recorder recorder;
   bool intoPart = false;    // the kept session still plays back: the new one goes beside it
   uint64_t persisted = 0;   // the recording's length when it last went to the browser
-  std::set<std::string> named;  // the files the kept session names, in capitals
+  hosts::KeptFiles files;   // the files the kept session carries
 };
 
 Keeping keeping;
@@ -92,8 +84,7 @@ std::unique_ptr<hosts::ScriptPlayer> KeptSession(bool& own) {
 // keeps it in a folder of its own when the run is there, then the files the
 // replay that starts it names.
 std::string KeptHeader(const hosts::ScriptPlayer* replay) {
-  std::string lines = replay ? replay->FileLines() : "";
-  for (const std::string& name : replay ? replay->FileNames() : std::vector<std::string>()) keeping.named.insert(Upper(name));
+  std::string lines = keeping.files.Begin(replay);
   return hosts::StateHeader() + (host.ownFolder ? std::string(kOwnFolderLine) : "") + lines;
 }
 
@@ -137,10 +128,8 @@ void KeepPoll() {
 }
 
 void KeepFileRead(std::string_view name, const std::string* bytes) {
-  if (!hosts::Recording(keeping.recorder) || !hosts::PlainFileName(name) || !keeping.named.insert(Upper(name)).second)
-    return;
   // A write that fails stops the kept session, as any of its writes does.
-  static_cast<void>(hosts::RecordEntry(keeping.recorder, hosts::FileLine(name, bytes)));
+  static_cast<void>(keeping.files.Read(keeping.recorder, name, bytes));
 }
 
 void PersistKeptAtRest() {

@@ -1297,8 +1297,8 @@ class KeepTest : public SessionTest {
     return ColourNumbers(dir_ / name);
   }
   // Started with --resume, once the kept session (if any) has been played.
-  void Resume(bool kept) {
-    Start(true, {"--resume"});
+  void Resume(bool kept, bool withConfig = true) {
+    Start(withConfig, {"--resume"});
     ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
     if (!kept) return;
     ASSERT_TRUE(WaitUntil([&] {
@@ -1372,6 +1372,10 @@ TEST_F(KeepTest, ADamagedKeptSessionIsSetAsideAndTheDemoDesktopStarts) {
       {"a bad line", "# egadesk state 1\nmove 1 1\njump\n", "script line 3: unknown entry 'jump'"},
       {"a later version", "# egadesk state 7\nmove 1 1\n", "a state of version 7"},
       {"a shut-down", "# egadesk state 1\nkey Esc\n", "the desktop shuts down before its end"},
+      // The files it carries: one that is no base64, a KAV.CFG the desktop stops on.
+      {"a file it cannot read", "# egadesk state 1\nfile HELLO.ZEP Q1JF*\nmove 1 1\n",
+       "file HELLO.ZEP gives its bytes in no base64 the script reads"},
+      {"a KAV.CFG it stops on", "# egadesk state 1\nfile KAV.CFG Ymx1ZQ0K\nmove 1 1\n", "the desktop stops at start-up"},
   };
   std::ofstream(dir_ / "KAV.CFG") << kConfig;
   std::vector<uint8_t> demo = RunnersScreen("/dev/null");
@@ -1446,6 +1450,52 @@ TEST_F(KeepTest, SavedStatesRestoreToTheRunnersScreens) {
     fs::remove(dir_ / name);  // the next Ctrl+F7 restores the one before
   }
   ASSERT_TRUE(Close().has_value());
+}
+
+// The kept session and a saved state carry the files the session read. A
+// state saved in the window plays to its screen in a folder without them;
+// with HELLO.ZEP and KAV.CFG changed between two runs, --resume gives the
+// desktop as it was kept, the runner's screen for the kept session before
+// the change, and only a fresh start shows the change.
+TEST_F(KeepTest, TheKeptSessionAndItsStatesCarryTheFilesTheyRead) {
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
+  Resume(false);
+  CloseWindow2AndTypeIntoField1("w");
+  Click(560, 300, 3);  // the menu, then Load
+  Click(580, 314);
+  Click(120, 110);  // the load dialog's field
+  Click(120, 110);
+  Type("h e l l o");
+  Click(135, 128);  // RUN
+  Capture("xdotool windowfocus --sync " + window_);
+  Type("ctrl+F6");
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / "egadesk-state-0001.txt"); }, 10s)) << Read(dir_ / "stderr.txt");
+  std::vector<uint8_t> saved = WindowsScreen();
+  ASSERT_TRUE(Close().has_value());
+  std::string kept = Read(dir_ / "egadesk-session.txt");
+  SCOPED_TRACE("kept:\n" + kept);
+  for (const char* entry : {"\nfile KAV.CFG NCwyLDMK\n", "\nfile hello.ZEP Q1JFQVRFV0lORE9XIDMzMCA0MCAxMjAgNjAgSEVMTE8NCg==\n"})
+    EXPECT_NE(kept.find(entry), std::string::npos) << "not carried: " << entry;
+  std::vector<uint8_t> before = RunnersScreen("egadesk-session.txt");
+  ASSERT_EQ(before.size(), 640u * 350u * 3u);
+
+  fs::create_directory(dir_ / "empty");
+  fs::copy_file(dir_ / "egadesk-state-0001.txt", dir_ / "empty" / "state.txt");
+  EXPECT_EQ(RunHeadless(dir_ / "empty", "--script state.txt --snap state.png"), 0) << Read(dir_ / "empty" / "headless-err.txt");
+  EXPECT_TRUE(ColourNumbers(dir_ / "empty" / "state.png") == saved) << "the state played elsewhere differs from the window";
+
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 20 200 200 100 CHANGED\r\n";
+  std::ofstream(dir_ / "KAV.CFG") << "5,2,3\n";
+  EXPECT_TRUE(RunnersScreen("egadesk-session.txt") == before) << "the runner took the changed files";
+  Resume(true, false);
+  EXPECT_TRUE(WindowsScreen() == before) << "the resumed desktop took the changed files";
+  ASSERT_TRUE(Close().has_value());
+
+  // The demo desktop in the new colours (its active title is magenta now).
+  std::vector<uint8_t> demo = RunnersScreen("/dev/null");
+  Start(false);
+  ASSERT_TRUE(WaitUntil([&] { return DesktopShown(Screenshot()); }, 10s));
+  EXPECT_TRUE(WindowsScreen() == demo) << "a fresh start does not show the changed KAV.CFG";
 }
 
 // A window killed leaves its session whole to its last entry, and the next

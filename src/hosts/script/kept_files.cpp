@@ -1,0 +1,33 @@
+#include "hosts/script/kept_files.h"
+
+#include <cctype>
+
+#include "hosts/script/play_files.h"
+#include "hosts/script/script_player.h"
+
+namespace hosts {
+
+namespace {
+
+// Names as the desktop matches them: in any mix of capitals.
+std::string Upper(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+}  // namespace
+
+std::string KeptFiles::Begin(const ScriptPlayer* replay) {
+  carried_.clear();
+  if (!replay) return "";
+  for (const std::string& name : replay->FileNames()) carried_.insert(Upper(name));
+  return replay->FileLines();
+}
+
+bool KeptFiles::Read(Recorder& recorder, std::string_view name, const std::string* bytes) {
+  if (!Recording(recorder) || !PlainFileName(name) || !carried_.insert(Upper(name)).second) return true;
+  return RecordEntry(recorder, FileLine(name, bytes));
+}
+
+}  // namespace hosts
