@@ -2,7 +2,8 @@
 // its end on the demo desktop with a few program files in the folder. The
 // run must end as documented (the script's end, a shutdown, or a refused
 // line with its number), and every invariant that holds inside a poll must
-// hold where it ended.
+// hold where it ended. The files a script's `file` entries carry are laid
+// over the folder for the play only: the folder must hold what it held.
 //
 // One run's cost is bounded: scripts whose input entries add up to more
 // than kTickBound ticks (an idle counts its ticks, a type its bytes, every
@@ -12,6 +13,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,7 @@ struct Cost {
   uint64_t ticks = 0;
   int captures = 0;
   bool outside = false;
+  bool carries = false;  // it holds a `file` entry
 };
 
 Cost CostOf(std::string_view script) {
@@ -60,6 +64,7 @@ Cost CostOf(std::string_view script) {
       const std::string_view file = NextWord(rest);
       if (file.find('/') != std::string_view::npos || file == "-") cost.outside = true;  // "-" is standard output
     } else if (!name.empty()) {
+      cost.carries |= name == "file";
       ++cost.ticks;
     }
     if (cost.ticks > kTickBound) break;
@@ -68,6 +73,23 @@ Cost CostOf(std::string_view script) {
 }
 
 bool StartsWith(const std::string& text, std::string_view prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+std::string ScratchFile(const char* name) {
+  std::ifstream in(fuzzsupport::scratchFolder / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The folder as WriteFolder wrote it: its KAV.CFG and program files, and
+// no file for the program that has none.
+bool FolderAsWritten() {
+  if (ScratchFile("KAV.CFG") != fuzzsupport::kDesktopConfig) return false;
+  for (const fuzzsupport::ProgramFile& program : fuzzsupport::kPrograms) {
+    std::string name = std::string(program.name) + ".ZEP";
+    bool there = std::filesystem::exists(fuzzsupport::scratchFolder / name);
+    if (program.content ? !there || ScratchFile(name.c_str()) != program.content : there) return false;
+  }
+  return true;
+}
 
 // Removes what the captures wrote and puts the folder's files back.
 void TidyFolder() {
@@ -95,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::InScratchFolder in;
     result = headless::RunScript(script, headless::Options{});
   }
+  if (cost.carries) fuzzsupport::Check(FolderAsWritten(), "the files a script carries are not written into the folder");
   if (cost.captures > 0) TidyFolder();
 
   if (result.end.empty()) {  // refused before it ran

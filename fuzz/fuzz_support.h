@@ -73,9 +73,11 @@ constexpr ProgramFile kPrograms[] = {
     {"MARKUP", "CREATEWINDOW 20 200 300 60 /uUNDER/u/c14YELLOW//SLASH/n/c99/!\r\n"},
     {"NOPE", nullptr},  // no such file: the load reports it in a window
 };
-// KAV.CFG (blue, dark grey, cyan) and the program files.
+// The folder's KAV.CFG: blue, dark grey, cyan.
+constexpr std::string_view kDesktopConfig = "1\n8\n3\n";
+// KAV.CFG and the program files, written into the scratch folder.
 inline void WriteDesktopFiles() {
-  WriteScratchFile("KAV.CFG", "1\n8\n3\n");
+  WriteScratchFile("KAV.CFG", kDesktopConfig);
   for (const ProgramFile& program : kPrograms)
     if (program.content != nullptr) WriteScratchFile(std::string(program.name) + ".ZEP", program.content);
 }
