@@ -1,7 +1,7 @@
 // Fuzz target for the runner's scripts: the bytes are a script, played to
 // its end on the demo desktop with a few program files in the folder. The
-// run must end as documented (the script's end, a shutdown, or a refused
-// line with its number), and every invariant that holds inside a poll must
+// run must end as documented (the script's end, a shutdown, a refused line
+// with its number, or a start-up stop on a KAV.CFG the script carries), and every invariant that holds inside a poll must
 // hold where it ended. The files a script's `file` entries carry are laid
 // over the folder for the play only: the folder must hold what it held.
 //
@@ -39,7 +39,8 @@ struct Cost {
   uint64_t ticks = 0;
   int captures = 0;
   bool outside = false;
-  bool carries = false;  // it holds a `file` entry
+  bool carries = false;        // it holds a `file` entry
+  bool carriesConfig = false;  // one for KAV.CFG
 };
 
 Cost CostOf(std::string_view script) {
@@ -64,7 +65,10 @@ Cost CostOf(std::string_view script) {
       const std::string_view file = NextWord(rest);
       if (file.find('/') != std::string_view::npos || file == "-") cost.outside = true;  // "-" is standard output
     } else if (!name.empty()) {
-      cost.carries |= name == "file";
+      if (name == "file") {
+        cost.carries = true;
+        cost.carriesConfig |= Lower(NextWord(rest)) == "kav.cfg";
+      }
       ++cost.ticks;
     }
     if (cost.ticks > kTickBound) break;
@@ -123,6 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result.end.empty()) {  // refused before it ran
     fuzzsupport::Check(result.exitCode == 2 && StartsWith(result.error, "script line "),
                        "a refused script says which line");
+    return 0;
+  }
+  if (result.end == "stop") {
+    fuzzsupport::Check(cost.carriesConfig, "only a KAV.CFG the script carries stops the start-up");
+    fuzzsupport::Check(result.exitCode == 1, "a start-up stop exits with 1");
     return 0;
   }
   fuzzsupport::Check(result.end == "script" || result.end == "shutdown", "the run ends at the script's end or a shutdown");
