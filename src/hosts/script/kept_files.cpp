@@ -21,12 +21,16 @@ std::string Upper(std::string_view name) {
 std::string KeptFiles::Begin(const ScriptPlayer* replay) {
   carried_.clear();
   if (!replay) return "";
-  for (const std::string& name : replay->FileNames()) carried_.insert(Upper(name));
+  for (const CarriedFile& file : replay->StartFiles()) carried_[Upper(file.name)] = {file.present, file.fingerprint};
   return replay->FileLines();
 }
 
 bool KeptFiles::Read(Recorder& recorder, std::string_view name, const std::string* bytes) {
-  if (!Recording(recorder) || !PlainFileName(name) || !carried_.insert(Upper(name)).second) return true;
+  if (!Recording(recorder) || !PlainFileName(name)) return true;
+  Carried read{bytes != nullptr, bytes ? FileFingerprint(*bytes) : 0};
+  auto [at, first] = carried_.try_emplace(Upper(name), read);
+  if (!first && at->second == read) return true;
+  at->second = read;
   return RecordEntry(recorder, FileLine(name, bytes));
 }
 

@@ -244,6 +244,7 @@ Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
   int line = 0;
   uint64_t ticks = 0;
   std::map<std::string, int> filesNamed;  // each file of the play, by its name in capitals: the line naming it
+  bool inputSeen = false;                 // an input entry stands before the line
   while (!script.empty()) {
     ++line;
     size_t end = script.find('\n');
@@ -257,10 +258,15 @@ Error ParseScript(std::string_view script, std::vector<Entry>& entries) {
         std::string upper = entries[i].text;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         auto [named, first] = filesNamed.emplace(upper, line);
-        if (!first)
+        // A file named again changes from where it stands: a `file` entry
+        // after some input (a session that read the file again, changed).
+        entries[i].later = !first;
+        if (!first && (entries[i].kind == Entry::Kind::Needs || !inputSeen))
           return Error("script line " + std::to_string(line) + ": " + entries[i].text + " is named already by line " +
-                       std::to_string(named->second) + "; a play has one of each file");
+                       std::to_string(named->second) + "; a play starts with one of each file, and only a file " +
+                       "entry after some input changes it");
       }
+      inputSeen |= EntryTicks(entries[i]) > 0 || entries[i].joined;
       uint64_t more = EntryTicks(entries[i]);
       if (more > kMostScriptTicks - ticks)
         return Error("script line " + std::to_string(line) + ": the script would take more than " +

@@ -32,6 +32,7 @@ struct ScriptEntry {
   std::string text;                     // Type: the bytes; Snap, State, File, Needs: the file
   bool present = true;                  // File: false for "file NAME -", no such file
   std::string bytes;                    // File: the file's bytes
+  bool later = false;                   // File: a name named before, changed from here on
 };
 
 // What a person may ask of a script, so that no entry makes a run that

@@ -56,11 +56,30 @@ Error ScriptPlayer::CheckFolder(std::string_view folder) const {
   return Error();
 }
 
-void ScriptPlayer::LayFiles() const {
+void ScriptPlayer::LayFiles() {
+  laid_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].kind == Entry::Kind::File && !entries_[i].later) laid_.push_back(i);
+  Lay();
+}
+
+void ScriptPlayer::Lay() const {
   std::vector<machine::PlayFile> files;
-  for (const Entry& e : entries_)
-    if (e.kind == Entry::Kind::File) files.push_back({e.text, e.present, e.bytes});
+  for (size_t i : laid_) files.push_back({entries_[i].text, entries_[i].present, entries_[i].bytes});
   machine::LayPlayFiles(std::move(files));
+}
+
+// A file named again: from now on the desktop finds it as the entry at
+// `at` says.
+void ScriptPlayer::ChangeFile(size_t at) {
+  std::erase_if(laid_, [&](size_t i) { return Lower(entries_[i].text) == Lower(entries_[at].text); });
+  laid_.push_back(at);
+  Lay();
+}
+
+void ScriptPlayer::ChangeFilesStandingNext() {
+  while (next_ < entries_.size() && entries_[next_].kind == Entry::Kind::File && entries_[next_].later)
+    ChangeFile(next_++);
 }
 
 bool ScriptPlayer::NamesFiles() const {
@@ -75,17 +94,19 @@ bool ScriptPlayer::NamesFile(std::string_view name) const {
   });
 }
 
-std::vector<std::string> ScriptPlayer::FileNames() const {
-  std::vector<std::string> names;
-  for (const Entry& e : entries_)
-    if (e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs) names.push_back(e.text);
-  return names;
+std::vector<CarriedFile> ScriptPlayer::StartFiles() const {
+  std::vector<CarriedFile> files;
+  for (const Entry& e : entries_) {
+    if (e.kind == Entry::Kind::File && !e.later) files.push_back({e.text, e.present, FileFingerprint(e.bytes)});
+    if (e.kind == Entry::Kind::Needs) files.push_back({e.text, true, e.count});
+  }
+  return files;
 }
 
 std::string ScriptPlayer::FileLines() const {
   std::string lines;
   for (const Entry& e : entries_) {
-    if (e.kind == Entry::Kind::File) lines += FileLine(e.text, e.present ? &e.bytes : nullptr);
+    if (e.kind == Entry::Kind::File && !e.later) lines += FileLine(e.text, e.present ? &e.bytes : nullptr);
     if (e.kind == Entry::Kind::Needs) lines += "needs " + e.text + " " + FingerprintText(e.count) + "\n";
   }
   return lines;
@@ -107,7 +128,7 @@ uint64_t ScriptPlayer::BeginTick() {
 
 bool ScriptPlayer::FinishTick() {
   if (idleLeft_ > 0) {
-    if (--idleLeft_ == 0) ++next_;
+    if (--idleLeft_ == 0) ++next_, ChangeFilesStandingNext();
     return true;
   }
   if (!error_.empty() || next_ == entries_.size()) return false;
@@ -130,6 +151,8 @@ bool ScriptPlayer::CarryOutCaptures(std::string_view end) {
       error = WriteState(e.text, end, ticks_);
     } else if (e.kind == Entry::Kind::Wait) {
       waited_ += e.count;  // time for a host that plays at the recorded pace
+    } else if (e.kind == Entry::Kind::File && e.later) {
+      ChangeFile(next_);
     } else if (e.kind == Entry::Kind::File || e.kind == Entry::Kind::Needs) {
       // laid or checked before the play began
     } else {
@@ -160,6 +183,7 @@ void ScriptPlayer::ApplyInput() {
   }
   ++next_;
   while (next_ < entries_.size() && entries_[next_].joined) ApplyOneTickEntry(entries_[next_++]);
+  ChangeFilesStandingNext();
 }
 
 bool ScriptPlayer::HoldsWait() const {

@@ -19,6 +19,14 @@
 
 namespace hosts {
 
+// A file a script names as its play starts: its name, whether it is there,
+// and the fingerprint of its bytes (FileFingerprint).
+struct CarriedFile {
+  std::string name;
+  bool present;
+  uint64_t fingerprint;
+};
+
 class ScriptPlayer {
  public:
   ScriptPlayer() = default;
@@ -41,15 +49,19 @@ class ScriptPlayer {
   // folder holds otherwise or not at all; `folder` names the folder so.
   Error CheckFolder(std::string_view folder = "the working folder") const;
   // Lays the files of its `file` entries over the working folder, after the
-  // machine's reset and before the play's start-up reads KAV.CFG.
-  void LayFiles() const;
+  // machine's reset and before the play's start-up reads KAV.CFG; a file
+  // named again changes when the play reaches its entry, right after the
+  // input before it, as the session read it then.
+  void LayFiles();
   // Whether it names any file (a `file` or `needs` entry), and whether it
   // names `name` (matched as the desktop matches names).
   bool NamesFiles() const;
   bool NamesFile(std::string_view name) const;
-  std::vector<std::string> FileNames() const;
-  // Its `file` and `needs` entries as script lines, as a host writes them
-  // into what it keeps of the play.
+  // The files it names as the play starts (the first entry of each).
+  std::vector<CarriedFile> StartFiles() const;
+  // Those entries as script lines, as a host writes them at the head of
+  // what it keeps of the play (the changes that follow it keeps as it
+  // hears of the desktop reading the files again).
   std::string FileLines() const;
 
   // The line of the first capture entry that writes to standard output
@@ -70,7 +82,7 @@ class ScriptPlayer {
   bool Tick() {
     ++ticks_;
     if (idleLeft_ > 0) {
-      if (--idleLeft_ == 0) ++next_;
+      if (--idleLeft_ == 0) ++next_, ChangeFilesStandingNext();
       return true;
     }
     return CarryOutCaptures("") && next_ < entries_.size() && (ApplyInput(), true);
@@ -100,6 +112,9 @@ class ScriptPlayer {
  private:
   bool CarryOutCaptures(std::string_view end);
   void ApplyInput();
+  void Lay() const;
+  void ChangeFile(size_t at);
+  void ChangeFilesStandingNext();
 
   std::vector<ScriptEntry> entries_;
   size_t next_ = 0;        // the entry that stands next
@@ -108,6 +123,7 @@ class ScriptPlayer {
   uint64_t ticks_ = 0;
   uint64_t waited_ = 0;    // milliseconds of the wait entries passed so far
   std::string error_;      // a capture that failed ends the script with this
+  std::vector<size_t> laid_;  // the play's files as they stand: their entries
 };
 
 }  // namespace hosts

@@ -97,13 +97,13 @@ std::string UnnamedReads(const hosts::ScriptPlayer& link) {
 }  // namespace
 
 void OnFileRead(void*, std::string_view name, const std::string* bytes) {
+  KeepFileRead(name, bytes);  // the kept session hears of every read, to keep a file changed since
   for (FileRead& read : host.reads) {
     if (!SameName(read.name, name)) continue;
     read.changed |= read.found != (bytes != nullptr) || (bytes && *bytes != read.bytes);
     return;
   }
   host.reads.push_back({std::string(name), bytes != nullptr, bytes ? *bytes : std::string()});
-  KeepFileRead(name, bytes);
 }
 
 bool HoldsOwnFolderLine(std::string_view script) {

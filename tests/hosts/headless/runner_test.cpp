@@ -68,7 +68,7 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"key a\n+ type bc", "script line 2: '+' joins only a move, press, release or key entry"},
       {"key a\n+", "script line 2: '+' joins only a move, press, release or key entry"},
       // The files a script carries: plain names, their bytes in base64 or
-      // none, a fingerprint of 16 hex digits, each file once.
+      // none, a fingerprint of 16 hex digits, each file once at the start.
       {"file", "script line 1: file needs a file name"},
       {"file ../KAV.CFG QQ==", "script line 1: file names '../KAV.CFG', which is no plain file name (1 to 8 letters, "
                                "digits, _ or -, then . and 1 to 3 more)"},
@@ -84,7 +84,11 @@ TEST_F(RunnerTest, BadLinesAreRefusedWithTheirLineNumberBeforeAnythingRuns) {
       {"needs KAV.CFG 0123456789abcdeg", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
       {"needs KAV.CFG +123456789abcdef", "script line 1: needs KAV.CFG needs the file's fingerprint, 16 hex digits"},
       {"file kav.cfg -\nmove 1 1\nneeds KAV.CFG 0123456789abcdef",
-       "script line 3: KAV.CFG is named already by line 1; a play has one of each file"},
+       "script line 3: KAV.CFG is named already by line 1; a play starts with one of each file, and only a file "
+       "entry after some input changes it"},
+      {"file A.ZEP -\n# no input between\nfile a.zep QQ==\nmove 1 1",
+       "script line 3: a.zep is named already by line 1; a play starts with one of each file, and only a file "
+       "entry after some input changes it"},
       {"move 1 1\n+ file A.ZEP -", "script line 2: '+' joins only a move, press, release or key entry"},
       // Words are echoed readable and short: control and non-ASCII bytes
       // escaped, a long word cut after 32 characters.

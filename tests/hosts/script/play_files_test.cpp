@@ -8,7 +8,10 @@
 #include <set>
 #include <string>
 
+#include "hosts/script/kept_files.h"
 #include "hosts/script/play_files.h"
+#include "hosts/script/recorder.h"
+#include "hosts/script/script_player.h"
 #include "hosts/script/state_file.h"
 #include "support/desktop_fixture.h"
 
@@ -142,6 +145,70 @@ TEST_F(PlayFilesTest, AFileNeededOtherwiseOrMissingRefusesThePlay) {
     EXPECT_EQ(r.error, c.error);
     EXPECT_FALSE(std::filesystem::exists(Dir() / "end.png"));
     EXPECT_EQ(hosts::TryPlaying(needs).Message(), c.error);
+  }
+}
+
+// A file named again changes from where its entry stands, right after the
+// input before it, as a session that read the file again found it changed:
+// here the Enter that loads it. The first entry holds from the start.
+TEST_F(PlayFilesTest, AFileNamedAgainChangesFromWhereItStands) {
+  const std::string first = "CREATEWINDOW 10 200 150 60 First\r\n", second = "CREATEWINDOW 300 200 150 60 Second\r\n";
+  WriteFile("MINE.ZEP", "CREATEWINDOW 300 40 150 60 TheFolders\r\n");
+  auto loadWith = [](const std::string& change) {
+    std::string load = Load("MINE");
+    return load.insert(load.find("key Enter\n") + 10, change);
+  };
+  std::string script = loadWith("") + hosts::FileLine("MINE.ZEP", &first) + loadWith(hosts::FileLine("mine.zep", &second)) +
+                       loadWith(hosts::FileLine("MINE.ZEP", nullptr));
+  ASSERT_EQ(Play(script).exitCode, 0);
+  EXPECT_EQ(Titles(), (std::set<std::string>{"Window demo 1", "Window demo 2", "Window demo 3", "Window demo 4", "First",
+                                             "Second", "NOT FOUND: MINE.ZEP"}));
+  EXPECT_EQ(ReadFile("MINE.ZEP"), "CREATEWINDOW 300 40 150 60 TheFolders\r\n");
+  EXPECT_FALSE(hosts::TryPlaying(script));
+}
+
+// What a kept session writes of the files its desktop reads: a file the
+// first time, again only when it is read changed, nothing for a name no
+// entry may give; a run started by a replay carries the replay's files as
+// they stand at its start, so a change the replay holds is written where
+// the replayed desktop reads it.
+TEST(KeptFiles, AFileIsWrittenWhenFirstReadAndWhenReadChanged) {
+  const std::string a = "CREATEWINDOW 1 1 9 9 A\r\n", b = "CREATEWINDOW 1 1 9 9 B\r\n";
+  struct Read {
+    const char* name;
+    const std::string* bytes;
+    std::string written;
+  };
+  hosts::ScriptPlayer replay;
+  ASSERT_FALSE(replay.Load(hosts::FileLine("A.ZEP", &a) + "move 1 1\n" + hosts::FileLine("A.ZEP", &b)));
+  const hosts::ScriptPlayer* const runs[] = {nullptr, &replay};
+  for (const hosts::ScriptPlayer* started : runs) {
+    SCOPED_TRACE(started ? "after a replay" : "alone");
+    hosts::KeptFiles files;
+    hosts::Recorder recorder;
+    ASSERT_FALSE(hosts::StartUnnamedRecording(recorder, "kept", "# kept\n" + files.Begin(started)));
+    const Read reads[] = {
+        {"a.zep", &a, started ? "" : hosts::FileLine("a.zep", &a)},
+        {"A.ZEP", &a, ""},
+        {"A.ZEP", &b, hosts::FileLine("A.ZEP", &b)},
+        {"a.Zep", &b, ""},
+        {"A.ZEP", nullptr, hosts::FileLine("A.ZEP", nullptr)},
+        {"A.ZEP", nullptr, ""},
+        {"../A.ZEP", &a, ""},
+        {"KAV.CFG", nullptr, hosts::FileLine("KAV.CFG", nullptr)},
+    };
+    std::string before, after;
+    ASSERT_FALSE(hosts::RecordedSoFar(recorder, before));
+    EXPECT_EQ(before.find(hosts::FileLine("A.ZEP", &a)) != std::string::npos, started != nullptr) << before;
+    EXPECT_EQ(before.find(hosts::FileLine("A.ZEP", &b)), std::string::npos) << "a change stood at the head";
+    for (const Read& read : reads) {
+      SCOPED_TRACE(read.name);
+      EXPECT_TRUE(files.Read(recorder, read.name, read.bytes));
+      ASSERT_FALSE(hosts::RecordedSoFar(recorder, after));
+      EXPECT_EQ(after.substr(before.size()), read.written);
+      before = after;
+    }
+    EXPECT_TRUE(hosts::StopRecording(recorder));
   }
 }
 

@@ -1453,20 +1453,26 @@ TEST_F(KeepTest, SavedStatesRestoreToTheRunnersScreens) {
 }
 
 // The kept session and a saved state carry the files the session read. A
-// state saved in the window plays to its screen in a folder without them;
-// with HELLO.ZEP and KAV.CFG changed between two runs, --resume gives the
-// desktop as it was kept, the runner's screen for the kept session before
-// the change, and only a fresh start shows the change.
+// state saved in the window plays to its screen in a folder without them,
+// HELLO.ZEP edited between two loads included; with HELLO.ZEP and KAV.CFG
+// changed between two runs, --resume gives the desktop as it was kept, the
+// runner's screen for the kept session before the change, and only a fresh
+// start shows the change.
 TEST_F(KeepTest, TheKeptSessionAndItsStatesCarryTheFilesTheyRead) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
   Resume(false);
   CloseWindow2AndTypeIntoField1("w");
-  Click(560, 300, 3);  // the menu, then Load
-  Click(580, 314);
-  Click(120, 110);  // the load dialog's field
-  Click(120, 110);
-  Type("h e l l o");
-  Click(135, 128);  // RUN
+  auto loadHello = [&] {
+    Click(560, 300, 3);  // the menu, then Load
+    Click(580, 314);
+    Click(120, 110);  // the load dialog's field
+    Click(120, 110);
+    Type("h e l l o");
+    Click(135, 128);  // RUN
+  };
+  loadHello();
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 200 200 60 EDITED\r\n";
+  loadHello();
   Capture("xdotool windowfocus --sync " + window_);
   Type("ctrl+F6");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / "egadesk-state-0001.txt"); }, 10s)) << Read(dir_ / "stderr.txt");
@@ -1474,7 +1480,8 @@ TEST_F(KeepTest, TheKeptSessionAndItsStatesCarryTheFilesTheyRead) {
   ASSERT_TRUE(Close().has_value());
   std::string kept = Read(dir_ / "egadesk-session.txt");
   SCOPED_TRACE("kept:\n" + kept);
-  for (const char* entry : {"\nfile KAV.CFG NCwyLDMK\n", "\nfile hello.ZEP Q1JFQVRFV0lORE9XIDMzMCA0MCAxMjAgNjAgSEVMTE8NCg==\n"})
+  for (const char* entry : {"\nfile KAV.CFG NCwyLDMK\n", "\nfile hello.ZEP Q1JFQVRFV0lORE9XIDMzMCA0MCAxMjAgNjAgSEVMTE8NCg==\n",
+                            "\nfile hello.ZEP Q1JFQVRFV0lORE9XIDMzMCAyMDAgMjAwIDYwIEVESVRFRA0K\n"})
     EXPECT_NE(kept.find(entry), std::string::npos) << "not carried: " << entry;
   std::vector<uint8_t> before = RunnersScreen("egadesk-session.txt");
   ASSERT_EQ(before.size(), 640u * 350u * 3u);
@@ -1484,7 +1491,7 @@ TEST_F(KeepTest, TheKeptSessionAndItsStatesCarryTheFilesTheyRead) {
   EXPECT_EQ(RunHeadless(dir_ / "empty", "--script state.txt --snap state.png"), 0) << Read(dir_ / "empty" / "headless-err.txt");
   EXPECT_TRUE(ColourNumbers(dir_ / "empty" / "state.png") == saved) << "the state played elsewhere differs from the window";
 
-  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 20 200 200 100 CHANGED\r\n";
+  std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 20 200 200 100 CHANGED\r\n";  // between the runs
   std::ofstream(dir_ / "KAV.CFG") << "5,2,3\n";
   EXPECT_TRUE(RunnersScreen("egadesk-session.txt") == before) << "the runner took the changed files";
   Resume(true, false);
