@@ -128,7 +128,10 @@ uint64_t ScriptPlayer::BeginTick() {
 
 bool ScriptPlayer::FinishTick() {
   if (idleLeft_ > 0) {
-    if (--idleLeft_ == 0) ++next_, ChangeFilesStandingNext();
+    if (--idleLeft_ == 0) {
+      ++next_;
+      ChangeFilesStandingNext();
+    }
     return true;
   }
   if (!error_.empty() || next_ == entries_.size()) return false;

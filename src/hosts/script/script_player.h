@@ -82,7 +82,10 @@ class ScriptPlayer {
   bool Tick() {
     ++ticks_;
     if (idleLeft_ > 0) {
-      if (--idleLeft_ == 0) ++next_, ChangeFilesStandingNext();
+      if (--idleLeft_ == 0) {
+        ++next_;
+        ChangeFilesStandingNext();
+      }
       return true;
     }
     return CarryOutCaptures("") && next_ < entries_.size() && (ApplyInput(), true);
