@@ -15,6 +15,12 @@
 //     pixels the desktop changes for them (putImageData of those
 //     rectangles): the outline's dots, a character's cell, the item left
 //     and the item entered.
+// Typing is measured twice: as the page is, and with the page's side of the
+// accessibility tree's update left out (its callback answers nothing; the
+// module still reads the desk), so the tree's share shows apart.
+// The whole set runs EGADESK_SPEED_RUNS times (3 unless set), the page's
+// phases, their floors and the blank page by turns within each run, each
+// run on a fresh page; the figures are given as min / median / max.
 // EGADESK_PAGE_DIR measures another build of the page (an older one, say).
 import * as web from "./support.mjs";
 
@@ -36,7 +42,13 @@ async function measure(client, perSecond, step) {
     await hold(Math.max(0, next - Date.now()));
   }
   const task1 = await taskSeconds(client), wall = (Date.now() - start) / 1000;
-  return (100 * (task1 - task0) / wall).toFixed(2) + "%";
+  return 100 * (task1 - task0) / wall;
+}
+
+// min / median / max of a phase's runs, in percent.
+function spread(values) {
+  const v = [...values].sort((a, b) => a - b), f = (x) => x.toFixed(2);
+  return v.length === 1 ? f(v[0]) + "%" : `${f(v[0])} / ${f(v[(v.length - 1) >> 1])} / ${f(v[v.length - 1])}%`;
 }
 
 // The floor page: a canvas at the desktop's place and size; for each event
@@ -86,9 +98,9 @@ addEventListener("keydown", () => { if (scene === "typing") change(45, 176, 8, 6
 </script>`;
 }
 
-const server = await web.serve();
-const browser = await web.launch();
-try {
+// One run: every phase of the page on a fresh page, then the floors, then
+// the blank page; the shares by phase name.
+async function run(server, browser) {
   const page = await (await browser.createBrowserContext()).newPage();
   await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
   await page.goto(server.url);
@@ -150,6 +162,13 @@ try {
   });
   const typing = await type(client);
   await web.settle(page);
+  await page.evaluate(() => {
+    window.keptDesk = window.Module.egadeskDesk;
+    window.Module.egadeskDesk = () => {};
+  });
+  const typingWithoutTree = await type(client);
+  await page.evaluate(() => { window.Module.egadeskDesk = window.keptDesk; });
+  await web.settle(page);
 
   // The context menu at (500, 200); its items lie 5 to 21 rows below.
   await mouse("mouseMoved", 500, 200);
@@ -168,15 +187,15 @@ try {
   });
 
   // The floors: the same events on a canvas that puts only what changes.
-  const floor = async (scene, run) => {
+  const floor = async (scene, phase) => {
     const floorPage = await (await browser.createBrowserContext()).newPage();
     await floorPage.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
     await floorPage.setContent(floorHtml(geometry, scene));
     const floorClient = await floorPage.createCDPSession();
     await floorClient.send("Performance.enable");
     await hold(500);
-    const share = await run(floorClient);
-    await floorPage.close();
+    const share = await phase(floorClient);
+    await floorPage.browserContext().close();
     return share;
   };
   const dragFloor = await floor("drag", drag);
@@ -195,10 +214,26 @@ try {
     await blankClient.send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p.x, y: p.y });
   });
 
-  console.log(`page main thread, ${seconds} s each, 1280 x 800: at rest ${rest}, moving the pointer ${moving}, ` +
-              `dragging a window ${dragging}, typing ${typing}, moving over the open menu ${menu}; ` +
-              `the same moves over a blank page ${blankMoving}; floors: dragging ${dragFloor}, typing ${typingFloor}, ` +
-              `the open menu ${menuFloor}`);
+  await page.browserContext().close();
+  await blank.browserContext().close();
+  return { rest, moving, blankMoving, dragging, dragFloor, typing, typingWithoutTree, typingFloor, menu, menuFloor };
+}
+
+const runs = Number(process.env.EGADESK_SPEED_RUNS || 3);
+const server = await web.serve();
+const browser = await web.launch();
+try {
+  const results = [];
+  for (let i = 0; i < runs; ++i) results.push(await run(server, browser));
+  const all = (name) => spread(results.map((r) => r[name]));
+  const ratio = spread(results.map((r) => r.moving / r.blankMoving)).replaceAll("%", "");
+  console.log(`page main thread, ${seconds} s a phase, 1280 x 800, ${runs} runs (min / median / max):`);
+  console.log(`  at rest                      ${all("rest")}`);
+  console.log(`  moving the pointer           ${all("moving")}   blank page, same moves ${all("blankMoving")}   ratio ${ratio}`);
+  console.log(`  dragging a window            ${all("dragging")}   floor ${all("dragFloor")}`);
+  console.log(`  typing                       ${all("typing")}   floor ${all("typingFloor")}`);
+  console.log(`  typing, the tree's update left out   ${all("typingWithoutTree")}`);
+  console.log(`  moving over the open menu    ${all("menu")}   floor ${all("menuFloor")}`);
 } finally {
   await browser.close();
   server.close();
