@@ -39,6 +39,7 @@ function draw() {
     viewListeners.forEach((fn) => fn());
   }
   const on = view.scale > 1;
+  if (!on && zoomed.hidden) return;  // the whole picture, already shown as it is: nothing to write
   zoomed.hidden = !on;
   control.hidden = !on;
   if (!on) return;
