@@ -4,7 +4,9 @@
 //     DevTools' Performance.getMetrics, and the CPU time of all of
 //     chromium's processes from /proc;
 //   - RedrawAll of the demo desktop in the page's module beside the native
-//     benchmark Programs_RedrawAllDemo, run one after the other.
+//     benchmark Programs_RedrawAllDemo, by turns three times (each the
+//     fastest of five repetitions), given as the ratio of each turn and
+//     their min / median / max.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -60,23 +62,36 @@ try {
   const benchPage = await context.newPage();
   await benchPage.goto(server.url + "?bench");
   await benchPage.waitForFunction(() => window.Module && window.Module.calledRun);
-  const wasmNs = await benchPage.evaluate(() => {
-    Module._web_bench_redraw_all(200);  // warm-up
-    const runs = [];
-    for (let i = 0; i < 5; ++i) runs.push(Module._web_bench_redraw_all(1000));
-    return Math.min(...runs);
+  // Warmed up until the browser has compiled the module's hot functions
+  // with its optimising tier, as a page in use has them: a second of
+  // repaints, then a pause for the compiler, which works in the background.
+  await benchPage.evaluate(async () => {
+    for (const start = performance.now(); performance.now() - start < 1000;) Module._web_bench_redraw_all(100);
+    await new Promise((resolve) => setTimeout(resolve, 500));
   });
-  const native = JSON.parse(execFileSync(bench, ["--benchmark_filter=^Programs_RedrawAllDemo$",
-                                                 "--benchmark_format=json", "--benchmark_repetitions=5"],
-                                         { encoding: "utf8" }));
-  const nativeNs = Math.min(...native.benchmarks.filter((b) => b.run_type === "iteration").map((b) => b.real_time));
+  const turns = [];
+  for (let turn = 0; turn < 3; ++turn) {
+    const wasmNs = await benchPage.evaluate(() => {
+      const runs = [];
+      for (let i = 0; i < 5; ++i) runs.push(Module._web_bench_redraw_all(1000));
+      return Math.min(...runs);
+    });
+    const native = JSON.parse(execFileSync(bench, ["--benchmark_filter=^Programs_RedrawAllDemo$",
+                                                   "--benchmark_format=json", "--benchmark_repetitions=5"],
+                                           { encoding: "utf8" }));
+    const nativeNs = Math.min(...native.benchmarks.filter((b) => b.run_type === "iteration").map((b) => b.real_time));
+    turns.push({ wasmNs, nativeNs, ratio: wasmNs / nativeNs });
+  }
+  const ratios = turns.map((t) => t.ratio).sort((a, b) => a - b);
 
   const percent = (seconds) => (100 * seconds / idleSeconds).toFixed(2);
   console.log(`page transfer: ${transferred} bytes (${(transferred / 1048576).toFixed(2)} MiB)`);
   console.log(`idle page, ${idleSeconds} s: renderer tasks ${percent(task1 - task0)}% of a core, ` +
               `all chromium processes ${percent(cpu1 - cpu0)}% of a core`);
-  console.log(`RedrawAll of the demo desktop: wasm in chromium ${(wasmNs / 1000).toFixed(1)} us, ` +
-              `native ${(nativeNs / 1000).toFixed(1)} us, ratio ${(wasmNs / nativeNs).toFixed(2)}`);
+  const us = (ns) => (ns / 1000).toFixed(1);
+  console.log(`RedrawAll of the demo desktop, wasm in chromium / native by turns: ` +
+              turns.map((t) => `${us(t.wasmNs)} / ${us(t.nativeNs)} us (${t.ratio.toFixed(2)})`).join(", ") +
+              `; ratio min / median / max ${ratios.map((r) => r.toFixed(2)).join(" / ")}`);
 } finally {
   await browser.close();
   server.close();
