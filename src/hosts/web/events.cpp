@@ -2,6 +2,7 @@
 // queued for the machine's polls.
 #include "hosts/web/page.h"
 #include "hosts/web/web.h"
+#include "machine/host.h"
 
 extern "C" {
 
@@ -20,6 +21,13 @@ EMSCRIPTEN_KEEPALIVE void web_stage_point(int x, int y, int* at) {
   const webhost::Host& h = webhost::host;
   const hosts::Size steps{h.points.w * webhost::kStepsPerPoint, h.points.h * webhost::kStepsPerPoint};
   hosts::Point p = hosts::WindowPointFor({x, y}, steps, h.pixels, hosts::DestinationRect(h.pixels));
+  at[0] = p.x;
+  at[1] = p.y;
+}
+
+// The screen pixel the desktop's pointer is on, written to `at` (x, then y).
+EMSCRIPTEN_KEEPALIVE void web_pointer_pixel(int* at) {
+  const machine::PointerPlace p = machine::PointerAt();
   at[0] = p.x;
   at[1] = p.y;
 }

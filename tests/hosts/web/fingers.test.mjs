@@ -182,6 +182,26 @@ for (const [width, height] of [[320, 568], [390, 844]]) {
   });
 }
 
+// Out of the touchpad mode the touchpad follows nothing; switched on, it
+// takes the pointer where a finger on the picture left it, so its first
+// tap clicks there rather than where the touchpad last was.
+test("the touchpad mode, switched on, goes on from where a finger on the picture left the pointer", async () => {
+  const page = await freshPhone(390, 844);
+  const checkbox = [64, 77];  // checkbox 1 of window 1
+  await tap(page, await web.touchPoint(page, ...checkbox));
+  assert.deepEqual(findPointer(await web.readScreen(page)), checkbox, "the finger's tap did not take the pointer there");
+  await tap(page, await page.$eval("#touchpad", (b) => {
+    const r = b.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  }));
+  await hold(tapDragMs + 50);
+  await tap(page, await padMiddle(page));
+  // Ticked by the finger, cleared by the touchpad's tap at the same place.
+  assertSameScreen(await web.readScreen(page), web.runRunner(clickScript(checkbox) + clickScript(checkbox)),
+                   "the touchpad's tap did not click where the finger left the pointer");
+  assert.equal(page.lastError, undefined);
+});
+
 // The picture's pixels of a canvas of the page, as colour numbers (-1 for
 // a colour that is none of the 16).
 async function canvasColours(page, selector) {

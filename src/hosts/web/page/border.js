@@ -223,6 +223,17 @@ export function stagePointFor(x, y) {
   }
 }
 
+// The screen pixel the desktop's pointer is on, [x, y].
+export function pointerPixel() {
+  const at = module._malloc(8);
+  try {
+    module._web_pointer_pixel(at);
+    return [module.HEAP32[at >> 2], module.HEAP32[(at >> 2) + 1]];
+  } finally {
+    module._free(at);
+  }
+}
+
 export function releaseButtons() {
   module._web_release_buttons();
   wake();

@@ -55,17 +55,20 @@ function buttonBit(event) {
   return event.button === 0 ? leftBit : event.button === 2 ? rightBit : 0;
 }
 
-// Moves and presses at stage positions of the whole picture; the
-// touchpad goes on from where they leave the pointer.
+// Moves and presses at stage positions of the whole picture; in the
+// touchpad mode the touchpad goes on from where they leave the pointer.
+// Out of it the touchpad is told nothing (finding the pixel reads the
+// page's layout, at every move), and the mode starts from where the
+// desktop's pointer is.
 function sendMove(point) {
-  touchpad.place(screenPixel(point));
+  if (touchpadOn) touchpad.place(screenPixel(point));
   border.move(point);
 }
 
 function sendButton(point, bit, down) {
   if (down) heldButtons |= bit;
   else heldButtons &= ~bit;
-  touchpad.place(screenPixel(point));
+  if (touchpadOn) touchpad.place(screenPixel(point));
   border.button(point, bit, down);
 }
 
@@ -94,6 +97,7 @@ const touchpadKey = "egadesk-touchpad";
 let touchpadOn = false;
 
 function setTouchpad(on) {
+  if (on && !touchpadOn && border.running()) touchpad.place(border.pointerPixel());
   touchpadOn = on;
   touchpadButton.setAttribute("aria-pressed", on ? "true" : "false");
   pad.hidden = !on;
