@@ -25,14 +25,15 @@ constexpr auto kLongestBusy = milliseconds(50);
 // Waits for input, for a held-back step to fall due, or for the display
 // frame at which a waiting change is presented. A system that is still busy
 // only lets the page in and goes on at once when nothing is to be drawn.
-void Rest(Clock::time_point now) {
+// The clock, slow to read in the browser, is read only for a held-back step.
+void Rest() {
   bool busy = !hosts::Quiet(host.presenting) || machine::KeyWaiting();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)
     timeout = 0;
   else if (Clock::time_point due = NextStepDue(host.input); due != Clock::time_point::max())
-    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - now).count()));
+    timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<milliseconds>(due - Clock::now()).count()));
   bool idle = !frame && !busy && host.input.steps.empty();
   ShowIdle(idle);
   if (idle) PersistKeptAtRest();
@@ -122,11 +123,11 @@ void OnPoll(void*) {
   // after a move do not read it: a busy desktop finds news at each poll,
   // and that is where its share of the page's time is judged.
   if (hosts::CountQuiet(host.presenting, news, NowShowing())) {
-    Rest(Clock::now());
+    Rest();
     return;
   }
   if (host.presenting.quietPolls > 0) return;  // a quiet poll, on the way to resting
-  if (Clock::time_point now = Clock::now(); now - host.lastRest >= kLongestBusy) Rest(now);
+  if (Clock::now() - host.lastRest >= kLongestBusy) Rest();
 }
 
 }  // namespace webhost

@@ -23,10 +23,15 @@ target_link_options(egadesk PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   # Drawing never reads the mouse, so it is never on the stack when the
   # host gives the page its turn: left uninstrumented, a repaint runs at
-  # about twice the speed. The same holds for the JSON library, which
-  # writes the desk's news the page's tree is handed at every change. A
-  # function of these names that polled would break the page's waits.
-  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,egadesk::HideMouse*,egadesk::ShowMouse*,nlohmann::*
+  # about twice the speed (hiding and showing the mouse around it, which
+  # never polls either, is inlined into it at link time). Besides the
+  # drawing named Draw* and Redraw*, the stroke font's cells (a template,
+  # named with its return type first, hence the leading wildcard) and the
+  # machine's flood fill, which its exceptions would otherwise have had
+  # instrumented. The same holds for the JSON library, which writes the
+  # desk's news the page's tree is handed at every change. A function of
+  # these names that polled would break the page's waits.
+  -sASYNCIFY_REMOVE=egadesk::Draw*,egadesk::Redraw*,*egadesk::*DrawCells*,machine::FloodFill*,nlohmann::*
   -sENVIRONMENT=web
   -lidbfs.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
