@@ -122,6 +122,8 @@ void PlaceCanvas(int x, int y, int w, int h) EM_IMPORT(PlaceCanvas);
 // `pictureRects` and `canvasRects` of them, four numbers each (x, y, w, h).
 void ShowCanvas(const uint32_t* picture, const int32_t* pictureParts, int pictureRects, const uint32_t* canvas, int w,
                 int h, const int32_t* canvasParts, int canvasRects) EM_IMPORT(ShowCanvas);
+// Whether the display frame under way has had no present yet (1) or has (0).
+int FrameFree() EM_IMPORT(FrameFree);
 // The cursor's image in 0xAARRGGBB, hot spot top-left, as the `choice`th
 // image of the canvas's cursor (0: the one wanted, 1: the one the browser
 // falls back on); no pixels: none.

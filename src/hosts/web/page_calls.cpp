@@ -9,6 +9,7 @@ EM_JS(void, ShowCanvas,
       (const uint32_t* picture, const int32_t* pictureParts, int pictureRects, const uint32_t* canvas, int w, int h,
        const int32_t* canvasParts, int canvasRects),
       { Module.egadeskShow(picture, pictureParts, pictureRects, canvas, w, h, canvasParts, canvasRects); });
+EM_JS(int, FrameFree, (), { return Module.egadeskFrameFree() ? 1 : 0; });
 EM_JS(void, MakeCursor, (int choice, const uint32_t* argb, int w, int h), {
   Module.egadeskMakeCursor(choice, argb, w, h);
 });

@@ -23,11 +23,17 @@ using std::chrono::milliseconds;
 constexpr auto kLongestBusy = milliseconds(50);
 
 // Waits for input, for a held-back step to fall due, or for the display
-// frame at which a waiting change is presented. A system that is still busy
-// only lets the page in and goes on at once when nothing is to be drawn.
-// The clock, slow to read in the browser, is read only for a held-back step.
+// frame at which a waiting change is presented. A system that has gone
+// quiet presents what waits at once instead where the frame under way has
+// had no present: nothing changes before the next input, and the browser
+// shows the canvas at its next frame either way, so the desktop rests once
+// for such an input rather than for the frame and again after it. A system
+// that is still busy only lets the page in and goes on at once when nothing
+// is to be drawn. The clock, slow to read in the browser, is read only for
+// a held-back step.
 void Rest() {
   bool busy = !hosts::Quiet(host.presenting) || machine::KeyWaiting();
+  if (!busy && NeedsPresent() && FrameFree()) Present();
   bool frame = NeedsPresent();
   int timeout = -1;  // input, or the frame when one is wanted, wakes it
   if (busy && !frame)

@@ -43,6 +43,10 @@ export const on = Object.seal({
   abort: null,        // (what)
 });
 
+// Whether the display frame under way has seen a present: the module
+// presents at most once a frame.
+let framePresented = false;
+
 // Image data over the module's pixels at `pointer`, made again when the
 // module's memory grew or the pixels moved or changed size; none for no pixels.
 let pictureImage = null, canvasImage = null;
@@ -65,10 +69,17 @@ export const callbacks = {
     on.place(x, y, w, h);
   },
   egadeskShow(picture, pictureParts, pictureCount, canvas, w, h, canvasParts, canvasCount) {
+    if (!framePresented) {
+      framePresented = true;
+      requestAnimationFrame(() => { framePresented = false; });
+    }
     pictureImage = imageOver(pictureImage, picture, 640, 350);
     canvasImage = imageOver(canvasImage, canvas, w, h);
     on.show(pictureImage, new Int32Array(module.HEAPU8.buffer, pictureParts, 4 * pictureCount),
             canvasImage, new Int32Array(module.HEAPU8.buffer, canvasParts, 4 * canvasCount));
+  },
+  egadeskFrameFree() {
+    return !framePresented;
   },
   egadeskMakeCursor(choice, argb, w, h) {
     on.makeCursor(choice, w > 0 && h > 0 ? new Uint32Array(module.HEAPU8.buffer, argb, w * h) : null, w, h);
