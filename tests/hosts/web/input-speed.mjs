@@ -16,8 +16,9 @@
 //     rectangles): the outline's dots, a character's cell, the item left
 //     and the item entered.
 // Typing is measured twice: as the page is, and with the page's side of the
-// accessibility tree's update left out (its callback answers nothing; the
-// module still reads the desk), so the tree's share shows apart.
+// accessibility tree's update left out (the desk's news is held back and
+// handed to the tree after the phase; the module still writes it), so the
+// tree's share shows apart.
 // The whole set runs EGADESK_SPEED_RUNS times (3 unless set), the page's
 // phases, their floors and the blank page by turns within each run, each
 // run on a fresh page; the figures are given as min / median / max.
@@ -163,11 +164,15 @@ async function run(server, browser) {
   const typing = await type(client);
   await web.settle(page);
   await page.evaluate(() => {
-    window.keptDesk = window.Module.egadeskDesk;
-    window.Module.egadeskDesk = () => {};
+    window.heldDesk = { update: window.Module.egadeskDesk, news: [] };
+    window.Module.egadeskDesk = (desk) => window.heldDesk.news.push(desk);
   });
   const typingWithoutTree = await type(client);
-  await page.evaluate(() => { window.Module.egadeskDesk = window.keptDesk; });
+  await page.evaluate(() => {
+    const held = window.heldDesk;
+    window.Module.egadeskDesk = held.update;
+    held.news.forEach((desk) => held.update(desk));
+  });
   await web.settle(page);
 
   // The context menu at (500, 200); its items lie 5 to 21 rows below.
