@@ -572,10 +572,13 @@ test("the picture is presented at most once per display frame however fast keys 
   const page = await freshPage();
   const focus = act.click(60, 181);  // text field 1 of window 4
   await play(page, [focus]);
+  // Each present notes how many display frames had begun by then: two
+  // alike were presents within one frame (a present comes at a frame's
+  // start, or at once between frames when that frame has had none).
   await page.evaluate(() => {
-    window.counted = { frames: 0, presents: 0 };
+    window.counted = { frames: 0, presents: [] };
     const show = Module.egadeskShow;
-    Module.egadeskShow = (...rows) => { ++window.counted.presents; show(...rows); };
+    Module.egadeskShow = (...rows) => { window.counted.presents.push(window.counted.frames); show(...rows); };
     const frame = () => { ++window.counted.frames; requestAnimationFrame(frame); };
     requestAnimationFrame(frame);
   });
@@ -590,9 +593,10 @@ test("the picture is presented at most once per display frame however fast keys 
     keys.push(...key((type) => ({ type, key: "x", code: "KeyX", windowsVirtualKeyCode: 88, text: type === "keyDown" ? "x" : undefined })));
   await Promise.all(keys);
   await web.settle(page);
-  const { frames, presents } = await page.evaluate(() => window.counted);
-  assert.ok(presents >= 1, "the typing was never presented");
-  assert.ok(presents <= frames, `${presents} presents in ${frames} display frames`);
+  const { presents } = await page.evaluate(() => window.counted);
+  assert.ok(presents.length >= 1, "the typing was never presented");
+  assert.ok(presents.every((frame, i) => i === 0 || frame > presents[i - 1]),
+            `presents by the display frames begun before each: ${presents}`);
   const runner = web.runRunner(focus.script + "key Backspace\n".repeat(11) + "type xxxxxxxxxxxxxx\nidle 2\n");
   assert.equal(runner.state.textFields[0].text, "xxxxxxxxxxxxxx");
   await assertSameScreen(page, runner, "after the keys");
