@@ -188,10 +188,15 @@ Error StartUnnamedRecording(Recorder& r, const std::string& label, std::string_v
   return Begin(r, header);
 }
 
-Error RecordedSoFar(Recorder& r, std::string& text) {
+Error WriteIdleSoFar(Recorder& r) {
   if (r.fd < 0) return Error(r.error.empty() ? "no session is being kept" : r.error);
   if (!Write(r, IdleLine(r.idle))) return Error(r.error);
   r.idle = 0;
+  return Error();
+}
+
+Error RecordedSoFar(Recorder& r, std::string& text) {
+  if (Error failed = WriteIdleSoFar(r)) return failed;
   text.resize(r.bytes);
   size_t done = 0;
   while (done < text.size()) {

@@ -49,6 +49,9 @@ Error StartRecording(Recorder& recorder, const std::string& path, std::string_vi
 // stands for the name in messages.
 Error StartUnnamedRecording(Recorder& recorder, const std::string& label, std::string_view header = {});
 
+// The idle ticks so far written to the file, so that it holds the session
+// as it stands; an error when the file cannot be written.
+Error WriteIdleSoFar(Recorder& recorder);
 // The recording as it stands into `text`, the idle ticks so far written
 // first; an error when the file cannot be written or read back.
 Error RecordedSoFar(Recorder& recorder, std::string& text);

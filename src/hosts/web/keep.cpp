@@ -134,8 +134,7 @@ void KeepFileRead(std::string_view name, const std::string* bytes) {
 
 void PersistKeptAtRest() {
   if (keeping.intoPart || keeping.recorder.bytes == keeping.persisted || !hosts::Recording(keeping.recorder)) return;
-  std::string ignored;
-  static_cast<void>(hosts::RecordedSoFar(keeping.recorder, ignored));  // the idle ticks so far, on the file
+  static_cast<void>(hosts::WriteIdleSoFar(keeping.recorder));  // a failure stops the recording, which says why
   keeping.persisted = keeping.recorder.bytes;
   PersistKept(static_cast<double>(keeping.persisted));
 }
