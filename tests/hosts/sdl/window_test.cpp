@@ -1020,6 +1020,16 @@ class SessionTest : public WindowTest {
     Click(60, 180);
     Type(keys);
   }
+  // A program run as a person runs it: the menu held open on the desktop,
+  // Load chosen, `keys` typed into the load dialog's field, then RUN.
+  void LoadByMenu(const std::string& keys) {
+    Click(560, 300, 3);  // the menu, then Load
+    Click(580, 314);
+    Click(120, 110);  // the load dialog's field
+    Click(120, 110);
+    Type(keys);
+    Click(135, 128);  // RUN
+  }
   // Ctrl+F5 in the window, waiting for the file it saves.
   void SaveScreen(const char* name) {
     Capture("xdotool windowfocus --sync " + window_);
@@ -1050,12 +1060,7 @@ TEST_F(SessionTest, ARecordingReplaysHeadlessToTheWindowsEnd) {
   Click(60, 180);  // window 4's first field
   Click(60, 180);
   Type("x y");
-  Click(560, 300, 3);  // the menu, then Load
-  Click(580, 314);
-  Click(120, 110);  // the load dialog's field
-  Click(120, 110);
-  Type("h e l l o");
-  Click(135, 128);  // RUN
+  LoadByMenu("h e l l o");
   SaveScreen("egadesk-0001.png");
   std::optional<int> code = Close();
   ASSERT_TRUE(code.has_value());
@@ -1462,17 +1467,9 @@ TEST_F(KeepTest, TheKeptSessionAndItsStatesCarryTheFilesTheyRead) {
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 40 120 60 HELLO\r\n";
   Resume(false);
   CloseWindow2AndTypeIntoField1("w");
-  auto loadHello = [&] {
-    Click(560, 300, 3);  // the menu, then Load
-    Click(580, 314);
-    Click(120, 110);  // the load dialog's field
-    Click(120, 110);
-    Type("h e l l o");
-    Click(135, 128);  // RUN
-  };
-  loadHello();
+  LoadByMenu("h e l l o");
   std::ofstream(dir_ / "HELLO.ZEP") << "CREATEWINDOW 330 200 200 60 EDITED\r\n";
-  loadHello();
+  LoadByMenu("h e l l o");
   Capture("xdotool windowfocus --sync " + window_);
   Type("ctrl+F6");
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(dir_ / "egadesk-state-0001.txt"); }, 10s)) << Read(dir_ / "stderr.txt");

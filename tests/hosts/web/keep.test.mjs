@@ -10,7 +10,6 @@ import { test } from "node:test";
 import * as web from "./support.mjs";
 
 const shared = web.servedBrowser();
-const hold = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kept = "/desk/kept/egadesk-session.txt";
 
 async function freshPage() {
@@ -19,16 +18,7 @@ async function freshPage() {
 
 const click = web.click;
 
-async function drag(page, x1, y1, x2, y2) {
-  const from = await web.pagePoint(page, x1, y1), to = await web.pagePoint(page, x2, y2);
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await hold(80);
-  await page.mouse.move(to.x, to.y, { steps: 8 });
-  await hold(80);
-  await page.mouse.up();
-  await web.settle(page);
-}
+const drag = web.drag;
 
 const readText = (page, file) => page.evaluate((f) => new TextDecoder("latin1").decode(Module.FS.readFile(f)), file);
 

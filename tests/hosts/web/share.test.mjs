@@ -47,14 +47,7 @@ const recording = (page) => page.evaluate(() => new TextDecoder("latin1").decode
 test("a session shared as a link replays in a fresh browser to the runner's screen, and the desktop is handed over", async () => {
   const page = await freshPage();
   await startRecording(page);
-  const from = await web.pagePoint(page, 100, 157), to = await web.pagePoint(page, 180, 120);
-  await page.mouse.move(from.x, from.y);      // window 4 by its title bar
-  await page.mouse.down();
-  await hold(80);
-  await page.mouse.move(to.x, to.y, { steps: 8 });
-  await hold(80);
-  await page.mouse.up();
-  await web.settle(page);
+  await web.drag(page, 100, 157, 180, 120);  // window 4 by its title bar
   await click(page, 140, 144);                // its text field 1, now 80 right and 37 up
   await page.keyboard.type("LINK", { delay: 20 });
   await page.keyboard.press("Enter");

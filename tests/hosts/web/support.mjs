@@ -174,6 +174,20 @@ export async function click(page, x, y, button = "left") {
   await settle(page);
 }
 
+// A drag as a person makes it: the button pressed at the desktop's point
+// (x1, y1) and held 80 ms, the pointer carried in 8 steps to (x2, y2),
+// held there 80 ms, released, and the desktop left to settle.
+export async function drag(page, x1, y1, x2, y2) {
+  const from = await pagePoint(page, x1, y1), to = await pagePoint(page, x2, y2);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await new Promise((resolve) => setTimeout(resolve, 80));
+  await page.mouse.up();
+  await settle(page);
+}
+
 // Waits until the desktop has settled: nothing queued, nothing to draw.
 export async function settle(page, state = "running") {
   await page.waitForFunction(
